@@ -9,6 +9,7 @@
 #include "app/tormelapp.h"
 #include "core/print/pagelayout.h"
 #include "core/text/argumenttext.h"
+#include "core/ui/termination.h"
 #include "core/workflow/worktitle.h"
 #include "frame/mainframe.h"
 #include "view/tormelview.h"
@@ -139,7 +140,8 @@ int main(int argc, char* argv[]) {
     byzel::QSettingsStore settings;
     byzel::QtUiPort ui;
     byzel::CTormelApp app(settings, ui);
-    byzel::reclaimStaleWorkFolders(byzel::temporaryRoot());
+    const byzel::ReclaimedWorkFolders reclaimed =
+        byzel::reclaimStaleWorkFolders(byzel::temporaryRoot());
     byzel::SignalShutdown shutdown(
         app,
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
@@ -158,5 +160,6 @@ int main(int argc, char* argv[]) {
     if (!byzel::openStartingWork(app, files))
         return 0;
     byzel::tellRecoveredMarkers(app);
+    byzel::tellInterruptedRewrites(app, reclaimed.interrupted);
     return QApplication::exec();
 }

@@ -1,6 +1,8 @@
 #include "app/signalshutdown.h"
 
 #include "app/tormelapp.h"
+#include "core/dumpfile/replacingfile.h"
+#include "core/ui/termination.h"
 #include "core/workflow/recovery.h"
 
 #include <QApplication>
@@ -15,6 +17,8 @@ namespace {
 
 // Long enough for the windows to close, short enough for a logout that will not wait.
 constexpr int kGraceMilliseconds = 3000;
+// How often a held signal looks whether the rewrite that holds it has ended.
+constexpr int kHeldSignalPollMilliseconds = 20;
 
 } // namespace
 
@@ -22,6 +26,17 @@ SignalShutdown::SignalShutdown(CTormelApp& app, std::string dataFolder, Ender en
     : m_app(app), m_dataFolder(std::move(dataFolder)), m_end(std::move(end)) {}
 
 void SignalShutdown::onSignal(int signal) {
+    // A file of the user's is being rewritten: it stops, gets its old content back (or is
+    // finished), and only then does the program end. Not even a second signal cuts that short;
+    // the work folder may hold the only scratch copy of the file meanwhile.
+    if (terminationHeld()) {
+        requestTermination(signal);
+        if (!m_holding) {
+            m_holding = true;
+            waitForRelease(signal);
+        }
+        return;
+    }
     // A second signal means: now.
     if (m_ending) {
         endNow(signal);
@@ -47,6 +62,18 @@ void SignalShutdown::onSignal(int signal) {
     QCoreApplication::quit();
 }
 
+void SignalShutdown::waitForRelease(int signal) {
+    QTimer::singleShot(kHeldSignalPollMilliseconds, QCoreApplication::instance(), [this, signal] {
+        if (terminationHeld()) {
+            waitForRelease(signal);
+            return;
+        }
+        m_holding = false;
+        clearTerminationRequest();
+        onSignal(signal);
+    });
+}
+
 void SignalShutdown::saveUnsavedMarkers(int signal) {
     Work& work = m_app.work();
     if (!work.isOpen() || !work.modified())
@@ -63,6 +90,9 @@ void SignalShutdown::saveUnsavedMarkers(int signal) {
 }
 
 void SignalShutdown::endNow(int signal) {
+    // Nothing unwinds from here: files being written for the user go as a cancel would take
+    // them.
+    removeUnfinishedReplacements();
     m_app.workFolder().remove();
     m_app.settings().sync();
     m_end(signal);

@@ -10,7 +10,8 @@ class CTormelApp;
 // What the program does when told to end by a signal (logout, `kill`, Ctrl+C): there is nobody
 // to answer "変更を保存しますか", so unsaved markers go to a recovery file, named on standard
 // error and told at the next start, and the program ends within moments with its work folder
-// removed, even while a modal dialog is open.
+// removed, even while a modal dialog is open. A signal that comes while a file is being
+// rewritten waits until the file is whole again.
 class SignalShutdown {
 public:
     // How the process finally ends; tests put something in place of endBySignal.
@@ -23,6 +24,8 @@ public:
     void onSignal(int signal);
 
 private:
+    // Goes on with the signal once nothing holds termination any more.
+    void waitForRelease(int signal);
     void saveUnsavedMarkers(int signal);
     void endNow(int signal);
 
@@ -30,6 +33,7 @@ private:
     std::string m_dataFolder;
     Ender m_end;
     bool m_ending = false;
+    bool m_holding = false;
 };
 
 } // namespace byzel

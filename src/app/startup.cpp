@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/tormelapp.h"
+#include "core/dumpfile/workfolder.h"
 #include "core/markerfile/headerblock.h"
 #include "core/text/messages.h"
 #include "core/workflow/recentfiles.h"
@@ -46,6 +47,13 @@ void tellRecoveredMarkers(CTormelApp& app) {
         if (std::filesystem::exists(path, ec))
             showMessage(app.ui(), msg::RecoveredMarkers, path + "\n", BoxStyle::Information);
     }
+}
+
+void tellInterruptedRewrites(CTormelApp& app, const std::vector<InterruptedRewrite>& interrupted) {
+    for (const InterruptedRewrite& rewrite : interrupted)
+        showMessage(app.ui(), msg::InterruptedRewrite,
+                    rewrite.dumpPath + "\nバックアップ: " + rewrite.backupPath + "\n",
+                    BoxStyle::Information);
 }
 
 bool openStartingWork(CTormelApp& app, const std::vector<std::string>& arguments) {

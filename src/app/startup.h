@@ -6,6 +6,7 @@
 namespace byzel {
 
 class CTormelApp;
+struct InterruptedRewrite;
 
 // The file arguments of the command line are the bytes the shell passed, file names taken
 // exactly as given; the first one names the file to open.
@@ -22,5 +23,9 @@ class CTormelApp;
 // Once the main window shows: names each recovery file a signal left at the end of an earlier
 // run, with a message of its own, and forgets them. Files removed meanwhile are passed over.
 void tellRecoveredMarkers(CTormelApp& app);
+
+// Once the main window shows: names each dump file whose rewrite in place a program killed
+// outright never ended, and where its previous content is.
+void tellInterruptedRewrites(CTormelApp& app, const std::vector<InterruptedRewrite>& interrupted);
 
 } // namespace byzel

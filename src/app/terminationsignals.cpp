@@ -40,14 +40,4 @@ void watchTerminationSignals(QCoreApplication& application, std::function<void(i
         ::sigaction(signal, &action, nullptr);
 }
 
-void endBySignal(int signal) {
-    std::signal(signal, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    std::raise(signal);
-    ::_exit(128 + signal);
-}
-
 } // namespace byzel

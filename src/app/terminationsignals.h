@@ -11,8 +11,4 @@ namespace byzel {
 // program goes on; it is onSignal's task to end it.
 void watchTerminationSignals(QCoreApplication& application, std::function<void(int)> onSignal);
 
-// Ends the process at once as the signal's default action does, so whoever started the program
-// sees that the signal ended it. Nothing is unwound: the caller tidies up first.
-[[noreturn]] void endBySignal(int signal);
-
 } // namespace byzel

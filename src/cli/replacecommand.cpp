@@ -2,10 +2,13 @@
 #include "cli/commands.h"
 #include "cli/readfile.h"
 
+#include "core/dumpfile/backup.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/search/dumprewriter.h"
 #include "core/settings/memorysettings.h"
+#include "core/text/messages.h"
 #include "core/ui/progress.h"
+#include "core/ui/termination.h"
 #include "core/viewmodel/viewstate.h"
 #include "core/workflow/documentworkflow.h"
 #include "core/workflow/recentfiles.h"
@@ -23,6 +26,9 @@ class ConfirmedUi final : public UiPort {
 public:
     explicit ConfirmedUi(ConsoleUi& console) : m_console(console) {}
     int showMessageBox(int messageId, const std::string& text, BoxStyle style) override {
+        // Files a killed run left are told of; whether to remove them is the user's call.
+        if (messageId == msg::AskRemoveLeftovers)
+            return m_console.showMessageBox(messageId, text, style);
         if (style == BoxStyle::YesNo || style == BoxStyle::YesNoCancel)
             return Yes;
         if (messageId == msg::ReplaceDone)
@@ -43,6 +49,42 @@ struct NoView : WorkView {
     void hidePopup() override {}
 };
 
+// Rewrites file; the number of places replaced, 0 when nothing was.
+std::int64_t replaceInFile(const std::string& file, const std::vector<std::uint8_t>& pattern,
+                           const std::vector<std::uint8_t>& replacement,
+                           std::optional<long long> offset, ConsoleUi& ui) {
+    for (const InterruptedRewrite& interrupted :
+         reclaimStaleWorkFolders(temporaryRoot()).interrupted)
+        showMessage(ui, msg::InterruptedRewrite,
+                    interrupted.dumpPath + "\nバックアップ: " + interrupted.backupPath + "\n",
+                    BoxStyle::Information);
+    ConfirmedUi confirmed(ui);
+    WorkFolder folder;
+    Work work(folder);
+    ViewState view;
+    NoView noView;
+    MemorySettingsStore settings;
+    RecentFileList recent(settings);
+    DocumentWorkflow flow(work, view, noView, confirmed, settings, recent, {});
+    if (!flow.openAsNewWork(file)) {
+        if (!work.isOpen())
+            ui.error(file + ": cannot be opened");
+        return 0;
+    }
+    DumpRewriter rewriter(work, flow, confirmed, folder, runPassHere);
+    if (offset) {
+        if (*offset > work.dump().size() - static_cast<long long>(pattern.size())) {
+            ui.error("--at " + std::to_string(*offset) + " leaves no room for HEX in " + file +
+                     " (" + std::to_string(work.dump().size()) + " bytes)");
+            return 0;
+        }
+        work.searchHit() = {static_cast<Offset>(*offset), static_cast<int>(pattern.size())};
+        return rewriter.ReplaceCurrentHit(pattern, [&] { return std::optional(replacement); }) ? 1
+                                                                                                : 0;
+    }
+    return rewriter.ReplaceAllMatches(pattern, replacement) ? rewriter.replacedCount() : 0;
+}
+
 } // namespace
 
 int runReplace(const QStringList& arguments, ConsoleUi& ui) {
@@ -55,11 +97,25 @@ int runReplace(const QStringList& arguments, ConsoleUi& ui) {
         "REPLHEX 0 to 20 bytes (\"\" deletes). --all replaces every place the bytes are found,\n"
         "places not overlapping: each search goes on after the bytes just replaced. --at\n"
         "replaces the bytes at OFFSET, which must be HEX. A replacement of another length\n"
-        "makes the file shorter or longer. Offsets may be decimal or hexadecimal with \"0x\".\n"
+        "makes the file shorter or longer, but never 2 GiB (2,147,483,648 bytes) or longer:\n"
+        "such a replacement is refused before anything is written. Offsets may be decimal or\n"
+        "hexadecimal with \"0x\".\n"
         "\n"
-        "As in the program, FILE is first copied beside itself with \"_Back\" before its\n"
-        "extension (data.bin gives data_Back.bin). Should the rewrite fail, FILE gets its\n"
-        "previous content back. A read-only FILE is rewritten by --all and stays read-only.\n"
+        "As in the program, FILE is first backed up beside itself with \"_Back\" before its\n"
+        "extension (data.bin gives data_Back.bin); when the backup cannot be made, nothing is\n"
+        "written. A read-only FILE is rewritten by --all and stays read-only. While FILE is\n"
+        "rewritten it is locked: a second replace on it (or the program's) is refused.\n"
+        "\n"
+        "What an interruption leaves:\n"
+        "- A failed write, SIGINT (Ctrl+C), SIGTERM or SIGHUP: FILE keeps its previous content\n"
+        "  (or, should the signal come after the last byte, the new one), never a part of\n"
+        "  either; then byzel-cli ends, by that signal.\n"
+        "- Killed outright (SIGKILL, a power cut): FILE with a single name, in a folder we may\n"
+        "  write, is replaced by a complete new file at once, so it holds either content, and a\n"
+        "  file \".byzel-*.tmp\" may be left beside it. FILE with other hard links or another\n"
+        "  owner is rewritten in place and may be left incomplete; its backup holds the\n"
+        "  previous content whole in every case. The next replace (or the program) tells of\n"
+        "  both.\n"
         "\n"
         "Exit status: 0 replaced, 1 nothing to replace or a file could not be read or\n"
         "written, 2 the command line was refused.");
@@ -81,8 +137,7 @@ int runReplace(const QStringList& arguments, ConsoleUi& ui) {
         return Refused;
     }
     std::optional<long long> offset;
-    if (parser.isSet(at) &&
-        (!(offset = numberArgument(parser.value(at))) || *offset < 0 || *offset > INT32_MAX)) {
+    if (parser.isSet(at) && (!(offset = numberArgument(parser.value(at))) || *offset < 0)) {
         ui.error("--at takes an offset of 0 or more, not \"" + parser.value(at).toStdString() +
                  "\"");
         return Refused;
@@ -93,29 +148,11 @@ int runReplace(const QStringList& arguments, ConsoleUi& ui) {
         ui.error(file + ": is a folder");
         return FileFailed;
     }
-    ConfirmedUi confirmed(ui);
-    WorkFolder folder;
-    Work work(folder);
-    ViewState view;
-    NoView noView;
-    MemorySettingsStore settings;
-    RecentFileList recent(settings);
-    DocumentWorkflow flow(work, view, noView, confirmed, settings, recent, {});
-    if (!flow.openAsNewWork(file)) {
-        if (!work.isOpen())
-            ui.error(file + ": cannot be opened");
-        return FileFailed;
-    }
-    DumpRewriter rewriter(work, flow, confirmed, folder, runPassHere);
-    std::int64_t replaced = 0;
-    if (offset) {
-        work.searchHit() = {static_cast<Offset>(*offset), static_cast<int>(pattern->size())};
-        if (rewriter.ReplaceCurrentHit(*pattern, [&] { return std::optional(*replacement); }))
-            replaced = 1;
-    } else {
-        if (rewriter.ReplaceAllMatches(*pattern, *replacement))
-            replaced = rewriter.replacedCount();
-    }
+    // A signal stops the rewrite cleanly; the work folder is gone before the program ends.
+    const TerminationSignalsStopWork signalsStopWork;
+    const std::int64_t replaced = replaceInFile(file, *pattern, *replacement, offset, ui);
+    if (const int signal = requestedTermination())
+        endBySignal(signal);
     std::printf("%lld\n", static_cast<long long>(replaced));
     return replaced > 0 ? Done : FileFailed;
 }

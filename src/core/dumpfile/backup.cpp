@@ -1,6 +1,7 @@
 #include "core/dumpfile/backup.h"
 
 #include "core/dumpfile/filecopy.h"
+#include "core/dumpfile/replacingfile.h"
 #include "core/dumpfile/uniquefd.h"
 
 #include <cerrno>
@@ -24,53 +25,97 @@ std::string backupPathFor(std::string_view path) {
     return backup;
 }
 
-bool backupDumpFile(const std::string& path) {
-    const std::string backup = backupPathFor(path);
-    if (backup.empty())
-        return false;
+namespace {
+
+// Gives the data of the file at path a second name beside backup.
+bool linkBeside(const std::string& path, const std::string& backup, std::string& passingPath) {
+    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+        passingPath = tempNameBeside(backup, attempt);
+        // A dump path that is a link to the file names the file's data, not the link.
+        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, passingPath.c_str(), AT_SYMLINK_FOLLOW) ==
+            0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    passingPath.clear();
+    return false;
+}
+
+// Copies the data of the file at path to a new file beside backup, on disk when done.
+bool copyBeside(const std::string& path, const std::string& backup, std::string& passingPath) {
     UniqueFd source(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st;
     if (!source.valid() || ::fstat(source.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    std::string tempPath;
-    UniqueFd copy(createTempBeside(backup, st.st_mode & 0777, tempPath));
-    if (!copy.valid())
-        return false;
-    // The backup is what is left should the rewrite that follows go wrong: make it durable.
-    const bool done = copyFileData(source.get(), copy.get()) && ::fsync(copy.get()) == 0 &&
-                      copy.close() && ::rename(tempPath.c_str(), backup.c_str()) == 0;
-    if (!done)
-        ::unlink(tempPath.c_str());
-    return done;
-}
-
-namespace {
-
-// Gives the dump file's data the backup's name too, replacing an older backup at once.
-bool linkBackup(const std::string& path) {
-    const std::string backup = backupPathFor(path);
-    if (backup.empty())
-        return false;
-    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        const std::string tempPath = tempNameBeside(backup, attempt);
-        // A dump path that is a link to the file names the file's data, not the link.
-        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, tempPath.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        if (::rename(tempPath.c_str(), backup.c_str()) == 0)
-            return true;
-        ::unlink(tempPath.c_str());
+    UniqueFd copy(createTempBeside(backup, st.st_mode & 0777, passingPath));
+    if (!copy.valid()) {
+        passingPath.clear();
         return false;
     }
+    // The backup is what is left should the rewrite that follows go wrong: make it durable.
+    if (copyFileData(source.get(), copy.get()) && ::fsync(copy.get()) == 0 && copy.close())
+        return true;
+    ::unlink(passingPath.c_str());
+    passingPath.clear();
     return false;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 } // namespace
 
-bool backupBeforeReplacing(const std::string& path) {
-    return linkBackup(path) || backupDumpFile(path);
+bool PendingBackup::prepare(const std::string& path, Kind kind) {
+    discard();
+    m_path = path;
+    m_backupPath = backupPathFor(path);
+    m_committed = false;
+    // A folder in the backup's place could never take its name: known before any copying.
+    struct stat st;
+    if (m_backupPath.empty() || (::lstat(m_backupPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+        return false;
+    m_secondName =
+        kind == Kind::SecondNameWherePossible && linkBeside(path, m_backupPath, m_passingPath);
+    return m_secondName || copyBeside(path, m_backupPath, m_passingPath);
+}
+
+bool PendingBackup::commit() {
+    if (m_passingPath.empty())
+        return false;
+    if (::rename(m_passingPath.c_str(), m_backupPath.c_str()) != 0) {
+        discard();
+        return false;
+    }
+    // An older backup that already named the same data makes the rename do nothing.
+    if (nameTaken(m_passingPath))
+        ::unlink(m_passingPath.c_str());
+    m_passingPath.clear();
+    m_committed = true;
+    return true;
+}
+
+void PendingBackup::withdraw() {
+    if (m_committed && m_secondName && sameFile(m_backupPath, m_path))
+        ::unlink(m_backupPath.c_str());
+    m_committed = false;
+}
+
+void PendingBackup::discard() {
+    // Cleaning up must not hide why the backup failed.
+    const int error = errno;
+    if (!m_passingPath.empty())
+        ::unlink(m_passingPath.c_str());
+    m_passingPath.clear();
+    errno = error;
+}
+
+bool backupDumpFile(const std::string& path) {
+    PendingBackup backup;
+    return backup.prepare(path, PendingBackup::Kind::Copy) && backup.commit();
 }
 
 FileAttributes makeWritable(const std::string& path) {

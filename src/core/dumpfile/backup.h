@@ -11,14 +11,52 @@ namespace byzel {
 // "\" separate folders.
 [[nodiscard]] std::string backupPathFor(std::string_view path);
 
-// Copies the dump file to its backup path, replacing an older backup only once the new one is
-// complete. Shows nothing; false when there is no backup path or the copy failed.
-[[nodiscard]] bool backupDumpFile(const std::string& path);
+// The backup of the dump file before a rewrite. It is made under a passing name beside the
+// backup and takes the backup's name only when the rewrite is about to change the dump file,
+// so that a rewrite that does not happen leaves an older backup as it was. A backup that never
+// took its name is removed when the object goes.
+class PendingBackup {
+public:
+    enum class Kind {
+        // A copy of the data, on disk before it counts as made: for a file written in place.
+        Copy,
+        // For a rewrite that puts a new file in the dump file's place and so never writes the
+        // old data again: a second name of that data where the file system allows, at no
+        // cost; a copy elsewhere.
+        SecondNameWherePossible,
+    };
 
-// The backup for a rewrite that puts a new file in the dump file's place and so never writes
-// the old data again: a second name of that data where the file system allows, at no cost, and
-// a copy as backupDumpFile makes elsewhere. False when neither can be made.
-bool backupBeforeReplacing(const std::string& path);
+    PendingBackup() = default;
+    ~PendingBackup() { discard(); }
+    PendingBackup(const PendingBackup&) = delete;
+    PendingBackup& operator=(const PendingBackup&) = delete;
+
+    // Makes the backup of the file at path under its passing name. False when it cannot be made
+    // (no folder part, a file we cannot read, a folder we cannot write, a full disk).
+    [[nodiscard]] bool prepare(const std::string& path, Kind kind);
+    // Gives it the backup's name, replacing an older backup. False (and the passing name
+    // removed) when the name cannot be taken, for instance by a folder of that name.
+    [[nodiscard]] bool commit();
+    // For a rewrite whose new file did not take the dump file's place after the commit: a
+    // backup that is a second name of the dump file's data would change with the file, so it
+    // is removed. A copy stays: it still holds the content.
+    void withdraw();
+    // Where the backup goes.
+    [[nodiscard]] const std::string& backupPath() const { return m_backupPath; }
+
+private:
+    void discard();
+
+    std::string m_path;
+    std::string m_backupPath;
+    std::string m_passingPath;
+    bool m_secondName = false;
+    bool m_committed = false;
+};
+
+// Copies the dump file to its backup path, replacing an older backup only once the new one is
+// complete and on disk. Shows nothing; false when there is no backup path or the copy failed.
+[[nodiscard]] bool backupDumpFile(const std::string& path);
 
 // The attributes a rewrite of the dump file has to lift and put back. Read-only is the missing
 // owner write permission; there is no hidden attribute here, so it always reads as not set.

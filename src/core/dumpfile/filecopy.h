@@ -44,7 +44,8 @@ inline constexpr int kTempNameAttempts = 100;
 
 // Creates a new, empty file beside target (same folder, so a rename over target is atomic)
 // with the given permission bits before the umask. Returns its descriptor, open for reading
-// and writing, or -1, and stores its path in tempPath.
+// and writing, or -1, and stores its path in tempPath. The file is locked (flock) for as long as
+// the descriptor, or a duplicate of it, stays open: findLeftovers passes over it meanwhile.
 [[nodiscard]] int createTempBeside(const std::string& target, unsigned mode, std::string& tempPath);
 
 } // namespace byzel

@@ -4,7 +4,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,7 +30,28 @@ void syncFolderOf(const std::string& file) {
         ::fsync(dir.get());
 }
 
+// The new files of the ReplacingFiles that exist now; several threads write files.
+std::mutex g_unfinishedMutex;
+std::set<std::string> g_unfinished;
+
+void addUnfinished(const std::string& path) {
+    const std::lock_guard lock(g_unfinishedMutex);
+    g_unfinished.insert(path);
+}
+
+void dropUnfinished(const std::string& path) {
+    const std::lock_guard lock(g_unfinishedMutex);
+    g_unfinished.erase(path);
+}
+
 } // namespace
+
+void removeUnfinishedReplacements() {
+    const std::lock_guard lock(g_unfinishedMutex);
+    for (const std::string& path : g_unfinished)
+        ::unlink(path.c_str());
+    g_unfinished.clear();
+}
 
 bool nameTaken(const std::string& path) {
     struct stat st;
@@ -57,6 +81,8 @@ bool ReplacingFile::open(const std::string& target, Existing existing) {
         discard();
     if (!m_fd.valid())
         m_tempPath.clear();
+    else
+        addUnfinished(m_tempPath);
     return m_fd.valid();
 }
 
@@ -69,12 +95,15 @@ bool ReplacingFile::commit() {
         return false;
     if (m_tempPath.empty())
         return m_fd.close();
-    const bool done = ::fsync(m_fd.get()) == 0 && m_fd.close() &&
-                      ::rename(m_tempPath.c_str(), m_target.c_str()) == 0;
+    // Readers of the new file keep its descriptor open, and with it the lock that marked it
+    // as being written: once in place it is an ordinary file.
+    const bool done = ::fsync(m_fd.get()) == 0 && ::flock(m_fd.get(), LOCK_UN) == 0 &&
+                      m_fd.close() && ::rename(m_tempPath.c_str(), m_target.c_str()) == 0;
     if (!done) {
         discard();
         return false;
     }
+    dropUnfinished(m_tempPath);
     m_tempPath.clear();
     syncFolderOf(m_target);
     return true;
@@ -84,8 +113,10 @@ void ReplacingFile::discard() {
     // Cleaning up must not hide why the write failed.
     const int error = errno;
     m_fd.reset();
-    if (!m_tempPath.empty())
+    if (!m_tempPath.empty()) {
         ::unlink(m_tempPath.c_str());
+        dropUnfinished(m_tempPath);
+    }
     m_tempPath.clear();
     errno = error;
 }

@@ -48,4 +48,8 @@ private:
     std::string m_target;
 };
 
+// Removes the new files of every ReplacingFile still being written. For a program that ends at
+// once, without unwinding, on a signal that came while it wrote a file for the user.
+void removeUnfinishedReplacements();
+
 } // namespace byzel

@@ -1,5 +1,7 @@
 #include "core/dumpfile/workfolder.h"
 
+#include "core/dumpfile/filecopy.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,12 +10,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace byzel {
 namespace {
 
 constexpr std::string_view kFolderPrefix = "Byzel-";
+// Two paths and their ends; paths are far shorter.
+constexpr std::size_t kMaxNoteBytes = 16384;
 // mkdtemp replaces the six X with letters and digits.
 constexpr std::size_t kFolderSuffixLength = 6;
 
@@ -43,7 +48,26 @@ UniqueFd lockNewFolder(const std::string& folder) {
     return fd;
 }
 
-bool removeIfStale(const std::string& folder) {
+// The note of a rewrite that never ended, read from a folder about to be removed.
+std::optional<InterruptedRewrite> readRewriteNote(const std::string& folder) {
+    const std::string note = folder + "/" + std::string(kRewriteNoteName);
+    UniqueFd fd(::open(note.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid())
+        return std::nullopt;
+    std::string text(kMaxNoteBytes, '\0');
+    const long n = readSome(fd.get(), text.data(), text.size());
+    if (n <= 0)
+        return std::nullopt;
+    text.resize(static_cast<std::size_t>(n));
+    // Paths are bytes and may hold any but NUL.
+    const auto split = text.find('\0');
+    if (split == std::string::npos || text.back() != '\0')
+        return std::nullopt;
+    return InterruptedRewrite{text.substr(0, split),
+                              text.substr(split + 1, text.size() - split - 2)};
+}
+
+bool removeIfStale(const std::string& folder, ReclaimedWorkFolders& reclaimed) {
     struct stat st;
     if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return false;
@@ -52,7 +76,10 @@ bool removeIfStale(const std::string& folder) {
     UniqueFd fd(::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return false;
-    // Removed while we hold the lock, so no other starting program judges it meanwhile.
+    if (auto interrupted = readRewriteNote(folder))
+        reclaimed.interrupted.push_back(std::move(*interrupted));
+    // Removed while we hold the lock, so no other starting program judges it meanwhile. The
+    // scratch copy goes too: the backup beside the dump file holds the same content.
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     return !ec;
@@ -112,6 +139,25 @@ std::string WorkFolder::filePath(std::string_view name) {
     return path;
 }
 
+bool WorkFolder::noteRewrite(const std::string& dumpPath, const std::string& backupPath) {
+    const std::string note = filePath(kRewriteNoteName);
+    if (note.empty())
+        return false;
+    std::string text = dumpPath;
+    text.append(1, '\0').append(backupPath).append(1, '\0');
+    if (text.size() > kMaxNoteBytes)
+        return false;
+    UniqueFd fd(::open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    // On disk before the dump file is touched, so that even a power cut leaves it.
+    return fd.valid() && writeAll(fd.get(), text.data(), text.size()) && ::fsync(fd.get()) == 0 &&
+           fd.close();
+}
+
+void WorkFolder::clearRewriteNote() {
+    if (!m_folder.empty())
+        ::unlink((m_folder + "/" + std::string(kRewriteNoteName)).c_str());
+}
+
 void WorkFolder::removeWorkFiles() {
     if (m_folder.empty())
         return;
@@ -122,15 +168,16 @@ void WorkFolder::removeWorkFiles() {
     }
 }
 
-int reclaimStaleWorkFolders(const std::string& root) {
-    int removed = 0;
+ReclaimedWorkFolders reclaimStaleWorkFolders(const std::string& root) {
+    ReclaimedWorkFolders reclaimed;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(root, ec), end; !ec && it != end;
          it.increment(ec)) {
-        if (isWorkFolderName(it->path().filename().string()) && removeIfStale(it->path().string()))
-            ++removed;
+        if (isWorkFolderName(it->path().filename().string()) &&
+            removeIfStale(it->path().string(), reclaimed))
+            ++reclaimed.removed;
     }
-    return removed;
+    return reclaimed;
 }
 
 } // namespace byzel

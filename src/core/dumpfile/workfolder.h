@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace byzel {
 
@@ -11,6 +12,9 @@ namespace byzel {
 inline constexpr std::string_view kWorkingCopyName = "Byzel.tmp";
 // The replace console's scratch copy of the dump file.
 inline constexpr std::string_view kScratchFileName = "Temp.tmp";
+// Kept while the dump file is rewritten in place and so incomplete, naming it and its backup:
+// found in a folder a killed program left, it tells that the rewrite never ended.
+inline constexpr std::string_view kRewriteNoteName = "Rewriting";
 // Held locked by the running program that owns the folder; a folder whose lock anyone can take
 // was left by a program that ended without removing it.
 inline constexpr std::string_view kLockFileName = "Byzel.lock";
@@ -35,6 +39,11 @@ public:
     [[nodiscard]] std::string filePath(std::string_view name);
     // Deletes the working copy and the scratch copy; missing files are no failure.
     void removeWorkFiles();
+    // Keeps the note that the dump file at dumpPath is being rewritten in place, its previous
+    // content in backupPath; false when it cannot be written.
+    [[nodiscard]] bool noteRewrite(const std::string& dumpPath, const std::string& backupPath);
+    // Removes the note once the dump file is whole again.
+    void clearRewriteNote();
     // Deletes the folder with everything in it; a later filePath makes a new one.
     void remove();
 
@@ -49,9 +58,24 @@ private:
     UniqueFd m_lock;
 };
 
+// A rewrite in place that a program killed outright never ended: the dump file may be
+// incomplete, and its backup holds what it was before.
+struct InterruptedRewrite {
+    std::string dumpPath;
+    std::string backupPath;
+
+    friend bool operator==(const InterruptedRewrite&, const InterruptedRewrite&) = default;
+};
+
+struct ReclaimedWorkFolders {
+    int removed = 0;
+    // Told by the notes of rewrites found in the removed folders.
+    std::vector<InterruptedRewrite> interrupted;
+};
+
 // Removes the work folders under root that programs killed outright left behind: only folders
 // named as WorkFolder names them, owned by this user, holding a lock file nobody holds. A
-// running program's folder, and anything else, stays. Returns the number removed.
-int reclaimStaleWorkFolders(const std::string& root);
+// running program's folder, and anything else, stays.
+ReclaimedWorkFolders reclaimStaleWorkFolders(const std::string& root);
 
 } // namespace byzel

@@ -1,13 +1,16 @@
 #include "core/search/dumprewriter.h"
 
 #include "core/dumpfile/backup.h"
+#include "core/dumpfile/dumpgeometry.h"
 #include "core/dumpfile/filecopy.h"
 #include "core/dumpfile/filesync.h"
 #include "core/dumpfile/replacingfile.h"
+#include "core/dumpfile/rewritelock.h"
 #include "core/dumpfile/uniquefd.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/search/replacestream.h"
 #include "core/ui/progress.h"
+#include "core/ui/termination.h"
 #include "core/ui/uiport.h"
 #include "core/workflow/documentworkflow.h"
 #include "core/workflow/work.h"
@@ -55,7 +58,8 @@ bool replaceableByRename(const std::string& path) {
 
 DumpRewriter::DumpRewriter(Work& work, DocumentWorkflow& workflow, UiPort& ui, WorkFolder& folder,
                            PassRunner runner)
-    : m_work(work), m_workflow(workflow), m_ui(ui), m_folder(folder), m_runner(std::move(runner)) {}
+    : m_work(work), m_workflow(workflow), m_ui(ui), m_folder(folder),
+      m_runner(stoppedByTermination(std::move(runner))) {}
 
 bool DumpRewriter::writeOut(int fd, std::span<const std::uint8_t> bytes) {
     return writeAll(fd, bytes.data(), bytes.size());
@@ -77,14 +81,36 @@ bool DumpRewriter::ReplaceCurrentHit(
     const std::optional<ByteString> replacement = readReplacement();
     if (!replacement)
         return false;
+    const auto growth =
+        static_cast<std::int64_t>(replacement->size()) - static_cast<std::int64_t>(pattern.size());
+    if (m_work.dump().size() + growth >= kMaxDumpFileSize) {
+        tellTooLarge();
+        return false;
+    }
     const int question =
         replacement->size() == pattern.size() ? msg::AskReplaceHit : msg::AskReplaceOtherLength;
     if (showMessage(m_ui, question, {}, BoxStyle::YesNo) != Yes)
+        return false;
+    RewriteLock lock;
+    if (!lockDumpFile(lock))
         return false;
     std::optional<Source> scratch = openSource(pattern.size());
     if (!scratch)
         return false;
     const int in = scratch->fd.get();
+    // The file is rewritten from what it holds now, which another program may have changed
+    // since the working copy was taken.
+    ByteString inFile(pattern.size());
+    if (::pread(in, inFile.data(), inFile.size(), static_cast<off_t>(hit.start)) !=
+            static_cast<ssize_t>(inFile.size()) ||
+        !std::equal(inFile.begin(), inFile.end(), pattern.begin())) {
+        showMessage(m_ui, msg::HitDiffersFromPattern, {}, BoxStyle::Error);
+        return false;
+    }
+    if (scratch->size + growth >= kMaxDumpFileSize) {
+        tellTooLarge();
+        return false;
+    }
     // Copies count bytes (all that are left when count is negative) from the scratch copy.
     auto copy = [&](int out, std::int64_t count, const ProgressFn& progress,
                     std::int64_t& done) -> Outcome {
@@ -111,6 +137,8 @@ bool DumpRewriter::ReplaceCurrentHit(
     };
     const bool written = rewrite(*scratch, false, [&](int out, const ProgressFn& progress) {
         std::int64_t done = 0;
+        if (::lseek(in, 0, SEEK_SET) != 0)
+            return Outcome::ReadFailed;
         if (Outcome o = copy(out, hit.start, progress, done); o != Outcome::Written)
             return o;
         if (!writeOut(out, *replacement))
@@ -129,6 +157,9 @@ bool DumpRewriter::ReplaceAllMatches(std::span<const std::uint8_t> pattern,
                                      std::span<const std::uint8_t> replacement) {
     if (!m_workflow.finishDumpCopy(m_runner))
         return false;
+    RewriteLock lock;
+    if (!lockDumpFile(lock))
+        return false;
     std::optional<Source> scratch = openSource(pattern.size());
     if (!scratch)
         return false;
@@ -137,11 +168,15 @@ bool DumpRewriter::ReplaceAllMatches(std::span<const std::uint8_t> pattern,
     ReplaceStreamResult counted;
     const bool ran = m_runner([&](const ProgressFn& progress) {
         counted = ReplaceStream(scratch->fd.get(), nullptr, pattern, replacement, scratch->size,
-                                progress);
+                                progress, kMaxDumpFileSize);
         return true;
     });
     if (!ran || counted.status == ReplaceStreamResult::Status::Cancelled)
         return false;
+    if (counted.status == ReplaceStreamResult::Status::TooLarge) {
+        tellTooLarge();
+        return false;
+    }
     if (!counted.done()) {
         showMessage(m_ui, msg::OpenFailed, scratch->path + "\n", BoxStyle::Error);
         return false;
@@ -168,6 +203,7 @@ bool DumpRewriter::ReplaceAllMatches(std::span<const std::uint8_t> pattern,
         case ReplaceStreamResult::Status::WriteFailed:
             return Outcome::WriteFailed;
         case ReplaceStreamResult::Status::Cancelled:
+        case ReplaceStreamResult::Status::TooLarge:
             break;
         }
         return Outcome::Cancelled;
@@ -213,12 +249,16 @@ bool DumpRewriter::replaceAllByRename(Source& source, std::span<const std::uint8
             writeback.added(bytes.size());
             return true;
         };
-        result = ReplaceStream(source.fd.get(), &sink, pattern, replacement, source.size, progress);
+        result = ReplaceStream(source.fd.get(), &sink, pattern, replacement, source.size, progress,
+                               kMaxDumpFileSize);
         return true;
     });
     switch (ran ? result.status : ReplaceStreamResult::Status::Cancelled) {
     case ReplaceStreamResult::Status::Done:
         break;
+    case ReplaceStreamResult::Status::TooLarge:
+        tellTooLarge();
+        return false;
     case ReplaceStreamResult::Status::ReadFailed:
         showMessage(m_ui, msg::OpenFailed, source.path + "\n", BoxStyle::Error);
         return false;
@@ -232,37 +272,57 @@ bool DumpRewriter::replaceAllByRename(Source& source, std::span<const std::uint8
     std::optional<FileSync> onDisk;
     if (result.count > 0)
         onDisk.emplace(newContent.reader());
-    if (!confirmReplaceAll(result.count) || !backUp(backupBeforeReplacing))
+    PendingBackup backup;
+    if (!confirmReplaceAll(result.count) || !backUp(backup, false))
         return false;
-    if (!putInPlace(newContent, *onDisk))
+    if (!putInPlace(newContent, *onDisk, backup))
         return false;
     reportReplaced(result.count);
     return true;
 }
 
-bool DumpRewriter::putInPlace(ReplacingFile& newContent, FileSync& onDisk) {
+bool DumpRewriter::putInPlace(ReplacingFile& newContent, FileSync& onDisk,
+                              PendingBackup& backup) {
     const std::string path = m_work.dump().path();
-    // The view reads the new file, and its working copy is made, while the file goes to the
-    // disk.
-    UniqueFd reader = newContent.reader();
-    const bool readAhead = reader.valid();
-    bool reopened = readAhead && m_workflow.reopenDumpFile(path, true, std::move(reader));
-    // A slow disk may take long to take the rest; the window stays alive meanwhile, and a stop
-    // leaves the dump file as it was.
-    bool syncFailed = false;
-    const bool synced = m_runner([&syncFailed, &onDisk](const ProgressFn&) {
-        syncFailed = !onDisk.wait();
-        return !syncFailed;
-    });
-    if (!synced || !newContent.commit()) {
-        if (readAhead)
-            m_workflow.reopenDumpFile(path, true);
-        if (synced || syncFailed)
-            showMessage(m_ui, msg::WriteFailed, path + "\n", BoxStyle::Error);
-        return false;
+    enum class Result { InPlace, Stopped, Failed, BackupFailed };
+    Result result = Result::InPlace;
+    bool reopened = false;
+    {
+        // The dump file's name changes hands here: a signal waits until it has.
+        const TerminationHold hold;
+        // The view reads the new file, and its working copy is made, while the file goes to
+        // the disk.
+        UniqueFd reader = newContent.reader();
+        const bool readAhead = reader.valid();
+        reopened = readAhead && m_workflow.reopenDumpFile(path, true, std::move(reader));
+        // A slow disk may take long to take the rest; the window stays alive meanwhile, and a
+        // stop leaves the dump file as it was.
+        bool syncFailed = false;
+        const bool synced = m_runner([&syncFailed, &onDisk](const ProgressFn&) {
+            syncFailed = !onDisk.wait();
+            return !syncFailed;
+        });
+        if (!synced)
+            result = syncFailed ? Result::Failed : Result::Stopped;
+        else if (!backup.commit())
+            result = Result::BackupFailed;
+        else if (!newContent.commit()) {
+            backup.withdraw();
+            result = Result::Failed;
+        }
+        if (result != Result::InPlace) {
+            if (readAhead)
+                m_workflow.reopenDumpFile(path, true);
+        } else if (!readAhead) {
+            reopened = m_workflow.reopenDumpFile(path, true);
+        }
     }
-    if (!readAhead)
-        reopened = m_workflow.reopenDumpFile(path, true);
+    if (result == Result::Failed)
+        showMessage(m_ui, msg::WriteFailed, path + "\n", BoxStyle::Error);
+    else if (result == Result::BackupFailed)
+        showMessage(m_ui, msg::BackupFailed, backup.backupPath() + "\n", BoxStyle::Error);
+    if (result != Result::InPlace)
+        return false;
     if (reopened)
         m_work.storeModified(true);
     return true;
@@ -272,9 +332,12 @@ bool DumpRewriter::writeRow(Offset row, std::span<const std::uint8_t> bytes) {
     if (!m_workflow.finishDumpCopy(m_runner) ||
         showMessage(m_ui, msg::AskWriteRow, {}, BoxStyle::YesNo) != Yes)
         return false;
+    RewriteLock lock;
+    if (!lockDumpFile(lock))
+        return false;
     const std::string path = m_work.dump().path();
-    const std::optional<bool> backedUp = backUp(backupDumpFile);
-    if (!backedUp)
+    PendingBackup backup;
+    if (!backUp(backup, true))
         return false;
     UniqueFd dump(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
     struct stat st;
@@ -282,22 +345,50 @@ bool DumpRewriter::writeRow(Offset row, std::span<const std::uint8_t> bytes) {
         showMessage(m_ui, msg::OpenFailed, path + "\n", BoxStyle::Error);
         return false;
     }
-    // Never past the end: the row is written in place and the file keeps its length.
-    const off_t at = static_cast<off_t>(row) * 16;
-    const auto count = static_cast<std::size_t>(
-        std::clamp<off_t>(st.st_size - at, 0, static_cast<off_t>(bytes.size())));
-    const bool ok =
-        ::lseek(dump.get(), at, SEEK_SET) == at && writeOut(dump.get(), bytes.first(count));
-    if (!ok || !dump.close()) {
-        if (!dump.valid())
-            dump.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
-        if (!dump.valid() || !restore(dump.get(), *backedUp, -1))
+    bool ok = false;
+    {
+        const TerminationHold hold;
+        (void)m_folder.noteRewrite(path, backup.backupPath());
+        // Never past the end: the row is written in place and the file keeps its length.
+        const off_t at = static_cast<off_t>(row) * 16;
+        const auto count = static_cast<std::size_t>(
+            std::clamp<off_t>(st.st_size - at, 0, static_cast<off_t>(bytes.size())));
+        ok = ::lseek(dump.get(), at, SEEK_SET) == at && writeOut(dump.get(), bytes.first(count));
+        bool whole = true;
+        if (!ok || !dump.close()) {
+            ok = false;
+            if (!dump.valid())
+                dump.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
+            whole = dump.valid() && restore(dump.get(), backup.backupPath(), -1);
+        }
+        // A file that could not be put back stays noted as incomplete.
+        if (whole)
+            m_folder.clearRewriteNote();
+        if (ok || !whole)
             reload();
-        showMessage(m_ui, msg::WriteFailed, path + "\n", BoxStyle::Error);
-        return false;
     }
-    reload();
-    return true;
+    if (!ok)
+        showMessage(m_ui, msg::WriteFailed, path + "\n", BoxStyle::Error);
+    return ok;
+}
+
+bool DumpRewriter::lockDumpFile(RewriteLock& lock) {
+    const std::string& path = m_work.dump().path();
+    switch (lock.lock(path)) {
+    case RewriteLock::Result::Locked:
+        return true;
+    case RewriteLock::Result::Busy:
+        showMessage(m_ui, msg::RewriteBusy, path + "\n", BoxStyle::Error);
+        return false;
+    case RewriteLock::Result::Failed:
+        break;
+    }
+    showMessage(m_ui, msg::OpenFailed, path + "\n", BoxStyle::Error);
+    return false;
+}
+
+void DumpRewriter::tellTooLarge() {
+    showMessage(m_ui, msg::TooLarge, m_work.dump().path() + "\n", BoxStyle::Error);
 }
 
 std::optional<DumpRewriter::Source> DumpRewriter::openSource(std::size_t patternLength) {
@@ -365,7 +456,8 @@ bool DumpRewriter::rewrite(Source& source, bool liftReadOnly, const WriteContent
 
 bool DumpRewriter::rewriteByRename(Source& source, const WriteContent& write) {
     const std::string path = m_work.dump().path();
-    if (!backUp(backupBeforeReplacing))
+    PendingBackup backup;
+    if (!backUp(backup, false))
         return false;
     // The file is replaced, not written, but one we may not write is refused all the same.
     const bool writable = UniqueFd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK)).valid();
@@ -382,7 +474,7 @@ bool DumpRewriter::rewriteByRename(Source& source, const WriteContent& write) {
     if (outcome != Outcome::Written)
         return false;
     FileSync onDisk(newContent.reader());
-    return putInPlace(newContent, onDisk);
+    return putInPlace(newContent, onDisk, backup);
 }
 
 DumpRewriter::Outcome DumpRewriter::runWrite(const WriteContent& write, int out) {
@@ -396,65 +488,69 @@ DumpRewriter::Outcome DumpRewriter::runWrite(const WriteContent& write, int out)
 
 bool DumpRewriter::rewriteInPlace(Source& scratch, bool liftReadOnly, const WriteContent& write) {
     const std::string path = m_work.dump().path();
-    const std::optional<bool> backedUp = backUp(backupDumpFile);
-    if (!backedUp)
+    PendingBackup backup;
+    if (!backUp(backup, true))
         return false;
     const FileAttributes attributes = liftReadOnly ? makeWritable(path) : FileAttributes{};
-    UniqueFd dump(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
-    if (!dump.valid()) {
-        restoreAttributes(path, attributes);
-        showMessage(m_ui, msg::OpenFailed, path + "\n", BoxStyle::Error);
-        return false;
-    }
-    const Outcome outcome = runWrite(write, dump.get());
-    if (outcome != Outcome::Written) {
-        const bool restored = restore(dump.get(), *backedUp, scratch.fd.get());
+    Outcome outcome = Outcome::Written;
+    bool opened = false;
+    bool whole = true;
+    {
+        // From here until the file is complete or has its old content back, a termination
+        // signal only stops the writing; the scratch copy is kept for the restore meanwhile.
+        const TerminationHold hold;
+        (void)m_folder.noteRewrite(path, backup.backupPath());
+        UniqueFd dump(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
+        opened = dump.valid();
+        outcome = opened ? runWrite(write, dump.get()) : Outcome::WriteFailed;
+        if (outcome == Outcome::Written && !dump.close()) {
+            outcome = Outcome::WriteFailed;
+            dump.reset(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+        }
+        if (opened && outcome != Outcome::Written)
+            whole = dump.valid() && restore(dump.get(), backup.backupPath(), scratch.fd.get());
         dump.reset();
         restoreAttributes(path, attributes);
-        if (!restored)
+        // A file that could not be put back stays noted as incomplete.
+        if (whole)
+            m_folder.clearRewriteNote();
+        if (outcome == Outcome::Written || !whole)
             reload();
-        if (outcome == Outcome::ReadFailed)
-            showMessage(m_ui, msg::OpenFailed, scratch.path + "\n", BoxStyle::Error);
-        else if (outcome == Outcome::WriteFailed || !restored)
-            showMessage(m_ui, msg::WriteFailed, path + "\n", BoxStyle::Error);
-        return false;
     }
-    const bool closed = dump.close();
-    restoreAttributes(path, attributes);
-    if (!closed) {
-        UniqueFd again(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
-        if (!again.valid() || !restore(again.get(), *backedUp, scratch.fd.get()))
-            reload();
+    if (!opened)
+        showMessage(m_ui, msg::OpenFailed, path + "\n", BoxStyle::Error);
+    else if (outcome == Outcome::ReadFailed)
+        showMessage(m_ui, msg::OpenFailed, scratch.path + "\n", BoxStyle::Error);
+    else if (outcome == Outcome::WriteFailed || !whole)
         showMessage(m_ui, msg::WriteFailed, path + "\n", BoxStyle::Error);
-        return false;
-    }
-    reload();
-    return true;
+    return outcome == Outcome::Written;
 }
 
-bool DumpRewriter::restore(int dumpFd, bool backedUp, int scratchFd) {
-    UniqueFd backup;
-    int source = scratchFd;
-    if (backedUp) {
-        backup.reset(::open(backupPathFor(m_work.dump().path()).c_str(), O_RDONLY | O_CLOEXEC));
-        if (backup.valid())
-            source = backup.get();
-    }
+bool DumpRewriter::restore(int dumpFd, const std::string& backupPath, int scratchFd) {
+    UniqueFd backup(::open(backupPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const int source = backup.valid() ? backup.get() : scratchFd;
     if (source < 0 || ::lseek(source, 0, SEEK_SET) != 0)
         return false;
     return ::ftruncate(dumpFd, 0) == 0 && ::lseek(dumpFd, 0, SEEK_SET) == 0 &&
            copyFileData(source, dumpFd);
 }
 
-std::optional<bool> DumpRewriter::backUp(bool (*makeBackup)(const std::string&)) {
+bool DumpRewriter::backUp(PendingBackup& backup, bool forRewriteInPlace) {
     const std::string path = m_work.dump().path();
+    bool attempted = false;
     bool made = false;
-    if (!m_runner([&](const ProgressFn&) {
-            made = makeBackup(path);
-            return true;
-        }))
-        return std::nullopt;
-    return made;
+    const bool ran = m_runner([&](const ProgressFn&) {
+        attempted = true;
+        made = backup.prepare(path, forRewriteInPlace ? PendingBackup::Kind::Copy
+                                                      : PendingBackup::Kind::SecondNameWherePossible);
+        // A file written in place needs its backup under its name before the first byte.
+        if (made && forRewriteInPlace)
+            made = backup.commit();
+        return made;
+    });
+    if (attempted && !made)
+        showMessage(m_ui, msg::BackupFailed, backupPathFor(path) + "\n", BoxStyle::Error);
+    return ran && made;
 }
 
 void DumpRewriter::reload() {

@@ -13,7 +13,9 @@ namespace byzel {
 
 class DocumentWorkflow;
 class FileSync;
+class PendingBackup;
 class ReplacingFile;
+class RewriteLock;
 class UiPort;
 class Work;
 class WorkFolder;
@@ -21,10 +23,11 @@ class UniqueFd;
 
 // Rewrites the dump file itself: replacing a search hit or every occurrence of a pattern
 // through the scratch copy, and overwriting one row of the binary editor in place. Each
-// rewrite is confirmed, preceded by a backup beside the dump file and followed by a reload of
-// the working copy with the top row kept. Should anything fail once the dump file is open for
-// writing, or the user cancel, its previous content is put back: nobody keeps a half-written
-// file.
+// rewrite is confirmed, holds the dump file locked against other rewrites, is preceded by a
+// backup beside the dump file (no backup, no rewrite) and followed by a reload of the working
+// copy with the top row kept. Should anything fail once the dump file is open for writing, the
+// user cancel or a termination signal come, its previous content is put back: nobody keeps a
+// half-written file. No rewrite makes the file as large as the size limit.
 class DumpRewriter {
 public:
     DumpRewriter(Work& work, DocumentWorkflow& workflow, UiPort& ui, WorkFolder& folder,
@@ -56,6 +59,10 @@ private:
     enum class Outcome { Written, ReadFailed, WriteFailed, Cancelled };
     using WriteContent = std::function<Outcome(int out, const ProgressFn&)>;
 
+    // Takes the rewrite lock on the dump file, or tells why it cannot be had.
+    bool lockDumpFile(RewriteLock& lock);
+    // Tells (30004) that the rewrite would make the file too large; nothing was changed.
+    void tellTooLarge();
     // Opens what the new content is made from: the dump file itself when a new file can take
     // its place, otherwise the scratch copy taken now.
     std::optional<Source> openSource(std::size_t patternLength);
@@ -65,24 +72,25 @@ private:
     // Writes a new file beside the dump file and renames it over the dump file when complete.
     bool rewriteByRename(Source& source, const WriteContent& write);
     // Puts the new file written beside the dump file in its place, once onDisk has it on disk,
-    // and reloads. Should that fail, the dump file and the view stay as they were.
-    bool putInPlace(ReplacingFile& newContent, FileSync& onDisk);
+    // giving the backup its name at the same moment, and reloads. Should that fail, the dump
+    // file and the view stay as they were, and no backup names the data still in place.
+    bool putInPlace(ReplacingFile& newContent, FileSync& onDisk, PendingBackup& backup);
     bool replaceAllByRename(Source& source, std::span<const std::uint8_t> pattern,
                             std::span<const std::uint8_t> replacement);
     // Truncates the dump file, lets write fill it and puts the old content back should that
     // not complete.
     bool rewriteInPlace(Source& scratch, bool liftReadOnly, const WriteContent& write);
     Outcome runWrite(const WriteContent& write, int out);
-    // Makes the backup of the dump file with makeBackup behind the progress dialog, since
-    // copying a large file takes a while. Nothing when the user stopped it; otherwise whether
-    // a backup was made.
-    std::optional<bool> backUp(bool (*makeBackup)(const std::string&));
+    // Makes the backup of the dump file behind the progress dialog, since copying a large file
+    // takes a while; a copy (for a rewrite in place) is given its name at once. Tells the user
+    // when it cannot be made. False when it was not made or the user stopped it.
+    bool backUp(PendingBackup& backup, bool forRewriteInPlace);
     // Tells that replace all found nothing (false), or asks whether to replace the count found.
     bool confirmReplaceAll(std::int64_t count);
     void reportReplaced(std::int64_t count);
     // Puts the previous content back into the open dump file from the backup, or from the
-    // scratch copy when there is no backup. False when that fails too.
-    bool restore(int dumpFd, bool backedUp, int scratchFd);
+    // scratch copy should the backup not open. False when that fails too.
+    bool restore(int dumpFd, const std::string& backupPath, int scratchFd);
     void reload();
 
     Work& m_work;

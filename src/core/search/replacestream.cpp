@@ -50,10 +50,12 @@ private:
 ReplaceStreamResult ReplaceStream(int input, const ByteSink* output,
                                   std::span<const std::uint8_t> pattern,
                                   std::span<const std::uint8_t> replacement, std::int64_t inputSize,
-                                  const ProgressFn& progress) {
+                                  const ProgressFn& progress, std::int64_t outputLimit) {
     using Status = ReplaceStreamResult::Status;
     ReplaceStreamResult result;
     const std::size_t n = pattern.size();
+    // Each occurrence adds this much; every other byte of the input goes out once.
+    const auto growth = static_cast<std::int64_t>(replacement.size()) - static_cast<std::int64_t>(n);
     OutputBuffer out(output);
     // The bytes of the previous block that may still begin an occurrence lead the next one.
     // Left uninitialised: a short input touches only the pages it fills.
@@ -83,6 +85,10 @@ ReplaceStreamResult ReplaceStream(int input, const ByteSink* output,
                 return result;
             }
             ++result.count;
+            if (growth > 0 && inputSize + result.count * growth >= outputLimit) {
+                result.status = Status::TooLarge;
+                return result;
+            }
             pos = at + n;
         }
         const std::size_t keep = n > 0 ? n - 1 : 0;

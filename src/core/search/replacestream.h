@@ -12,7 +12,7 @@ namespace byzel {
 using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
 
 struct ReplaceStreamResult {
-    enum class Status { Done, ReadFailed, WriteFailed, Cancelled };
+    enum class Status { Done, ReadFailed, WriteFailed, Cancelled, TooLarge };
     Status status = Status::Done;
     std::int64_t count = 0;
     [[nodiscard]] bool done() const { return status == Status::Done; }
@@ -22,10 +22,13 @@ struct ReplaceStreamResult {
 // of pattern that do not overlap, each search going on after the previous occurrence. With a
 // sink it writes every input byte that is not part of an occurrence, in order, and the
 // replacement in place of each occurrence, so the output holds
-// inputSize + count * (replacement - pattern) bytes. inputSize only feeds the progress.
+// inputSize + count * (replacement - pattern) bytes. inputSize feeds the progress and the
+// limit: the stream stops with TooLarge as soon as the output is known to reach outputLimit
+// bytes, long before it would.
 ReplaceStreamResult ReplaceStream(int input, const ByteSink* output,
                                   std::span<const std::uint8_t> pattern,
                                   std::span<const std::uint8_t> replacement, std::int64_t inputSize,
-                                  const ProgressFn& progress);
+                                  const ProgressFn& progress,
+                                  std::int64_t outputLimit = INT64_MAX);
 
 } // namespace byzel

@@ -75,6 +75,16 @@ const std::map<int, std::string>& stringTable() {
         {30100, "前回の終了時に保存されていなかったマーカを、このファイルに保存しました"},
         // Our own: the dump file changed while its working copy was made.
         {30111, "読込み中にファイルが変更されたため、読み直します"},
+        // Our own: another program (or window) rewrites the dump file right now.
+        {30112, "他のプログラムがこのファイルを書き換えているため、処理できません\n"
+                "書き換えが終わってから、やり直してください"},
+        // Our own: no rewrite without its backup.
+        {30113, "バックアップを作成できないため、ファイルは変更していません"},
+        // Our own: told at the start when a rewrite in place never ended.
+        {30114, "このファイルの書き換えは、前回終わる前に中断されました\n"
+                "ファイルの内容が欠けている可能性があります。書き換える前の内容はバックアップにあります"},
+        // Our own: files a killed program was writing lie beside the dump file.
+        {30115, "中断された書き換えの一時ファイルが残っています。削除しますか"},
 
         // Version history, oldest first.
         {30200, "Ver. 1.00 2010.06.26 新規作成"},

@@ -108,6 +108,7 @@ bool DocumentWorkflow::openAsNewWork(const std::string& path) {
     m_work.markers().clear();
     m_work.setMarkerFilePath(std::string(kUnnamedMarkerFile));
     m_work.setModified(false);
+    offerToRemoveLeftovers(path);
     return true;
 }
 
@@ -131,8 +132,12 @@ bool DocumentWorkflow::reopenDumpFile(const std::string& path, bool keepView, Un
         return false;
     }
     (void)m_work.header().setDumpPath(path);
-    if (openDumpFile(path, topRow, std::move(content)))
+    if (openDumpFile(path, topRow, std::move(content))) {
+        // Another file than before: anything a killed program left beside it is news.
+        if (!keepView)
+            offerToRemoveLeftovers(path);
         return true;
+    }
     m_view.layOut();
     return false;
 }

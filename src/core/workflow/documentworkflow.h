@@ -97,6 +97,9 @@ private:
     // A marker file chosen by the user; empty on cancel or for a name without ".mkg".
     std::string chooseMarkerFile();
     bool refuseLongPath(const std::string& path);
+    // Tells of files a killed program left beside the dump file just opened, and removes them
+    // when the user agrees.
+    void offerToRemoveLeftovers(const std::string& dumpPath);
 
     Work& m_work;
     ViewState& m_viewState;

@@ -37,6 +37,7 @@ bool DocumentWorkflow::loadMarkerFile(const std::string& path) {
     m_work.setMarkerFilePath(path);
     // A dump file found elsewhere leaves the work changed, so that saving records the new place.
     m_work.setModified(relocated);
+    offerToRemoveLeftovers(m_work.dump().path());
     return true;
 }
 

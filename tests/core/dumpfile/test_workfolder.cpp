@@ -90,7 +90,7 @@ TEST(WorkFolder, StartReclaimsOnlyFoldersNobodyHolds) {
     const std::string unlocked = root.path("Byzel-Zz9Yy8");
     fs::create_directory(unlocked);
 
-    EXPECT_EQ(reclaimStaleWorkFolders(root.path()), 1);
+    EXPECT_EQ(reclaimStaleWorkFolders(root.path()).removed, 1);
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(runningFolder + "/" + std::string(kLockFileName)));
     EXPECT_TRUE(fs::exists(otherName));
@@ -114,7 +114,7 @@ TEST(WorkFolder, FolderOfAnotherRunningProgramIsKept) {
     bool made = false;
     ASSERT_EQ(::read(ready[0], &made, 1), 1);
     ASSERT_TRUE(made);
-    EXPECT_EQ(reclaimStaleWorkFolders(root.path()), 0);
+    EXPECT_EQ(reclaimStaleWorkFolders(root.path()).removed, 0);
     EXPECT_EQ(root.entries().size(), 1u);
 
     // Killed outright: its folder stays behind, and now nobody holds its lock.
@@ -123,7 +123,7 @@ TEST(WorkFolder, FolderOfAnotherRunningProgramIsKept) {
     ::close(ready[0]);
     ::close(ready[1]);
     ASSERT_EQ(root.entries().size(), 1u);
-    EXPECT_EQ(reclaimStaleWorkFolders(root.path()), 1);
+    EXPECT_EQ(reclaimStaleWorkFolders(root.path()).removed, 1);
     EXPECT_TRUE(root.entries().empty());
 }
 
@@ -132,9 +132,44 @@ TEST(WorkFolder, FolderMadeAgainIsLockedAgain) {
     WorkFolder work(root.path());
     fs::remove_all(fs::path(work.filePath(kWorkingCopyName)).parent_path());
     ASSERT_FALSE(work.filePath(kWorkingCopyName).empty());
-    EXPECT_EQ(reclaimStaleWorkFolders(root.path()), 0);
+    EXPECT_EQ(reclaimStaleWorkFolders(root.path()).removed, 0);
     work.remove();
     EXPECT_TRUE(root.entries().empty());
+}
+
+TEST(WorkFolder, ARewriteThatNeverEndedIsToldByTheFolderItLeft) {
+    TempFolder root;
+    // Paths are bytes: a line break in a name must not split the note.
+    const std::string dump = "/data/odd\nname.bin";
+    const std::string backup = "/data/odd\nname_Back.bin";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        WorkFolder owner(root.path());
+        const bool noted = owner.noteRewrite(dump, backup);
+        [[maybe_unused]] auto n = ::write(ready[1], &noted, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    bool noted = false;
+    ASSERT_EQ(::read(ready[0], &noted, 1), 1);
+    ASSERT_TRUE(noted);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    const ReclaimedWorkFolders reclaimed = reclaimStaleWorkFolders(root.path());
+    EXPECT_EQ(reclaimed.removed, 1);
+    EXPECT_EQ(reclaimed.interrupted, (std::vector<InterruptedRewrite>{{dump, backup}}));
+
+    // A rewrite that ended took its note away.
+    WorkFolder owner(root.path());
+    ASSERT_TRUE(owner.noteRewrite(dump, backup));
+    owner.clearRewriteNote();
+    EXPECT_FALSE(fs::exists(owner.filePath(kRewriteNoteName)));
 }
 
 } // namespace

@@ -1,8 +1,13 @@
 #include "core/dumpfile/backup.h"
+#include "core/dumpfile/dumpgeometry.h"
+#include "core/dumpfile/replacingfile.h"
+#include "core/dumpfile/rewritelock.h"
+#include "core/dumpfile/uniquefd.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/search/dumprewriter.h"
 #include "core/settings/memorysettings.h"
 #include "core/ui/progress.h"
+#include "core/ui/termination.h"
 #include "core/viewmodel/viewstate.h"
 #include "core/workflow/documentworkflow.h"
 #include "core/workflow/recentfiles.h"
@@ -13,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,6 +35,11 @@ using testing::QuietView;
 using testing::ScriptedUi;
 using testing::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
+
+bool sameInode(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_ino == sb.st_ino;
+}
 
 // Lets writes through until a number of bytes has gone, then fails them.
 class FailingRewriter : public DumpRewriter {
@@ -327,9 +338,9 @@ TEST_F(DumpRewriterTest, ANewFileNotPutInPlaceLeavesFileAndViewAsTheyWere) {
             SCOPED_TRACE(std::string(stopped ? "stopped, " : "name lost, ") +
                          (allOfThem ? "replace all" : "replace current"));
             open(bytes);
-            // The last round's backup is a second name of this file, which would be written in
-            // place.
-            std::filesystem::remove(backupPathFor(path));
+            // An older backup stays as it was, and no backup is left as a second name of the
+            // file still in place (it would change with the file).
+            tmp.write("data_Back.bin", Bytes{7});
             // Both write the new file, make the backup and wait for the disk, in passes of
             // their own; the wait is stopped, or the new file is lost on the way.
             int runs = 0;
@@ -338,7 +349,8 @@ TEST_F(DumpRewriterTest, ANewFileNotPutInPlaceLeavesFileAndViewAsTheyWere) {
                     return false;
                 const bool ran = pass({});
                 for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
-                    if (!stopped && entry.path().filename().string().starts_with(".byzel-"))
+                    if (!stopped && entry.path().filename().string().starts_with(".byzel-") &&
+                        !sameInode(entry.path().string(), path))
                         std::filesystem::remove(entry.path());
                 return ran;
             };
@@ -358,6 +370,12 @@ TEST_F(DumpRewriterTest, ANewFileNotPutInPlaceLeavesFileAndViewAsTheyWere) {
             }
             EXPECT_EQ(onDisk(), bytes);
             EXPECT_EQ(inWorkingCopy(), bytes);
+            // Stopped before the dump file's name changed hands, the older backup is kept;
+            // whatever happens after, no backup is the file still in place by another name.
+            if (stopped) {
+                EXPECT_EQ(TempFolder::read(backupPathFor(path)), Bytes{7});
+            }
+            EXPECT_FALSE(sameInode(backupPathFor(path), path));
             EXPECT_FALSE(work.modified());
             EXPECT_EQ(halfWrittenFiles(), 0);
         }
@@ -411,6 +429,160 @@ TEST_F(DumpRewriterTest, RowWriteFailingPutsThePreviousContentBack) {
     EXPECT_FALSE(rewriter.writeRow(1, Bytes(16, 0xFF)));
     EXPECT_EQ(onDisk(), Bytes(40, 3));
     EXPECT_EQ(ui.shown().back().id, msg::WriteFailed);
+}
+
+// The three rewrites, each of the same hit or occurrence: true when the file was rewritten.
+enum class Rewrite { All, Current, Row };
+
+class RewriteSafetyTest : public DumpRewriterTest,
+                          public ::testing::WithParamInterface<std::tuple<Rewrite, bool>> {
+protected:
+    bool rewrite(DumpRewriter& r) {
+        work.searchHit() = {1, 1};
+        switch (std::get<0>(GetParam())) {
+        case Rewrite::All:
+            return r.ReplaceAllMatches(Bytes{2}, Bytes{9, 9});
+        case Rewrite::Current:
+            return r.ReplaceCurrentHit(Bytes{2}, [] { return replacementOf({9}); });
+        case Rewrite::Row:
+            break;
+        }
+        return r.writeRow(0, Bytes(16, 0xFF));
+    }
+    void openWithNames(const Bytes& bytes) {
+        open(bytes);
+        if (std::get<1>(GetParam()))
+            giveASecondName();
+    }
+    // The rewrite was refused with the message, and nothing changed anywhere.
+    void expectRefused(int id, const std::string& text, const Bytes& before) {
+        ASSERT_FALSE(ui.shown().empty());
+        EXPECT_EQ(ui.shown().back().id, id);
+        EXPECT_EQ(ui.shown().back().text, text);
+        EXPECT_EQ(onDisk(), before);
+        EXPECT_EQ(inWorkingCopy(), before);
+        EXPECT_FALSE(work.modified());
+        EXPECT_EQ(halfWrittenFiles(), 0);
+    }
+};
+
+TEST_P(RewriteSafetyTest, NoRewriteWithoutItsBackup) {
+    const Bytes bytes{1, 2, 3, 2};
+    openWithNames(bytes);
+    // A folder has the backup's name: it can never hold the backup.
+    std::filesystem::create_directory(backupPathFor(path));
+    EXPECT_FALSE(rewrite(rewriter));
+    expectRefused(msg::BackupFailed,
+                  backupPathFor(path) + "\nバックアップを作成できないため、ファイルは変更していません",
+                  bytes);
+    EXPECT_TRUE(std::filesystem::is_directory(backupPathFor(path)));
+}
+
+TEST_P(RewriteSafetyTest, AFileAnotherRewriteHoldsIsLeftAlone) {
+    const Bytes bytes{1, 2, 3, 2};
+    openWithNames(bytes);
+    RewriteLock other;
+    ASSERT_EQ(other.lock(path), RewriteLock::Result::Locked);
+    EXPECT_FALSE(rewrite(rewriter));
+    expectRefused(msg::RewriteBusy,
+                  path + "\n他のプログラムがこのファイルを書き換えているため、処理できません\n"
+                         "書き換えが終わってから、やり直してください",
+                  bytes);
+    EXPECT_FALSE(std::filesystem::exists(backupPathFor(path)));
+    other.unlock();
+    EXPECT_TRUE(rewrite(rewriter));
+    // Done, the lock is given back.
+    EXPECT_EQ(other.lock(path), RewriteLock::Result::Locked);
+}
+
+std::string rewriteName(const ::testing::TestParamInfo<std::tuple<Rewrite, bool>>& param) {
+    static const char* const kinds[] = {"ReplaceAll", "ReplaceCurrent", "Row"};
+    return std::string(kinds[static_cast<int>(std::get<0>(param.param))]) +
+           (std::get<1>(param.param) ? "InPlace" : "ByNewFile");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRewrite, RewriteSafetyTest,
+                         ::testing::Combine(::testing::Values(Rewrite::All, Rewrite::Current,
+                                                              Rewrite::Row),
+                                            ::testing::Bool()),
+                         rewriteName);
+
+TEST_F(DumpRewriterTest, AReplaceThatWouldReachTheSizeLimitChangesNothing) {
+    // Nearly 2 GiB, sparse: the new size is known before anything is written, and the pass
+    // stops at the occurrence that decides it.
+    for (const bool secondName : {false, true}) {
+        SCOPED_TRACE(secondName ? "in place" : "by a new file");
+        path = tmp.path("large.bin");
+        {
+            UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644));
+            ASSERT_TRUE(fd.valid());
+            ASSERT_EQ(::ftruncate(fd.get(), kMaxDumpFileSize - 2), 0);
+            ASSERT_EQ(::pwrite(fd.get(), "AB", 2, 0), 2);
+        }
+        ASSERT_TRUE(flow.openAsNewWork(path));
+        if (secondName)
+            giveASecondName();
+        for (const bool allOfThem : {true, false}) {
+            ui.clearRecord();
+            work.searchHit() = {0, 2};
+            EXPECT_FALSE(allOfThem ? rewriter.ReplaceAllMatches(Bytes{'A', 'B'}, Bytes{1, 2, 3, 4})
+                                   : rewriter.ReplaceCurrentHit(Bytes{'A', 'B'}, [] {
+                                         return replacementOf({1, 2, 3, 4});
+                                     }));
+            EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::TooLarge});
+            EXPECT_EQ(ui.shown().back().text, path + "\nサイズが大きすぎます");
+            EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t(kMaxDumpFileSize - 2));
+            EXPECT_FALSE(std::filesystem::exists(backupPathFor(path)));
+            EXPECT_FALSE(work.modified());
+            EXPECT_EQ(halfWrittenFiles(), 0);
+        }
+        EXPECT_TRUE(work.isOpen());
+        EXPECT_EQ(work.dump().size(), kMaxDumpFileSize - 2);
+    }
+}
+
+TEST_F(DumpRewriterTest, ATerminationSignalPutsTheOldContentBackBeforeTheProgramEnds) {
+    Bytes bytes(3 << 20);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7);
+    // By a new file the signal comes while the new file is written; in place, while the dump
+    // file itself is (after the scratch copy, the count and the backup), twice, as an
+    // impatient user would send it. Neither may end the program before the file is whole.
+    for (const bool secondName : {false, true}) {
+        SCOPED_TRACE(secondName ? "in place" : "by a new file");
+        open(bytes);
+        if (secondName)
+            giveASecondName();
+        const TerminationSignalsStopWork signalsStopWork;
+        const std::string note = folder.filePath(kRewriteNoteName);
+        int runs = 0;
+        bool notedWhileWriting = false;
+        const PassRunner signalHalfWay = [&](const Pass& pass) {
+            const bool writing = ++runs == (secondName ? 4 : 1);
+            return pass([&](std::int64_t done, std::int64_t total) {
+                if (writing && done * 2 >= total && requestedTermination() == 0) {
+                    notedWhileWriting = nameTaken(note);
+                    std::raise(SIGTERM);
+                    if (secondName)
+                        std::raise(SIGINT);
+                }
+                return true;
+            });
+        };
+        DumpRewriter interrupted{work, flow, ui, folder, signalHalfWay};
+        ui.clearRecord();
+        EXPECT_FALSE(interrupted.ReplaceAllMatches(Bytes{0}, Bytes{1, 1}));
+        EXPECT_NE(requestedTermination(), 0);
+        clearTerminationRequest();
+        EXPECT_EQ(notedWhileWriting, secondName);
+        EXPECT_FALSE(nameTaken(note));
+        EXPECT_EQ(onDisk(), bytes);
+        EXPECT_EQ(inWorkingCopy(), bytes);
+        EXPECT_FALSE(work.modified());
+        EXPECT_EQ(halfWrittenFiles(), 0);
+        EXPECT_TRUE(ui.shownIds().empty() ||
+                    ui.shownIds() == std::vector<int>{msg::AskReplaceAll});
+    }
 }
 
 } // namespace

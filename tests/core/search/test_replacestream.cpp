@@ -130,5 +130,22 @@ TEST_F(ReplaceStreamTest, OccurrencesAcrossReadBlocks) {
     EXPECT_EQ(std::count(out.begin(), out.end(), 9), 12);
 }
 
+TEST_F(ReplaceStreamTest, StopsAsSoonAsTheOutputIsKnownToReachItsLimit) {
+    const std::string path = tmp.write("in.bin", Bytes{1, 0, 1, 0, 1});
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    // 5 bytes, each occurrence adds 2: 7, 9, 11.
+    auto r = ReplaceStream(fd, nullptr, Bytes{1}, Bytes{1, 1, 1}, 5, {}, 9);
+    EXPECT_EQ(r.status, ReplaceStreamResult::Status::TooLarge);
+    EXPECT_EQ(r.count, 2);
+    ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+    r = ReplaceStream(fd, nullptr, Bytes{1}, Bytes{1, 1, 1}, 5, {}, 12);
+    EXPECT_TRUE(r.done());
+    EXPECT_EQ(r.count, 3);
+    // Shrinking never grows past anything.
+    ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+    EXPECT_TRUE(ReplaceStream(fd, nullptr, Bytes{1}, Bytes{}, 5, {}, 5).done());
+    ::close(fd);
+}
+
 } // namespace
 } // namespace byzel

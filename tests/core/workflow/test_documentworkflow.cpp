@@ -406,5 +406,33 @@ TEST_F(DocumentWorkflowTest, ReplacingTheDumpFileKeepsTheMarkers) {
     EXPECT_EQ(work.dump().size(), 999);
 }
 
+TEST_F(DocumentWorkflowTest, FilesAKilledRewriteLeftBesideTheDumpFileAreToldOfAndRemovedOnYes) {
+    const std::string dump = dumpFile("data.bin");
+    const std::string left = tmp.write(".byzel-4242-0.tmp", std::string(1234, 'x'));
+    const std::string mkg = markerFile("data.mkg", dump);
+    const std::string expected =
+        left + " (1,234 バイト)\n中断された書き換えの一時ファイルが残っています。削除しますか";
+    // Asked whichever way the dump file is opened; No keeps the file for another time.
+    ui.answer(No);
+    ASSERT_TRUE(flow.openAsNewWork(dump));
+    ASSERT_EQ(ui.shownIds(), std::vector<int>{msg::AskRemoveLeftovers});
+    EXPECT_EQ(ui.shown().back().text, expected);
+    EXPECT_TRUE(std::filesystem::exists(left));
+    ui.clearRecord();
+    ui.answer(No);
+    ASSERT_TRUE(flow.loadMarkerFile(mkg));
+    EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::AskRemoveLeftovers});
+    ui.clearRecord();
+    ui.answer(Yes);
+    ASSERT_TRUE(flow.reopenDumpFile(dump));
+    EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::AskRemoveLeftovers});
+    EXPECT_FALSE(std::filesystem::exists(left));
+    // Nothing left: nothing asked, and a reload after a rewrite never asks.
+    ui.clearRecord();
+    tmp.write(".byzel-4242-1.tmp", "x");
+    ASSERT_TRUE(flow.reopenDumpFile(dump, true));
+    EXPECT_TRUE(ui.shown().empty());
+}
+
 } // namespace
 } // namespace byzel
