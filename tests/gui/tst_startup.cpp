@@ -1,9 +1,13 @@
+#include "app/signalshutdown.h"
 #include "app/snapshot.h"
 #include "app/startup.h"
 #include "app/tormelapp.h"
+#include "core/dumpfile/workfolder.h"
 #include "core/markerfile/markerfile.h"
+#include "core/search/dumprewriter.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/sjis.h"
+#include "core/ui/termination.h"
 #include "core/viewmodel/commandids.h"
 #include "core/workflow/recovery.h"
 #include "filesizelimit.h"
@@ -16,7 +20,9 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <csignal>
 #include <filesystem>
+#include <unistd.h>
 
 using namespace byzel;
 
@@ -218,6 +224,59 @@ private slots:
         QCOMPARE(ui.shown()[0].style, BoxStyle::Information);
         tellRecoveredMarkers(app);
         QCOMPARE(ui.shown().size(), std::size_t{1});
+    }
+
+    void interruptedRewritesAreToldWithTheirBackup() {
+        MemorySettingsStore settings;
+        testing::ScriptedUi ui;
+        CTormelApp app(settings, ui);
+        tellInterruptedRewrites(app, {{"/data/a.bin", "/data/a_Back.bin"}});
+        QCOMPARE(ui.shownIds(), std::vector<int>{msg::InterruptedRewrite});
+        QCOMPARE(ui.shown()[0].text,
+                 "/data/a.bin\nバックアップ: /data/a_Back.bin\n" +
+                     std::string(stringText(msg::InterruptedRewrite)));
+        QCOMPARE(ui.shown()[0].style, BoxStyle::Information);
+    }
+
+    void aSignalDuringARewriteWaitsUntilTheFileIsWhole() {
+        testing::TempFolder tmp;
+        MemorySettingsStore settings;
+        testing::ScriptedUi ui;
+        CTormelApp app(settings, ui);
+        std::vector<std::uint8_t> bytes(3 << 20);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(i * 7);
+        const std::string path = tmp.write("data.bin", bytes);
+        // A second name: the file is rewritten in place, from the scratch copy.
+        QCOMPARE(::link(path.c_str(), tmp.path("other.bin").c_str()), 0);
+        QVERIFY(app.workflow().openAsNewWork(path));
+        int endedBy = 0;
+        SignalShutdown shutdown(app, tmp.path(), [&endedBy](int signal) { endedBy = signal; });
+        const std::string scratch = app.workFolder().filePath(kScratchFileName);
+        bool scratchKept = false;
+        int runs = 0;
+        // The scratch copy, the count, the backup, then the writing: there the event loop
+        // hands over a SIGTERM, and a SIGINT after it.
+        const PassRunner signalWhileWriting = [&](const Pass& pass) {
+            const bool writing = ++runs == 4;
+            return pass([&](std::int64_t done, std::int64_t total) {
+                if (writing && done * 2 >= total && requestedTermination() == 0) {
+                    shutdown.onSignal(SIGTERM);
+                    shutdown.onSignal(SIGINT);
+                    scratchKept = std::filesystem::exists(scratch);
+                }
+                return true;
+            });
+        };
+        DumpRewriter rewriter(app.work(), app.workflow(), ui, app.workFolder(), signalWhileWriting);
+        QVERIFY(!rewriter.ReplaceAllMatches(std::vector<std::uint8_t>{0},
+                                            std::vector<std::uint8_t>{1, 1}));
+        QCOMPARE(endedBy, 0);
+        QVERIFY(scratchKept);
+        QCOMPARE(testing::TempFolder::read(path), bytes);
+        // Whole again: now the program ends, by the first signal.
+        QTRY_COMPARE_WITH_TIMEOUT(endedBy, SIGTERM, 10000);
+        QCOMPARE(requestedTermination(), 0);
     }
 
     void statusBarReportsTheReferencePointAndExplainsItsPanes() {

@@ -56,9 +56,11 @@ public:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     // Names of the entries, sorted.
-    [[nodiscard]] std::vector<std::string> entries() const {
+    [[nodiscard]] std::vector<std::string> entries() const { return entriesOf(m_path); }
+    // Names of the entries of any folder, sorted.
+    static std::vector<std::string> entriesOf(const std::string& folder) {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(m_path))
+        for (const auto& e : std::filesystem::directory_iterator(folder))
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;

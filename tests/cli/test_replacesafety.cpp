@@ -1,0 +1,165 @@
+#include "clirun.h"
+#include "core/dumpfile/dumpgeometry.h"
+#include "core/dumpfile/rewritelock.h"
+#include "core/dumpfile/uniquefd.h"
+#include "tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace byzel::cli {
+namespace {
+
+using byzel::testing::CliRun;
+using byzel::testing::runCli;
+using byzel::testing::TempFolder;
+using Bytes = std::vector<std::uint8_t>;
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// byzel-cli's work folders go to a folder of the test's own.
+class CliReplaceSafety : public ::testing::Test {
+protected:
+    CliReplaceSafety() {
+        std::filesystem::create_directory(work);
+        ::setenv("TMPDIR", work.c_str(), 1);
+    }
+    ~CliReplaceSafety() override { ::unsetenv("TMPDIR"); }
+    std::vector<std::string> workFolders() const { return TempFolder::entriesOf(work); }
+
+    TempFolder dir;
+    std::string work = dir.path("tmp");
+};
+
+TEST_F(CliReplaceSafety, AReplaceThatWouldMakeTheFileTooLargeWritesNothing) {
+    const std::string file = dir.path("large.bin");
+    {
+        UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644));
+        ASSERT_EQ(::ftruncate(fd.get(), kMaxDumpFileSize - 2), 0);
+        ASSERT_EQ(::pwrite(fd.get(), "AB", 2, 0), 2);
+    }
+    for (const std::string how : {"--at 0", "--all"}) {
+        const CliRun r = runCli(dir, "replace " + file + " 4142 01020304 " + how);
+        EXPECT_EQ(r.status, 1) << how;
+        EXPECT_EQ(r.out, "0\n");
+        EXPECT_TRUE(contains(r.err, file + ": サイズが大きすぎます")) << r.err;
+        EXPECT_EQ(std::filesystem::file_size(file), std::uintmax_t(kMaxDumpFileSize - 2));
+        EXPECT_FALSE(std::filesystem::exists(dir.path("large_Back.bin")));
+    }
+    // An offset past the end is told as such, whatever its size.
+    const CliRun far = runCli(dir, "replace " + file + " 4142 01 --at 2147483648");
+    EXPECT_EQ(far.status, 1);
+    EXPECT_TRUE(contains(far.err, "--at 2147483648 leaves no room for HEX")) << far.err;
+}
+
+TEST_F(CliReplaceSafety, AFileBeingRewrittenIsRefused) {
+    const std::string file = dir.write("a.bin", Bytes{1, 2, 3});
+    RewriteLock other;
+    ASSERT_EQ(other.lock(file), RewriteLock::Result::Locked);
+    for (const std::string how : {"--at 1", "--all"}) {
+        const CliRun r = runCli(dir, "replace " + file + " 02 09 " + how);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "0\n");
+        EXPECT_TRUE(contains(r.err, "他のプログラムがこのファイルを書き換えているため")) << r.err;
+    }
+    EXPECT_EQ(TempFolder::read(file), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("a_Back.bin")));
+}
+
+TEST_F(CliReplaceSafety, WhatAKilledRunLeftIsTold) {
+    const std::string file = dir.write("a.bin", Bytes{1, 2, 3});
+    const std::string leftover = dir.write(".byzel-4242-0.tmp", "half");
+    // A run killed outright while rewriting another file in place.
+    const std::string stale = work + "/Byzel-Ab12Cd";
+    std::filesystem::create_directory(stale);
+    TempFolder::writeFile(stale + "/Byzel.lock", "");
+    TempFolder::writeFile(stale + "/Temp.tmp", "scratch");
+    TempFolder::writeFile(stale + "/Rewriting", std::string("/data/x.bin\0/data/x_Back.bin\0", 29));
+
+    const CliRun r = runCli(dir, "replace " + file + " 02 09 --all");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.err, "/data/x.bin: バックアップ: /data/x_Back.bin: "
+                                "このファイルの書き換えは、前回終わる前に中断されました"))
+        << r.err;
+    EXPECT_TRUE(contains(r.err, leftover + " (4 バイト): 中断された書き換えの一時ファイルが"
+                                           "残っています。削除しますか -> No"))
+        << r.err;
+    // Told, not taken: the user decides about files beside their own.
+    EXPECT_TRUE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(workFolders().empty());
+    EXPECT_EQ(TempFolder::read(file), (Bytes{1, 9, 3}));
+}
+
+// Runs byzel-cli with arguments, ends it with SIGTERM after delay; its wait status.
+int terminatedAfter(const std::vector<std::string>& arguments, std::chrono::milliseconds delay) {
+    std::vector<char*> argv{const_cast<char*>(BYZEL_CLI_PATH)};
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, BYZEL_CLI_PATH, &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
+        return -1;
+    std::this_thread::sleep_for(delay);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+TEST_F(CliReplaceSafety, ASignalLeavesTheOldContentOrTheNewNeverAPart) {
+    Bytes before(24 << 20);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        before[i] = static_cast<std::uint8_t>(i * 7);
+    Bytes after;
+    for (std::uint8_t b : before) {
+        after.push_back(b == 0 ? 1 : b);
+        if (b == 0)
+            after.push_back(1);
+    }
+    // Whenever the signal comes (before, during or after the rewrite), and whichever way the
+    // file is rewritten, it holds one content or the other, and nothing is left behind.
+    for (const bool inPlace : {false, true}) {
+        for (const int ms : {0, 20, 50, 80, 110, 150, 400}) {
+            SCOPED_TRACE((inPlace ? "in place, " : "by a new file, ") + std::to_string(ms) + " ms");
+            const std::string file = dir.write("data.bin", before);
+            std::filesystem::remove(dir.path("other.bin"));
+            if (inPlace) {
+                ASSERT_EQ(::link(file.c_str(), dir.path("other.bin").c_str()), 0);
+            }
+            const int status = terminatedAfter({"replace", file, "00", "0101", "--all"},
+                                               std::chrono::milliseconds(ms));
+            const Bytes now = TempFolder::read(file);
+            if (WIFSIGNALED(status)) {
+                EXPECT_EQ(WTERMSIG(status), SIGTERM);
+                EXPECT_TRUE(now == before || now == after);
+            } else {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_TRUE(now == after);
+            }
+            EXPECT_TRUE(workFolders().empty());
+            for (const std::string& name : TempFolder::entriesOf(dir.path()))
+                EXPECT_FALSE(name.starts_with(".byzel-")) << name;
+        }
+    }
+}
+
+} // namespace
+} // namespace byzel::cli
