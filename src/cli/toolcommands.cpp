@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/filesource.h"
 
+#include "core/text/harmlesstext.h"
 #include "core/text/messages.h"
 #include "core/text/sjis.h"
 #include "core/tools/crcreport.h"
@@ -15,11 +16,10 @@ namespace {
 
 constexpr int kDefaultCapacity = 4000;
 
-// The character of a row as a terminal can show it: control characters become ".".
+// The character of a row, one line whatever its bytes: control characters become ".", also
+// where they follow a lead byte (0x81 0x0A is a character code here, but no character).
 std::string printableCharacter(std::uint16_t code) {
-    if (code < 0x20 || code == 0x7F)
-        return ".";
-    return cp932ToUtf8(characterBytes(code));
+    return harmlessText(cp932ToUtf8(characterBytes(code)), {.dots = true});
 }
 
 void put(const std::string& text) {
