@@ -1,10 +1,10 @@
 #include "cli/commandline.h"
 
+#include "cli/commandoutput.h"
 #include "cli/commands.h"
 #include "core/search/hextext.h"
 #include "core/text/argumenttext.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -26,8 +26,7 @@ std::optional<int> parseCommandLine(QCommandLineParser& parser, const QStringLis
             text.replace(7, options - 7, arguments.first());
         if (!text.endsWith('\n'))
             text += '\n';
-        std::fputs(text.toLocal8Bit().constData(), stdout);
-        return Done;
+        return printOutput(text.toLocal8Bit().toStdString(), ui) ? Done : FileFailed;
     }
     const auto given = parser.positionalArguments().size();
     if (orMore ? given < positional : given != positional) {

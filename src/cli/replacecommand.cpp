@@ -1,4 +1,5 @@
 #include "cli/commandline.h"
+#include "cli/commandoutput.h"
 #include "cli/commands.h"
 #include "cli/readfile.h"
 
@@ -116,7 +117,8 @@ int runReplace(const QStringList& arguments, ConsoleUi& ui) {
         if (rewriter.ReplaceAllMatches(*pattern, *replacement))
             replaced = rewriter.replacedCount();
     }
-    std::printf("%lld\n", static_cast<long long>(replaced));
+    if (!printOutput(std::to_string(replaced) + "\n", ui))
+        return FileFailed;
     return replaced > 0 ? Done : FileFailed;
 }
 

@@ -1,4 +1,5 @@
 #include "cli/commandline.h"
+#include "cli/commandoutput.h"
 #include "cli/commands.h"
 #include "cli/filesource.h"
 
@@ -8,7 +9,6 @@
 #include "core/tools/crcreport.h"
 #include "core/tools/occurrences.h"
 
-#include <cstdio>
 #include <optional>
 
 namespace byzel::cli {
@@ -22,10 +22,6 @@ std::string printableCharacter(std::uint16_t code) {
     return harmlessText(cp932ToUtf8(characterBytes(code)), {.dots = true});
 }
 
-void put(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
 } // namespace
 
 int runCrc(const QStringList& arguments, ConsoleUi& ui) {
@@ -37,8 +33,8 @@ int runCrc(const QStringList& arguments, ConsoleUi& ui) {
         "  CRC:<TAB>CB F4 39 26\n"
         "Offsets may be decimal or hexadecimal with \"0x\".\n"
         "\n"
-        "Exit status: 0 done, 1 FILE could not be read, 2 the command line was refused (END\n"
-        "before START or past the end of FILE).");
+        "Exit status: 0 done, 1 FILE could not be read or the report not written, 2 the command\n"
+        "line was refused (END before START or past the end of FILE).");
     parser.addPositionalArgument("FILE", "The file.");
     parser.addPositionalArgument("START", "Offset of the first byte.");
     parser.addPositionalArgument("END", "Offset of the last byte.");
@@ -72,8 +68,7 @@ int runCrc(const QStringList& arguments, ConsoleUi& ui) {
         showMessage(ui, msg::ReadFailed, file + "\n");
         return FileFailed;
     }
-    put(crcReportText(first, last, *crc));
-    return Done;
+    return printOutput(crcReportText(first, last, *crc), ui) ? Done : FileFailed;
 }
 
 int runCount(const QStringList& arguments, ConsoleUi& ui) {
@@ -92,7 +87,8 @@ int runCount(const QStringList& arguments, ConsoleUi& ui) {
         "distinct characters listed at most (the first ones met); when it is reached a note\n"
         "says so.\n"
         "\n"
-        "Exit status: 0 done, 1 FILE could not be read, 2 the command line was refused.");
+        "Exit status: 0 done, 1 FILE could not be read or the counts not written, 2 the command\n"
+        "line was refused.");
     parser.addPositionalArgument("FILE", "The file.");
     const QCommandLineOption type("type", "Characters counted, 0 to 4 (default 0).", "N");
     const QCommandLineOption max("max", "Distinct characters at most (default 4000).", "N");
@@ -133,8 +129,7 @@ int runCount(const QStringList& arguments, ConsoleUi& ui) {
     for (auto at = codeTable.find("\r\n"); at != std::string::npos; at = codeTable.find("\r\n", at))
         codeTable.erase(at, 1);
     out += "\n" + codeTable + totalText(counts->totalBytes()) + "\n";
-    put(out);
-    return Done;
+    return printOutput(out, ui) ? Done : FileFailed;
 }
 
 } // namespace byzel::cli

@@ -35,6 +35,23 @@ bool hasRawControl(std::string_view text) {
     });
 }
 
+TEST(CliOutput, EveryCommandFailsWhenStandardOutputCannotBeWritten) {
+    TempFolder dir;
+    const std::string data = dir.write("data.bin", std::string_view("ABCDABCD"));
+    const std::string work = writeWork(dir, data);
+    for (const std::string& args : std::vector<std::string>{
+             "--help", "--version", "crc --help", "dump " + data, "markers " + work,
+             "crc " + data + " 0 7", "count " + data, "search " + data + " 41",
+             "search " + data + " 41 --all", "values " + work, "export-ksy " + work,
+             "replace " + data + " 41 61 --all"}) {
+        const CliRun run = runCli(dir, args, "/dev/full");
+        EXPECT_EQ(run.status, 1) << args;
+        EXPECT_NE(run.err.find("standard output: ファイルへの書込みに失敗しました"),
+                  std::string::npos)
+            << args << ": " << run.err;
+    }
+}
+
 TEST(CliOutput, CountShowsEveryCharacterOnALineOfItsOwn) {
     TempFolder dir;
     // Lead bytes followed by LF, CR, TAB and ESC, and a DEL.
