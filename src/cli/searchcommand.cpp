@@ -61,15 +61,18 @@ int runSearch(const QStringList& arguments, ConsoleUi& ui) {
         *end++ = '\n';
         return output.write({text, end});
     };
-    // Offsets beyond the file hold nothing to find.
-    const auto first = static_cast<Offset>(std::min<long long>(*start, source.size()));
-    const SearchDirection direction =
-        parser.isSet(up) ? SearchDirection::Up : SearchDirection::Down;
-    std::optional<Offset> hit = findPattern(source, *pattern, first, direction, {});
-    while (hit && print(*hit))
-        hit = parser.isSet(all) ? findPattern(source, *pattern, *hit + 1, direction, {})
-                                : std::nullopt;
-    if (source.readFailed()) {
+    bool readFailed = false;
+    if (parser.isSet(all)) {
+        readFailed = forEachMatch(source, *pattern, print) == ScanEnd::ReadFailed;
+    } else {
+        // Offsets beyond the file hold nothing to find.
+        const auto first = static_cast<Offset>(std::min<long long>(*start, source.size()));
+        const SearchDirection direction =
+            parser.isSet(up) ? SearchDirection::Up : SearchDirection::Down;
+        if (const auto hit = findPattern(source, *pattern, first, direction, {}))
+            print(*hit);
+    }
+    if (readFailed || source.readFailed()) {
         ui.error(file + ": reading failed");
         return FileFailed;
     }
