@@ -57,8 +57,8 @@ int runCrc(const QStringList& arguments, ConsoleUi& ui) {
     if (auto status = openFileArgument(source, file, ui))
         return *status;
     if (*end >= source.size()) {
-        ui.error("END " + std::to_string(*end) + " is past the last byte of " + file + ", " +
-                 std::to_string(source.size() - 1));
+        ui.error("END " + std::to_string(*end) + " is past the end of " + file + " (" +
+                 std::to_string(source.size()) + " bytes)");
         return Refused;
     }
     const auto first = static_cast<Offset>(*start);
