@@ -4,7 +4,8 @@
 # Target: ratio at most 1.0.
 # Then byzel-cli search --all listing every place of "AB CD" in 256 MiB that holds those two
 # bytes after every 95 other bytes (2.8 million places), against grep -obaF of the same two
-# bytes, both printing to /dev/null. Target: ratio at most 1.5.
+# bytes, both printing into a file (grep stops at the first match when it prints to
+# /dev/null). Target: ratio at most 1.5.
 set -euo pipefail
 
 dir=$BYZEL_BENCH_DIR
@@ -53,11 +54,11 @@ grep_ns=()
 search_ns=()
 for ((i = 0; i < repetitions; i++)); do
     start=$(date +%s%N)
-    LC_ALL=C grep -obaF $'\xab\xcd' "$dense" > /dev/null
+    LC_ALL=C grep -obaF $'\xab\xcd' "$dense" > "$dir/search-places.txt"
     end=$(date +%s%N)
     grep_ns+=($((end - start)))
     start=$(date +%s%N)
-    "$cli" search "$dense" "AB CD" --all > /dev/null
+    "$cli" search "$dense" "AB CD" --all > "$dir/search-places.txt"
     end=$(date +%s%N)
     search_ns+=($((end - start)))
 done
