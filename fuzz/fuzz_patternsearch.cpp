@@ -2,7 +2,8 @@
 // at a time in the direction asked, compare the whole pattern byte for byte; positions too
 // close to the end for the whole pattern are passed over, matches may overlap, and the search
 // never wraps. Both the search over bytes in memory and the one over a reader that hands out
-// short reads must agree with it. Some inputs are placed just past a large filler, so that
+// short reads must agree with it, and the listing of every match must give the matches found
+// one after another from the start. Some inputs are placed just past a large filler, so that
 // the blocks the search works in end inside them.
 #include "core/dumpfile/bytesource.h"
 #include "core/search/patternsearch.h"
@@ -89,5 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     source.limitReads(readLimit);
     require(findPattern(source, pattern, static_cast<Offset>(start), direction, progress) ==
             expected);
+
+    std::vector<Offset> every;
+    for (auto at = searchByteByByte(source.bytes(), pattern, 0, SearchDirection::Down); at;
+         at = searchByteByByte(source.bytes(), pattern, *at + 1, SearchDirection::Down))
+        every.push_back(*at);
+    std::vector<Offset> listed;
+    const auto list = [&](Offset at) {
+        listed.push_back(at);
+        return true;
+    };
+    require(forEachMatch(source, pattern, list) == ScanEnd::Complete && listed == every);
     return 0;
 }

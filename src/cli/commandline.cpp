@@ -1,21 +1,40 @@
 #include "cli/commandline.h"
 
+#include "cli/commandoutput.h"
 #include "cli/commands.h"
 #include "core/search/hextext.h"
 #include "core/text/argumenttext.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
 
 namespace byzel::cli {
+namespace {
+
+// The parser takes "-1" for an option; no number below 0 is taken anywhere, so that is what
+// is said of it.
+std::string parseError(const QCommandLineParser& parser, const QStringList& arguments) {
+    const QStringList unknown = parser.unknownOptionNames();
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == "--")
+            break;
+        const bool negativeNumber =
+            argument.size() > 1 && argument[0] == '-' && argument[1].isDigit();
+        if (negativeNumber && unknown.contains(argument.mid(1, 1)))
+            return "\"" + argument.toStdString() +
+                   "\" is a negative number; offsets and numbers here are 0 or more";
+    }
+    return parser.errorText().toStdString();
+}
+
+} // namespace
 
 std::optional<int> parseCommandLine(QCommandLineParser& parser, const QStringList& arguments,
                                     int positional, ConsoleUi& ui, bool orMore) {
     const QCommandLineOption help({"h", "help"}, "Shows this help.");
     parser.addOption(help);
     if (!parser.parse(arguments)) {
-        ui.error(parser.errorText().toStdString() + " (see --help)");
+        ui.error(parseError(parser, arguments) + " (see --help)");
         return Refused;
     }
     if (parser.isSet(help)) {
@@ -26,8 +45,7 @@ std::optional<int> parseCommandLine(QCommandLineParser& parser, const QStringLis
             text.replace(7, options - 7, arguments.first());
         if (!text.endsWith('\n'))
             text += '\n';
-        std::fputs(text.toLocal8Bit().constData(), stdout);
-        return Done;
+        return printOutput(text.toLocal8Bit().toStdString(), ui) ? Done : FileFailed;
     }
     const auto given = parser.positionalArguments().size();
     if (orMore ? given < positional : given != positional) {

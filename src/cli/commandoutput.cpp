@@ -1,6 +1,7 @@
 #include "cli/commandoutput.h"
 
 #include "core/dumpfile/filecopy.h"
+#include "core/text/harmlesstext.h"
 #include "core/text/messages.h"
 #include "core/ui/uiport.h"
 
@@ -16,6 +17,7 @@ constexpr std::size_t kWritePiece = 256 * 1024;
 bool CommandOutput::open(const std::string& path, UiPort& ui) {
     if (path.empty()) {
         m_fd = STDOUT_FILENO;
+        m_toTerminal = ::isatty(STDOUT_FILENO) == 1;
         return true;
     }
     if (!m_file.open(path)) {
@@ -29,7 +31,10 @@ bool CommandOutput::open(const std::string& path, UiPort& ui) {
 bool CommandOutput::write(std::string_view text) {
     if (m_failed)
         return false;
-    m_pending += text;
+    if (m_toTerminal)
+        m_pending += harmlessText(text, {.keepLayout = true});
+    else
+        m_pending += text;
     return m_pending.size() < kWritePiece || flush();
 }
 
@@ -41,12 +46,21 @@ bool CommandOutput::flush() {
 }
 
 bool CommandOutput::finish(UiPort& ui) {
-    const bool written = flush() && (m_fd == STDOUT_FILENO || m_file.commit());
+    const bool toStandardOutput = m_fd == STDOUT_FILENO;
+    const bool written = flush() && (toStandardOutput || m_file.commit());
     if (!written) {
         m_file.discard();
-        showMessage(ui, msg::WriteFailed);
+        showMessage(ui, msg::WriteFailed, toStandardOutput ? "standard output\n" : "");
     }
     return written;
+}
+
+bool printOutput(std::string_view text, UiPort& ui) {
+    CommandOutput output;
+    if (!output.open({}, ui))
+        return false;
+    output.write(text);
+    return output.finish(ui);
 }
 
 } // namespace byzel::cli

@@ -143,7 +143,7 @@ int runDump(const QStringList& arguments, ConsoleUi& ui) {
             stdoutFile.attach(STDOUT_FILENO) &&
             WriteDumpListText(stdoutFile, range, 1, pageRows, parser.isSet(dumpOnly), data, topRow);
         if (!written)
-            showMessage(ui, msg::WriteFailed);
+            showMessage(ui, msg::WriteFailed, "standard output\n");
     } else {
         written = ExportDumpListText(out, range, 1, pageRows, parser.isSet(dumpOnly), data, topRow,
                                      ui, recoded ? &recoder : nullptr);

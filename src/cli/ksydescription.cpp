@@ -100,7 +100,8 @@ KsyDescription describeMarkers(const MarkerTable& markers, std::int64_t dumpSize
             description.notes.push_back("marker " + number +
                                         " reaches past the end of the dump file; files shorter "
                                         "than " +
-                                        std::to_string(marker.end + 1) + " bytes do not parse");
+                                        std::to_string(std::int64_t{marker.end} + 1) +
+                                        " bytes do not parse");
         if (marker.start > next)
             emitField(yaml, "gap_" + number, marker.start - next);
         emitField(yaml, "marker_" + number, marker.byteCount(), cp932ToUtf8(marker.remarkText()));

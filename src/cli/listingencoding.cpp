@@ -1,6 +1,7 @@
 #include "cli/listingencoding.h"
 
 #include "core/dumplist/listingcolumns.h"
+#include "core/text/harmlesstext.h"
 #include "core/text/sjis.h"
 
 #include <QByteArray>
@@ -13,15 +14,6 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 constexpr char kNoCharacter = '.';
-
-bool isControl(unsigned char b) {
-    return b < 0x20 || b == 0x7F;
-}
-
-void appendCaret(std::string& out, unsigned char control) {
-    out += '^';
-    out += control == 0x7F ? '?' : static_cast<char>(control + 0x40);
-}
 
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -73,27 +65,6 @@ void appendSingleByteUtf8(std::string& out, unsigned char b) {
         out += kNoCharacter;
 }
 
-// Controls of decoded text in caret notation, C1 controls as U+FFFD.
-std::string harmlessUtf8(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        const bool c1 = b == 0xC2 && i + 1 < utf8.size() &&
-                        static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
-        if (isControl(b)) {
-            appendCaret(out, b);
-        } else if (c1) {
-            out += kReplacement;
-            ++i;
-        } else {
-            out += static_cast<char>(b);
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 std::optional<ListingEncoding> listingEncodingNamed(std::string_view name) {
@@ -112,8 +83,7 @@ void ListingRecoder::recode(const DumpRow& row, std::string& out) {
         appendTextCellsUtf8(row, out);
         out.append(row.line.substr(kTextColumn + kMaxTextCells));
     } else if (m_harmless) {
-        for (char c : row.line)
-            out += isControl(static_cast<unsigned char>(c)) ? kNoCharacter : c;
+        out.append(harmlessText(row.line, {.dots = true, .utf8 = false}));
     } else {
         out.append(row.line);
     }
@@ -123,19 +93,9 @@ void ListingRecoder::recode(const DumpRow& row, std::string& out) {
 std::string ListingRecoder::remark(std::string_view sjis) const {
     if (m_encoding == ListingEncoding::Utf8) {
         const std::string utf8 = cp932ToUtf8(sjis);
-        return m_harmless ? harmlessUtf8(utf8) : utf8;
+        return m_harmless ? harmlessText(utf8) : utf8;
     }
-    if (!m_harmless)
-        return std::string(sjis);
-    // Control bytes are never the second byte of a Shift-JIS character, so a byte-wise pass
-    // leaves every character whole.
-    std::string out;
-    for (char c : sjis)
-        if (isControl(static_cast<unsigned char>(c)))
-            appendCaret(out, static_cast<unsigned char>(c));
-        else
-            out += c;
-    return out;
+    return m_harmless ? harmlessText(sjis, {.utf8 = false}) : std::string(sjis);
 }
 
 void ListingRecoder::appendTextCellsUtf8(const DumpRow& row, std::string& out) {

@@ -1,3 +1,4 @@
+#include "cli/commandoutput.h"
 #include "cli/commands.h"
 #include "core/text/argumenttext.h"
 #include "core/ui/consoleui.h"
@@ -19,14 +20,10 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i)
         arguments.push_back(QString::fromStdU16String(byzel::argumentText(argv[i])));
     const QString command = arguments.size() > 1 ? arguments[1] : QString();
-    if (command == "-h" || command == "--help" || command == "help") {
-        std::fputs(overviewHelp().toLocal8Bit().constData(), stdout);
-        return Done;
-    }
-    if (command == "--version") {
-        std::printf("byzel-cli %s\n", BYZEL_VERSION);
-        return Done;
-    }
+    if (command == "-h" || command == "--help" || command == "help")
+        return printOutput(overviewHelp().toLocal8Bit().toStdString(), ui) ? Done : FileFailed;
+    if (command == "--version")
+        return printOutput("byzel-cli " BYZEL_VERSION "\n", ui) ? Done : FileFailed;
 
     // The command's own arguments, named after it for its help text.
     arguments.removeFirst();

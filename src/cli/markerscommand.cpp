@@ -1,4 +1,5 @@
 #include "cli/commandline.h"
+#include "cli/commandoutput.h"
 #include "cli/commands.h"
 #include "cli/markerchecks.h"
 #include "cli/markerjson.h"
@@ -8,7 +9,6 @@
 #include "core/ui/uiport.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace byzel::cli {
 namespace {
@@ -72,8 +72,8 @@ int runMarkers(const QStringList& arguments, ConsoleUi& ui) {
         "\"byzel-cli import-markers\" turns this JSON back into the same marker file, byte for\n"
         "byte.\n"
         "\n"
-        "Exit status: 0 done, 1 the file could not be read or is no marker file, 2 the\n"
-        "command line was refused.");
+        "Exit status: 0 done, 1 the file could not be read or is no marker file, or the JSON\n"
+        "not written, 2 the command line was refused.");
     parser.addPositionalArgument("WORK.mkg", "The marker file.");
     if (auto status = parseCommandLine(parser, arguments, 1, ui))
         return *status;
@@ -96,12 +96,7 @@ int runMarkers(const QStringList& arguments, ConsoleUi& ui) {
     noteWhatASaveChanges(*contents, *image, path, ui);
     warnAboutBrokenMarkers(*contents, path, ui);
     const std::string json = markersToJson(asStored(std::move(*contents), *image));
-    if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() ||
-        std::fflush(stdout) != 0) {
-        showMessage(ui, msg::WriteFailed);
-        return FileFailed;
-    }
-    return Done;
+    return printOutput(json, ui) ? Done : FileFailed;
 }
 
 } // namespace byzel::cli

@@ -1,8 +1,8 @@
 #include "cli/commandline.h"
+#include "cli/commandoutput.h"
 #include "cli/commands.h"
 #include "cli/readfile.h"
 
-#include "core/dumpfile/backup.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/search/dumprewriter.h"
 #include "core/settings/memorysettings.h"
@@ -15,7 +15,6 @@
 #include "core/workflow/work.h"
 #include "core/workflow/workview.h"
 
-#include <cstdio>
 
 namespace byzel::cli {
 namespace {
@@ -54,10 +53,10 @@ std::int64_t replaceInFile(const std::string& file, const std::vector<std::uint8
                            const std::vector<std::uint8_t>& replacement,
                            std::optional<long long> offset, ConsoleUi& ui) {
     for (const InterruptedRewrite& interrupted :
-         reclaimStaleWorkFolders(temporaryRoot()).interrupted)
-        showMessage(ui, msg::InterruptedRewrite,
-                    interrupted.dumpPath + "\nバックアップ: " + interrupted.backupPath + "\n",
-                    BoxStyle::Information);
+         reclaimStaleWorkFolders(temporaryRoot()).interrupted) {
+        showMessage(ui, msg::InterruptedRewrite, interrupted.dumpPath + "\n", BoxStyle::Information);
+        ui.note("its backup: " + interrupted.backupPath);
+    }
     ConfirmedUi confirmed(ui);
     WorkFolder folder;
     Work work(folder);
@@ -153,7 +152,8 @@ int runReplace(const QStringList& arguments, ConsoleUi& ui) {
     const std::int64_t replaced = replaceInFile(file, *pattern, *replacement, offset, ui);
     if (const int signal = requestedTermination())
         endBySignal(signal);
-    std::printf("%lld\n", static_cast<long long>(replaced));
+    if (!printOutput(std::to_string(replaced) + "\n", ui))
+        return FileFailed;
     return replaced > 0 ? Done : FileFailed;
 }
 

@@ -1,10 +1,11 @@
 #include "cli/commandline.h"
+#include "cli/commandoutput.h"
 #include "cli/commands.h"
 #include "cli/filesource.h"
 
 #include "core/search/patternsearch.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace byzel::cli {
 
@@ -20,8 +21,8 @@ int runSearch(const QStringList& arguments, ConsoleUi& ui) {
         "place from the start, one per line, overlapping places included (AA AA in AA AA AA\n"
         "gives 0 and 1). Offsets may be decimal or hexadecimal with \"0x\".\n"
         "\n"
-        "Exit status: 0 found, 1 not found or the file could not be read, 2 the command line\n"
-        "was refused.");
+        "Exit status: 0 found, 1 not found, the file could not be read or the offsets not\n"
+        "written, 2 the command line was refused.");
     parser.addPositionalArgument("FILE", "The file to search.");
     parser.addPositionalArgument("HEX", "The bytes to find.");
     const QCommandLineOption from("from", "Where to start (default 0).", "OFFSET");
@@ -49,21 +50,34 @@ int runSearch(const QStringList& arguments, ConsoleUi& ui) {
     FileSource source;
     if (auto status = openFileArgument(source, file, ui))
         return *status;
-    // Offsets beyond the file hold nothing to find.
-    const auto first = static_cast<Offset>(std::min<long long>(*start, source.size()));
-    const SearchDirection direction =
-        parser.isSet(up) ? SearchDirection::Up : SearchDirection::Down;
-    std::optional<Offset> hit = findPattern(source, *pattern, first, direction, {});
-    const bool found = hit.has_value();
-    while (hit) {
-        std::printf("%d\n", *hit);
-        hit = parser.isSet(all) ? findPattern(source, *pattern, *hit + 1, direction, {})
-                                : std::nullopt;
+    CommandOutput output;
+    if (!output.open({}, ui))
+        return FileFailed;
+    bool found = false;
+    const auto print = [&](Offset hit) {
+        found = true;
+        char text[16];
+        char* end = std::to_chars(text, text + sizeof text - 1, hit).ptr;
+        *end++ = '\n';
+        return output.write({text, end});
+    };
+    bool readFailed = false;
+    if (parser.isSet(all)) {
+        readFailed = forEachMatch(source, *pattern, print) == ScanEnd::ReadFailed;
+    } else {
+        // Offsets beyond the file hold nothing to find.
+        const auto first = static_cast<Offset>(std::min<long long>(*start, source.size()));
+        const SearchDirection direction =
+            parser.isSet(up) ? SearchDirection::Up : SearchDirection::Down;
+        if (const auto hit = findPattern(source, *pattern, first, direction, {}))
+            print(*hit);
     }
-    if (std::fflush(stdout) != 0 || source.readFailed()) {
-        ui.error(file + (source.readFailed() ? ": reading failed" : ": output failed"));
+    if (readFailed || source.readFailed()) {
+        ui.error(file + ": reading failed");
         return FileFailed;
     }
+    if (!output.finish(ui))
+        return FileFailed;
     return found ? Done : FileFailed;
 }
 

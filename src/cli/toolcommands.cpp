@@ -1,13 +1,14 @@
 #include "cli/commandline.h"
+#include "cli/commandoutput.h"
 #include "cli/commands.h"
 #include "cli/filesource.h"
 
+#include "core/text/harmlesstext.h"
 #include "core/text/messages.h"
 #include "core/text/sjis.h"
 #include "core/tools/crcreport.h"
 #include "core/tools/occurrences.h"
 
-#include <cstdio>
 #include <optional>
 
 namespace byzel::cli {
@@ -15,15 +16,10 @@ namespace {
 
 constexpr int kDefaultCapacity = 4000;
 
-// The character of a row as a terminal can show it: control characters become ".".
+// The character of a row, one line whatever its bytes: control characters become ".", also
+// where they follow a lead byte (0x81 0x0A is a character code here, but no character).
 std::string printableCharacter(std::uint16_t code) {
-    if (code < 0x20 || code == 0x7F)
-        return ".";
-    return cp932ToUtf8(characterBytes(code));
-}
-
-void put(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    return harmlessText(cp932ToUtf8(characterBytes(code)), {.dots = true});
 }
 
 } // namespace
@@ -37,8 +33,8 @@ int runCrc(const QStringList& arguments, ConsoleUi& ui) {
         "  CRC:<TAB>CB F4 39 26\n"
         "Offsets may be decimal or hexadecimal with \"0x\".\n"
         "\n"
-        "Exit status: 0 done, 1 FILE could not be read, 2 the command line was refused (END\n"
-        "before START or past the end of FILE).");
+        "Exit status: 0 done, 1 FILE could not be read or the report not written, 2 the command\n"
+        "line was refused (END before START or past the end of FILE).");
     parser.addPositionalArgument("FILE", "The file.");
     parser.addPositionalArgument("START", "Offset of the first byte.");
     parser.addPositionalArgument("END", "Offset of the last byte.");
@@ -61,8 +57,8 @@ int runCrc(const QStringList& arguments, ConsoleUi& ui) {
     if (auto status = openFileArgument(source, file, ui))
         return *status;
     if (*end >= source.size()) {
-        ui.error("END " + std::to_string(*end) + " is past the last byte of " + file + ", " +
-                 std::to_string(source.size() - 1));
+        ui.error("END " + std::to_string(*end) + " is past the end of " + file + " (" +
+                 std::to_string(source.size()) + " bytes)");
         return Refused;
     }
     const auto first = static_cast<Offset>(*start);
@@ -72,8 +68,7 @@ int runCrc(const QStringList& arguments, ConsoleUi& ui) {
         showMessage(ui, msg::ReadFailed, file + "\n");
         return FileFailed;
     }
-    put(crcReportText(first, last, *crc));
-    return Done;
+    return printOutput(crcReportText(first, last, *crc), ui) ? Done : FileFailed;
 }
 
 int runCount(const QStringList& arguments, ConsoleUi& ui) {
@@ -92,7 +87,8 @@ int runCount(const QStringList& arguments, ConsoleUi& ui) {
         "distinct characters listed at most (the first ones met); when it is reached a note\n"
         "says so.\n"
         "\n"
-        "Exit status: 0 done, 1 FILE could not be read, 2 the command line was refused.");
+        "Exit status: 0 done, 1 FILE could not be read or the counts not written, 2 the command\n"
+        "line was refused.");
     parser.addPositionalArgument("FILE", "The file.");
     const QCommandLineOption type("type", "Characters counted, 0 to 4 (default 0).", "N");
     const QCommandLineOption max("max", "Distinct characters at most (default 4000).", "N");
@@ -133,8 +129,7 @@ int runCount(const QStringList& arguments, ConsoleUi& ui) {
     for (auto at = codeTable.find("\r\n"); at != std::string::npos; at = codeTable.find("\r\n", at))
         codeTable.erase(at, 1);
     out += "\n" + codeTable + totalText(counts->totalBytes()) + "\n";
-    put(out);
-    return Done;
+    return printOutput(out, ui) ? Done : FileFailed;
 }
 
 } // namespace byzel::cli

@@ -90,9 +90,9 @@ TEST_F(CliReplaceSafety, WhatAKilledRunLeftIsTold) {
 
     const CliRun r = runCli(dir, "replace " + file + " 02 09 --all");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(contains(r.err, "/data/x.bin: バックアップ: /data/x_Back.bin: "
-                                "このファイルの書き換えは、前回終わる前に中断されました"))
+    EXPECT_TRUE(contains(r.err, "/data/x.bin: このファイルの書き換えは、前回終わる前に中断されました"))
         << r.err;
+    EXPECT_TRUE(contains(r.err, "note: its backup: /data/x_Back.bin\n")) << r.err;
     EXPECT_TRUE(contains(r.err, leftover + " (4 バイト): 中断された書き換えの一時ファイルが"
                                            "残っています。削除しますか -> No"))
         << r.err;

@@ -27,6 +27,20 @@ TEST(CliSearch, FirstAllAndUpwardHits) {
     EXPECT_EQ(runCli(dir, "search " + file + " 01020304050607080910111213").status, 2);
 }
 
+TEST(CliSearch, AllListsEveryMatchOfAFileOfManyBlocks) {
+    TempFolder dir;
+    std::string data(5 << 20, ' ');
+    std::string expected;
+    for (std::size_t at = 95; at + 1 < data.size(); at += 97) {
+        data[at] = '\xAB';
+        data[at + 1] = '\xCD';
+        expected += std::to_string(at) + "\n";
+    }
+    const CliRun run = runCli(dir, "search " + dir.write("a.bin", data) + " \"AB CD\" --all");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, expected);
+}
+
 TEST(CliReplace, AllAndAtRewriteTheFileAfterABackup) {
     TempFolder dir;
     const std::string file = dir.write("a.bin", Bytes{0xAA, 0xAA, 0xAA, 7});

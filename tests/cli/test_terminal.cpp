@@ -167,5 +167,22 @@ TEST_F(DumpOnTerminal, PipesAndFilesGetTheExportBytes) {
     EXPECT_EQ(throughPipe({"dump", m_work, "--encoding", "latin1"}).status, 2);
 }
 
+TEST_F(DumpOnTerminal, EveryCommandShowsRemarksHarmlessly) {
+    // The remark's ESC and DEL in caret notation; JSON escapes ESC itself. A pipe gets the
+    // bytes themselves.
+    const Output csv = onTerminal({"values", m_work});
+    ASSERT_EQ(csv.status, 0) << csv.bytes;
+    EXPECT_NE(csv.bytes.find(",\xE3\x81\x82^[[31mred^?,"), std::string::npos) << csv.bytes;
+    const Output json = onTerminal({"values", m_work, "--format", "json"});
+    ASSERT_EQ(json.status, 0) << json.bytes;
+    EXPECT_NE(json.bytes.find("\"\xE3\x81\x82\\u001b[31mred^?\""), std::string::npos) << json.bytes;
+    for (const std::string& shown : {csv.bytes, json.bytes}) {
+        EXPECT_EQ(shown.find('\x1B'), std::string::npos);
+        EXPECT_EQ(shown.find('\x7F'), std::string::npos);
+    }
+    EXPECT_NE(throughPipe({"values", m_work}).bytes.find(",\xE3\x81\x82\x1B[31mred\x7F,"),
+              std::string::npos);
+}
+
 } // namespace
 } // namespace byzel::cli

@@ -100,6 +100,21 @@ std::optional<Offset> walk(std::int64_t size, std::span<const std::uint8_t> patt
     return std::nullopt;
 }
 
+// Reads the bytes first .. first + block.size() - 1 into block. A reader may hand out less than
+// asked for; only a read that brings nothing means the data cannot be had.
+bool readBlock(const ByteSource& source, std::int64_t first, std::vector<std::uint8_t>& block) {
+    std::size_t filled = 0;
+    while (filled < block.size()) {
+        const auto got =
+            source.readAt(static_cast<Offset>(first + static_cast<std::int64_t>(filled)),
+                          std::span(block).subspan(filled));
+        if (got <= 0)
+            return false;
+        filled += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<Offset> findPattern(std::span<const std::uint8_t> data,
@@ -116,19 +131,31 @@ std::optional<Offset> findPattern(const ByteSource& source, std::span<const std:
     return walk(source.size(), pattern, start, direction, progress,
                 [&](std::int64_t first, std::int64_t count) -> const std::uint8_t* {
                     block.resize(static_cast<std::size_t>(count) + pattern.size() - 1);
-                    // A reader may hand out less than asked for; only a read that brings
-                    // nothing means the data cannot be had.
-                    std::size_t filled = 0;
-                    while (filled < block.size()) {
-                        const auto got = source.readAt(
-                            static_cast<Offset>(first + static_cast<std::int64_t>(filled)),
-                            std::span(block).subspan(filled));
-                        if (got <= 0)
-                            return nullptr;
-                        filled += static_cast<std::size_t>(got);
-                    }
-                    return block.data();
+                    return readBlock(source, first, block) ? block.data() : nullptr;
                 });
+}
+
+ScanEnd forEachMatch(const ByteSource& source, std::span<const std::uint8_t> pattern,
+                     const std::function<bool(Offset)>& found, const ProgressFn& progress) {
+    const auto n = static_cast<std::int64_t>(pattern.size());
+    const std::int64_t lastStart = source.size() - n;
+    std::vector<std::uint8_t> block;
+    // Each block holds the candidate starts first .. first + count - 1 and the bytes a match at
+    // the last of them takes.
+    for (std::int64_t first = 0; n > 0 && first <= lastStart; first += kChunk) {
+        const std::int64_t count = std::min(kChunk, lastStart - first + 1);
+        block.resize(static_cast<std::size_t>(count + n - 1));
+        if (!readBlock(source, first, block))
+            return ScanEnd::ReadFailed;
+        const std::uint8_t* const end = block.data() + block.size();
+        for (const std::uint8_t* hit = findFirst(block, pattern); hit;
+             hit = findFirst(std::span(hit + 1, end), pattern))
+            if (!found(static_cast<Offset>(first + (hit - block.data()))))
+                return ScanEnd::Stopped;
+        if (progress && !progress(first + count, source.size()))
+            return ScanEnd::Stopped;
+    }
+    return ScanEnd::Complete;
 }
 
 } // namespace byzel

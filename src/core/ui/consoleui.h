@@ -8,9 +8,11 @@
 namespace byzel {
 
 // Messages of the core for programs without windows: written to standard error as UTF-8 text,
-// one line each, after the program's name. Nobody is there to answer, so questions are answered No
-// (Cancel where offered) and file choosers are cancelled; only the question whether to overwrite a
-// file is answered Yes, and only when the user allowed it with --force.
+// one line each, after the program's name. Paths and names in them may come from files, so
+// their control characters are shown in caret notation and cannot drive the terminal. Nobody is
+// there to answer, so questions are answered No (Cancel where offered) and file choosers are
+// cancelled; only the question whether to overwrite a file is answered Yes, and only when the
+// user allowed it with --force.
 class ConsoleUi final : public UiPort {
 public:
     explicit ConsoleUi(std::string programName, std::FILE* out = stderr)
@@ -23,13 +25,13 @@ public:
     std::string chooseSaveFile(const FileDialogRequest&) override { return {}; }
     std::optional<ColorRef> chooseColor(ColorRef) override { return std::nullopt; }
 
-    // A message of the program itself, in the same form.
+    // A message of the program itself, in the same form; it is one line.
     void error(const std::string& text);
     void note(const std::string& text);
     void warning(const std::string& text);
 
 private:
-    void print(const std::string& prefix, const std::string& text);
+    void print(const std::string& prefix, const std::string& line);
 
     std::string m_prefix;
     std::FILE* m_out;

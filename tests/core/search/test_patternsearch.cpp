@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace byzel {
@@ -119,6 +120,84 @@ TEST(PatternSearch, CancelledSearchFindsNothing) {
     EXPECT_EQ(findPattern(std::span<const std::uint8_t>(data), Bytes{1}, 0, SearchDirection::Down,
                           progress),
               std::nullopt);
+}
+
+// Every match of the pattern, as forEachMatch reports them.
+std::vector<Offset> allMatches(const ByteSource& source, const Bytes& pattern,
+                               ScanEnd* end = nullptr) {
+    std::vector<Offset> found;
+    const ScanEnd result = forEachMatch(source, pattern, [&](Offset at) {
+        found.push_back(at);
+        return true;
+    });
+    if (end)
+        *end = result;
+    return found;
+}
+
+TEST(ForEachMatch, EqualsTheOneByOneDefinitionOverlapsIncluded) {
+    EXPECT_EQ(allMatches(MemorySource(Bytes{0xAA, 0xAA, 0xAA}), Bytes{0xAA, 0xAA}),
+              (std::vector<Offset>{0, 1}));
+    std::mt19937 random(11);
+    for (int round = 0; round < 200; ++round) {
+        Bytes data(random() % 300);
+        for (auto& b : data)
+            b = static_cast<std::uint8_t>(random() % 3);
+        Bytes pattern(1 + random() % 4);
+        for (auto& b : pattern)
+            b = static_cast<std::uint8_t>(random() % 3);
+        std::vector<Offset> expected;
+        for (auto at = findOneByOne(data, pattern, 0, SearchDirection::Down); at;
+             at = findOneByOne(data, pattern, *at + 1, SearchDirection::Down))
+            expected.push_back(*at);
+        MemorySource source(data);
+        source.limitReads(1 + random() % 7);
+        ScanEnd end{};
+        EXPECT_EQ(allMatches(source, pattern, &end), expected);
+        EXPECT_EQ(end, ScanEnd::Complete);
+    }
+}
+
+TEST(ForEachMatch, ReadsTheSourceOnceHoweverManyMatches) {
+    // A match every 97 bytes, over several blocks, one of them across a block's end.
+    Bytes data(9 << 20, 0x20);
+    const Bytes pattern{0xAB, 0xCD};
+    std::vector<Offset> expected;
+    for (std::size_t at = 95; at + 1 < data.size(); at += 97)
+        expected.push_back(static_cast<Offset>(at));
+    expected.push_back((4 << 20) - 1);
+    std::sort(expected.begin(), expected.end());
+    for (const Offset at : expected) {
+        data[static_cast<std::size_t>(at)] = 0xAB;
+        data[static_cast<std::size_t>(at) + 1] = 0xCD;
+    }
+    MemorySource source(data);
+    EXPECT_EQ(allMatches(source, pattern), expected);
+    // Each block reads the byte that a match at its last position takes.
+    EXPECT_LE(source.bytesRead(), data.size() + 3);
+}
+
+TEST(ForEachMatch, StopsWhenToldAndWhenTheSourceFails) {
+    MemorySource source(Bytes(100, 7));
+    int calls = 0;
+    EXPECT_EQ(forEachMatch(source, Bytes{7}, [&](Offset) { return ++calls < 3; }),
+              ScanEnd::Stopped);
+    EXPECT_EQ(calls, 3);
+    const ProgressFn stop = [](std::int64_t, std::int64_t) { return false; };
+    const auto every = [](Offset) { return true; };
+    EXPECT_EQ(forEachMatch(source, Bytes{7}, every, stop), ScanEnd::Stopped);
+
+    // A source that ends before the size it reported.
+    struct Truncated : MemorySource {
+        using MemorySource::MemorySource;
+        [[nodiscard]] std::int64_t size() const override { return 200; }
+    };
+    ScanEnd end{};
+    EXPECT_EQ(allMatches(Truncated(Bytes(100, 7)), Bytes{7}, &end), std::vector<Offset>{});
+    EXPECT_EQ(end, ScanEnd::ReadFailed);
+    // Nothing to find in a source shorter than the pattern.
+    EXPECT_EQ(allMatches(MemorySource(Bytes{7}), Bytes{7, 7}, &end), std::vector<Offset>{});
+    EXPECT_EQ(end, ScanEnd::Complete);
 }
 
 class ConsoleNavigationTest : public ::testing::Test {
