@@ -1,11 +1,11 @@
 // Makes the sample work shipped with the program: a short WAV file whose title, artist and
 // comment are Shift-JIS text, and a marker file whose markers and remarks explain every field.
 //
-//   makesample OUTPUT_FOLDER [RECORDED_FOLDER]
+//   makesample OUTPUT_FOLDER
 //
-// writes OUTPUT_FOLDER/sample.wav and OUTPUT_FOLDER/sample.mkg. The marker file records the
-// WAV file as lying in RECORDED_FOLDER, which is OUTPUT_FOLDER unless the files are staged
-// somewhere before they reach their place.
+// writes OUTPUT_FOLDER/sample.wav and OUTPUT_FOLDER/sample.mkg. The two files go together
+// wherever they are built, installed or copied, so the marker file records no folder of this
+// machine (see kStoredDumpPath).
 
 #include "core/ui/consoleui.h"
 #include "core/markerfile/headerblock.h"
@@ -26,6 +26,13 @@ namespace {
 
 using byzel::ColorRef;
 using byzel::MarkerRecord;
+
+// The dump file path the marker file records. A full path would send every copy of the sample
+// back to the file it was made from, and a replace on a copy would rewrite that one. A relative
+// path is looked for by its file name beside the marker file and nowhere else. The Windows
+// program tries a stored path in its current directory first: "|" cannot name a folder there,
+// so that fails, and the "\" lets it look for "sample.wav" beside the marker file next.
+constexpr const char* kStoredDumpPath = "|\\sample.wav";
 
 constexpr ColorRef kYellow = 0xACFFFF;
 constexpr ColorRef kBlue = 0xFFB9B9;
@@ -131,12 +138,11 @@ SampleBuilder buildSample() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2 && argc != 3) {
-        std::cerr << "usage: makesample OUTPUT_FOLDER [RECORDED_FOLDER]\n";
+    if (argc != 2) {
+        std::cerr << "usage: makesample OUTPUT_FOLDER\n";
         return 2;
     }
-    const auto folder = std::filesystem::absolute(argv[1]);
-    const auto recorded = argc == 3 ? std::filesystem::path(argv[2]) : folder;
+    const std::filesystem::path folder(argv[1]);
     std::filesystem::create_directories(folder);
     const SampleBuilder sample = buildSample();
     const auto wavPath = (folder / "sample.wav").string();
@@ -145,11 +151,8 @@ int main(int argc, char* argv[]) {
                static_cast<std::streamsize>(sample.bytes().size()));
 
     byzel::HeaderBlock header;
-    const auto recordedPath = (recorded / "sample.wav").string();
-    if (!header.setDumpPath(recordedPath)) {
-        std::cerr << "makesample: folder path too long: " << recordedPath << "\n";
+    if (!header.setDumpPath(kStoredDumpPath))
         return 1;
-    }
     header.linkLines = 1;
     header.linkedScrolling = 1;
     byzel::MarkerTable markers;

@@ -89,6 +89,10 @@ private:
         std::string path;
         // Found somewhere else than the marker file says.
         bool relocated = false;
+        // Found at the very path the marker file holds, which therefore stays as read. A file
+        // found by a relative path beside the marker file is where it says, yet the work
+        // holds its full path from now on.
+        bool asStored = false;
     };
     // Opens the stored dump file of a marker file just read, or finds where it went.
     std::optional<FoundDumpFile> locateDumpFile(const std::string& markerFilePath);

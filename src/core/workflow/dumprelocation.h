@@ -13,9 +13,15 @@ namespace byzel {
 // no folder part: such a path cannot have moved anywhere we would look.
 [[nodiscard]] std::string storedFileName(std::string_view storedPath);
 
+// Whether a stored path names a place on some machine: from the root of a file system here
+// ("/home/u/data.bin"), or on Windows with a drive ("C:\work\data.bin", "C:data.bin"), a server
+// ("\\server\share\data.bin") or the root of the current drive ("\work\data.bin"). Any other
+// path says where the dump file lies only as seen from the marker file.
+[[nodiscard]] bool isAnchoredPath(std::string_view storedPath);
+
 // The places a dump file that is no longer where the marker file says may have gone, in the
-// order they are tried: the "SampleData" folder beside the program, then the marker file's own
-// folder. Only the file name counts; a file of that name is taken whatever it holds.
+// order they are tried: the marker file's own folder, then the "SampleData" folder beside the
+// program. Only the file name counts; a file of that name is taken whatever it holds.
 [[nodiscard]] std::vector<std::string> movedDumpFileCandidates(const HeaderBlock& header,
                                                                std::string_view programFolder,
                                                                std::string_view markerFilePath);
@@ -26,9 +32,11 @@ struct DumpFilePlace {
     bool moved = false;
 };
 
-// Every place to try for the dump file of a marker file, in order: the stored path (only when
-// absolute: a relative one would depend on where the program happened to start), then the
-// places it may have moved to.
+// Every place to try for the dump file of a marker file, in order. A stored path that names a
+// place is tried there (when it is a path of this system), then where it may have moved to. A
+// relative stored path is looked for only by its file name beside the marker file: never in the
+// current directory, which is wherever the program happened to start, nor in the program's
+// sample folder, which would hand a copied work the original's file.
 [[nodiscard]] std::vector<DumpFilePlace> dumpFilePlaces(const HeaderBlock& header,
                                                         std::string_view programFolder,
                                                         std::string_view markerFilePath);

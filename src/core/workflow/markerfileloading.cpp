@@ -7,6 +7,8 @@
 #include "core/workflow/work.h"
 #include "core/workflow/workview.h"
 
+#include <algorithm>
+
 namespace byzel {
 
 bool DocumentWorkflow::loadMarkerFile(const std::string& path) {
@@ -26,7 +28,7 @@ bool DocumentWorkflow::loadMarkerFile(const std::string& path) {
         return false;
     }
     const bool relocated = found->relocated;
-    if (relocated && !m_work.header().setDumpPath(found->path)) {
+    if (!found->asStored && !m_work.header().setDumpPath(found->path)) {
         showMessage(m_ui, msg::PathTooLong, found->path + "\n", BoxStyle::Error);
         forgetWork();
         return false;
@@ -43,15 +45,19 @@ bool DocumentWorkflow::loadMarkerFile(const std::string& path) {
 
 std::optional<DocumentWorkflow::FoundDumpFile>
 DocumentWorkflow::locateDumpFile(const std::string& markerFilePath) {
+    const auto stored = m_work.header().dumpPathCandidates();
     for (auto& place : dumpFilePlaces(m_work.header(), m_programFolder, markerFilePath))
-        if (openDumpFile(place.path))
-            return FoundDumpFile{std::move(place.path), place.moved};
+        if (openDumpFile(place.path)) {
+            const bool asStored =
+                std::find(stored.begin(), stored.end(), place.path) != stored.end();
+            return FoundDumpFile{std::move(place.path), place.moved, asStored};
+        }
     if (showMessage(m_ui, msg::AskLocateDumpFile, {}, BoxStyle::YesNo) != Yes)
         return std::nullopt;
     std::string chosen = chooseDumpFile();
     if (chosen.empty() || !openDumpFile(chosen))
         return std::nullopt;
-    return FoundDumpFile{std::move(chosen), true};
+    return FoundDumpFile{std::move(chosen), true, false};
 }
 
 } // namespace byzel

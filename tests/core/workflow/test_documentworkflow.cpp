@@ -181,7 +181,7 @@ TEST_F(DocumentWorkflowTest, WindowsStoredPathRelocatesThroughTheSampleFolder) {
     EXPECT_EQ(work.header().dumpPathCandidates().front(), sample);
     EXPECT_TRUE(work.modified());
     EXPECT_EQ(movedDumpFileCandidates(work.header(), "/opt/byzel", "/home/u/w.mkg"),
-              (std::vector<std::string>{"/opt/byzel/SampleData/sample.bin", "/home/u/sample.bin"}));
+              (std::vector<std::string>{"/home/u/sample.bin", "/opt/byzel/SampleData/sample.bin"}));
 }
 
 TEST_F(DocumentWorkflowTest, MissingDumpFileIsOfferedForChoosing) {
