@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,30 +99,56 @@ TEST(WorkFolder, StartReclaimsOnlyFoldersNobodyHolds) {
     EXPECT_TRUE(fs::exists(unlocked));
 }
 
+// Another running program with a work folder under root, which did step there and now waits
+// until it is killed outright.
+class OtherProgram {
+public:
+    OtherProgram(const TempFolder& root, const std::function<bool(WorkFolder&)>& step) {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            WorkFolder owner(root.path());
+            const bool done = step(owner);
+            [[maybe_unused]] auto n = ::write(ready[1], &done, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        if (m_pid < 0 || ::read(ready[0], &m_stepDone, 1) != 1)
+            m_stepDone = false;
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~OtherProgram() { killOutright(); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    [[nodiscard]] bool stepDone() const { return m_stepDone; }
+    void killOutright() {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_stepDone = false;
+};
+
 TEST(WorkFolder, FolderOfAnotherRunningProgramIsKept) {
     TempFolder root;
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        WorkFolder owner(root.path());
-        const bool made = !owner.filePath(kWorkingCopyName).empty();
-        [[maybe_unused]] auto n = ::write(ready[1], &made, 1);
-        ::pause();
-        ::_exit(0);
-    }
-    bool made = false;
-    ASSERT_EQ(::read(ready[0], &made, 1), 1);
-    ASSERT_TRUE(made);
+    OtherProgram other(root, [](WorkFolder& owner) {
+        return !owner.filePath(kWorkingCopyName).empty();
+    });
+    ASSERT_TRUE(other.stepDone());
     EXPECT_EQ(reclaimStaleWorkFolders(root.path()).removed, 0);
     EXPECT_EQ(root.entries().size(), 1u);
 
     // Killed outright: its folder stays behind, and now nobody holds its lock.
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    other.killOutright();
     ASSERT_EQ(root.entries().size(), 1u);
     EXPECT_EQ(reclaimStaleWorkFolders(root.path()).removed, 1);
     EXPECT_TRUE(root.entries().empty());
@@ -142,24 +169,9 @@ TEST(WorkFolder, ARewriteThatNeverEndedIsToldByTheFolderItLeft) {
     // Paths are bytes: a line break in a name must not split the note.
     const std::string dump = "/data/odd\nname.bin";
     const std::string backup = "/data/odd\nname_Back.bin";
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        WorkFolder owner(root.path());
-        const bool noted = owner.noteRewrite(dump, backup);
-        [[maybe_unused]] auto n = ::write(ready[1], &noted, 1);
-        ::pause();
-        ::_exit(0);
-    }
-    bool noted = false;
-    ASSERT_EQ(::read(ready[0], &noted, 1), 1);
-    ASSERT_TRUE(noted);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    OtherProgram other(root, [&](WorkFolder& owner) { return owner.noteRewrite(dump, backup); });
+    ASSERT_TRUE(other.stepDone());
+    other.killOutright();
 
     const ReclaimedWorkFolders reclaimed = reclaimStaleWorkFolders(root.path());
     EXPECT_EQ(reclaimed.removed, 1);
