@@ -1,7 +1,6 @@
 #include "app/progressrunner.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QThread>
@@ -52,7 +51,10 @@ bool ProgressRunner::run(QWidget* parent, const QString& label, const Pass& work
 
     QEventLoop loop;
     bool finished = false;
-    QObject::connect(thread.get(), &QThread::finished, &loop, [&] { finished = true; });
+    QObject::connect(thread.get(), &QThread::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
     QTimer tick;
     // Work that cannot tell how far it came (a sync, a backup) shows as busy, not stuck at 0.
     dialog.setRange(0, 0);
@@ -64,21 +66,22 @@ bool ProgressRunner::run(QWidget* parent, const QString& label, const Pass& work
         dialog.setValue(static_cast<int>(done * kSteps / t));
     });
     tick.start(kTickMs);
+    QTimer dialogDelay;
+    dialogDelay.setSingleShot(true);
+    QObject::connect(&dialogDelay, &QTimer::timeout, &loop, &QEventLoop::quit);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++s_running;
-    QElapsedTimer clock;
-    clock.start();
     thread->start();
-    while (!finished) {
-        if (!dialog.isVisible() && !stopRequested && clock.elapsed() >= kDialogDelayMs) {
-            dialog.reset();
-            dialog.show();
-        }
-        // Before the dialog shows nothing may start another command meanwhile.
-        loop.processEvents(
-            QEventLoop::WaitForMoreEvents |
-            (dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents));
+    dialogDelay.start(kDialogDelayMs);
+    // Loops of our own, never bare processEvents: a loop's level keeps the deletions asked for
+    // by the handlers that started the work (a context menu closing as its item runs) until
+    // those handlers have returned. Before the dialog shows nothing may start another command.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!finished) {
+        dialog.reset();
+        dialog.show();
+        loop.exec();
     }
     thread->wait();
     --s_running;

@@ -1,6 +1,7 @@
 #include "print/printprogress.h"
 
-#include <QCoreApplication>
+#include "app/waitingevents.h"
+
 #include <QProgressDialog>
 
 #include <climits>
@@ -27,7 +28,7 @@ bool PrintProgress::step(std::int64_t done, std::int64_t total) {
     if (m_dialog->maximum() != static_cast<int>(total >> m_shift))
         m_dialog->setMaximum(static_cast<int>(total >> m_shift));
     m_dialog->setValue(static_cast<int>(done >> m_shift));
-    QCoreApplication::processEvents();
+    handleWaitingEvents();
     return !m_dialog->wasCanceled();
 }
 

@@ -4,6 +4,7 @@
 #include "app/tormelapp.h"
 #include "core/dumpfile/dumpgeometry.h"
 #include "core/markerfile/markerfile.h"
+#include "closinghandler.h"
 #include "core/settings/memorysettings.h"
 #include "filesizelimit.h"
 #include "print/insatudlg.h"
@@ -329,6 +330,17 @@ private slots:
         dialog->cancel();
         QVERIFY(!progress.step(2, 10'000'000'000LL));
         QVERIFY(progress.cancelled());
+    }
+
+    void printProgressKeepsTheObjectWhoseHandlerStartedTheWork() {
+        // A print started from a handler that closed its window: the window goes only once the
+        // handler has returned, however the work's steps handle the events meanwhile.
+        QWidget owner;
+        QVERIFY(testing::objectSurvivesCommandInItsHandler([&owner] {
+            PrintProgress progress(&owner, QStringLiteral("印刷しています..."));
+            QVERIFY(progress.step(0, 2));
+            QVERIFY(progress.step(2, 2));
+        }));
     }
 
     void printPdfCommandPagesFollowTheLayoutAndShowMarkers() {

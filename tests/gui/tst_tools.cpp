@@ -6,6 +6,7 @@
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
 #include "frame/mainframe.h"
+#include "closinghandler.h"
 #include "memorysource.h"
 #include "scriptedui.h"
 #include "tools/appearancedlg.h"
@@ -150,6 +151,20 @@ private slots:
                 return true;
             }));
             QCOMPARE(maximum.load() > 0, tells);
+        }
+    }
+
+    void progressRunnerKeepsTheObjectWhoseHandlerStartedTheWork() {
+        // Work started from a menu item that closed its menu: the menu goes only once its
+        // handler has returned, whether the work ends at once or behind its dialog.
+        for (const int workMs : {0, 2 * ProgressRunner::kDialogDelayMs}) {
+            const bool survived = testing::objectSurvivesCommandInItsHandler([workMs] {
+                QVERIFY(ProgressRunner::run(nullptr, "work", [workMs](const ProgressFn&) {
+                    QThread::msleep(static_cast<unsigned long>(workMs));
+                    return true;
+                }));
+            });
+            QVERIFY2(survived, qPrintable(QString::number(workMs)));
         }
     }
 
