@@ -1,5 +1,7 @@
 #include "app/progressrunner.h"
 
+#include "app/progressdialog.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -7,7 +9,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <limits>
 #include <memory>
 #include <new>
 
@@ -39,15 +40,9 @@ bool ProgressRunner::run(QWidget* parent, const QString& label, const Pass& work
         }
     }));
 
-    QProgressDialog dialog(label, QStringLiteral("中止"), 0, kSteps, parent);
-    dialog.setWindowTitle(QStringLiteral("Byzel"));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    // We show it ourselves, after the delay; its own timer must not.
-    dialog.setMinimumDuration(std::numeric_limits<int>::max());
-    dialog.reset();
-    QObject::connect(&dialog, &QProgressDialog::canceled, [&] { stopRequested = true; });
+    const std::unique_ptr<QProgressDialog> dialog =
+        makeProgressDialog(label, parent, Qt::ApplicationModal);
+    QObject::connect(dialog.get(), &QProgressDialog::canceled, [&] { stopRequested = true; });
 
     QEventLoop loop;
     bool finished = false;
@@ -55,15 +50,15 @@ bool ProgressRunner::run(QWidget* parent, const QString& label, const Pass& work
         finished = true;
         loop.quit();
     });
+    // The dialog starts busy, so that work that cannot tell how far it came (a sync, a backup)
+    // does not look stuck at 0; the tick shows how far other work came.
     QTimer tick;
-    // Work that cannot tell how far it came (a sync, a backup) shows as busy, not stuck at 0.
-    dialog.setRange(0, 0);
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         const std::int64_t t = total;
         if (t <= 0)
             return;
-        dialog.setMaximum(kSteps);
-        dialog.setValue(static_cast<int>(done * kSteps / t));
+        dialog->setMaximum(kSteps);
+        dialog->setValue(static_cast<int>(done * kSteps / t));
     });
     tick.start(kTickMs);
     QTimer dialogDelay;
@@ -79,13 +74,13 @@ bool ProgressRunner::run(QWidget* parent, const QString& label, const Pass& work
     // those handlers have returned. Before the dialog shows nothing may start another command.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!finished) {
-        dialog.reset();
-        dialog.show();
+        dialog->reset();
+        dialog->show();
         loop.exec();
     }
     thread->wait();
     --s_running;
-    dialog.hide();
+    dialog->hide();
     QApplication::restoreOverrideCursor();
     return succeeded && !stopRequested;
 }

@@ -411,17 +411,20 @@ void CInsatuDlg::fileOutput() {
     if (path.empty())
         return;
     m_app.settings().writeText(section::Last, "SaveFile", path);
-
-    Work& work = m_app.work();
-    const DumpListData listed{work.dump(), work.markers(), m_app.view().remarkStart};
-    PrintProgress progress(this, QStringLiteral("ダンプリストを保存しています..."));
-    if (!ExportDumpListText(path, range(), m_pageCount->value(), m_previewRows,
-                            m_dumpOnly->isChecked(), listed, m_app.view().topRow, ui, nullptr,
-                            progress.reporter()))
+    if (!exportText(path))
         return;
     redrawPreview();
     if (showMessage(ui, msg::AskShowSavedFolder, {}, BoxStyle::YesNo) == Yes)
         ShowFolder(path, ui);
+}
+
+bool CInsatuDlg::exportText(const std::string& path) {
+    const Work& work = m_app.work();
+    const DumpListData listed{work.dump(), work.markers(), m_app.view().remarkStart};
+    PrintProgress progress(this, QStringLiteral("ダンプリストを保存しています..."));
+    return ExportDumpListText(path, range(), m_pageCount->value(), m_previewRows,
+                              m_dumpOnly->isChecked(), listed, m_app.view().topRow, m_app.ui(),
+                              nullptr, progress.reporter());
 }
 
 void CInsatuDlg::done(int result) {

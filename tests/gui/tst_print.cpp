@@ -19,12 +19,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QPdfDocument>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -47,6 +49,13 @@ int pdfPages(const std::string& path) {
     if (pdf.load(QString::fromStdString(path)) != QPdfDocument::Error::None)
         return -1;
     return pdf.pageCount();
+}
+
+bool progressDialogShows() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QProgressDialog*>(w) && w->isVisible())
+            return true;
+    return false;
 }
 
 bool hasColour(const QImage& image, const QColor& colour) {
@@ -332,6 +341,26 @@ private slots:
         QVERIFY(progress.cancelled());
     }
 
+    void progressShowsOnlyWhileTheWorkGoesOn() {
+        QWidget owner;
+        {
+            PrintProgress quick(&owner, QStringLiteral("印刷しています..."));
+            QVERIFY(quick.step(0, 10));
+            QVERIFY(quick.step(10, 10));
+            // Long after quick work has ended, and the progress still alive: no dialog.
+            QTest::qWait(3 * PrintProgress::kDialogDelayMs);
+            QVERIFY(!progressDialogShows());
+        }
+        PrintProgress slow(&owner, QStringLiteral("印刷しています..."));
+        QElapsedTimer clock;
+        clock.start();
+        for (int done = 0; clock.elapsed() < 2 * PrintProgress::kDialogDelayMs; ++done) {
+            QVERIFY(slow.step(done, 1000));
+            QThread::msleep(10);
+        }
+        QVERIFY(progressDialogShows());
+    }
+
     void printProgressKeepsTheObjectWhoseHandlerStartedTheWork() {
         // A print started from a handler that closed its window: the window goes only once the
         // handler has returned, however the work's steps handle the events meanwhile.
@@ -341,6 +370,24 @@ private slots:
             QVERIFY(progress.step(0, 2));
             QVERIFY(progress.step(2, 2));
         }));
+    }
+
+    void exportedQuestionIsNotCoveredByTheExportsProgress() {
+        PrintFixture f(0x10000);
+        const std::string path = f.folder.path("list.txt");
+        f.ui.chooseFile(path).answer(No);
+        bool covered = false;
+        f.ui.whileShowing([&](int id) {
+            // The user reads the question for a while.
+            if (id == msg::AskShowSavedFolder)
+                covered = QTest::qWaitFor(progressDialogShows, 5000);
+        });
+        f.open();
+        f.child<QRadioButton>("rangeAll")->setChecked(true);
+        f.child<QCheckBox>("fileOutput")->setChecked(true);
+        f.child<QPushButton>("ok")->click();
+        QCOMPARE(f.ui.shownIds(), std::vector<int>{msg::AskShowSavedFolder});
+        QVERIFY(!covered);
     }
 
     void printPdfCommandPagesFollowTheLayoutAndShowMarkers() {
