@@ -199,6 +199,23 @@ private slots:
         QVERIFY(f.dialog->isVisible());
     }
 
+    void outputNeverReplacesTheOpenDumpFile() {
+        PrintFixture f(0x1000);
+        const std::string dump = f.app.work().dump().path();
+        const auto before = testing::TempFolder::read(dump);
+        for (const bool toText : {true, false}) {
+            f.ui.clearRecord();
+            f.ui.chooseFile(f.folder.path() + "/./dump.bin");
+            f.open();
+            f.child<QCheckBox>("fileOutput")->setChecked(toText);
+            f.child<QPushButton>("ok")->click();
+            QCOMPARE(f.ui.shownIds(), std::vector<int>{msg::DumpFileNotATarget});
+            QVERIFY(f.dialog->isVisible());
+            f.dialog->reject();
+        }
+        QCOMPARE(testing::TempFolder::read(dump), before);
+    }
+
     void fileOutputOnAFullDiskIsReportedAndNotCalledDone() {
         PrintFixture f(0x10000);
         const std::string existing = f.folder.write("DumpList.txt", "earlier");

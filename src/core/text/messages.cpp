@@ -75,6 +75,10 @@ const std::map<int, std::string>& stringTable() {
         {30100, "前回の終了時に保存されていなかったマーカを、このファイルに保存しました"},
         // Our own: the dump file changed while its working copy was made.
         {30111, "読込み中にファイルが変更されたため、読み直します"},
+        // Our own: a file the user saves may not replace the open dump file or the work's
+        // marker file.
+        {30120, "開いているダンプファイルには保存できません\n別のファイルを指定してください"},
+        {30121, "作業中のマーカファイルには保存できません\n別のファイルを指定してください"},
 
         // Version history, oldest first.
         {30200, "Ver. 1.00 2010.06.26 新規作成"},
