@@ -4,6 +4,7 @@
 #include "app/tormelapp.h"
 #include "core/dumpfile/dumpgeometry.h"
 #include "core/markerfile/markerfile.h"
+#include "capturederrors.h"
 #include "closinghandler.h"
 #include "core/settings/memorysettings.h"
 #include "filesizelimit.h"
@@ -441,12 +442,41 @@ private slots:
         const QImage page = document.render(0, QSize(850, 1100));
         QVERIFY(hasColour(page, QColor(0xFF, 0xB0, 0xB0)));
 
+        // An existing PDF is replaced only when forced.
         request.range = ExportRange::CurrentPage;
         request.topRow = 100;
+        {
+            testing::CapturedErrors errors;
+            QCOMPARE(runPrintPdf(request), 1);
+            QCOMPARE(errors.text(), "byzel: " + pdf + ": exists; add --force to overwrite it\n");
+        }
+        QVERIFY(pdfPages(pdf) > 1);
+        request.force = true;
         QCOMPARE(runPrintPdf(request), 0);
         QCOMPARE(pdfPages(pdf), 1);
+
+        // Forced or not, never over a file it reads; a missing file is named with the reason.
+        const auto dumpBefore = testing::TempFolder::read(dump);
+        for (const std::string& input : {dump, mkg}) {
+            request.file = input;
+            for (const std::string& output : {dump, mkg, folder.path() + "/./dump.bin"}) {
+                if (input == dump && output == mkg)
+                    continue;
+                request.outputPath = output;
+                testing::CapturedErrors errors;
+                QCOMPARE(runPrintPdf(request), 1);
+                QVERIFY2(errors.text().find(": is a file being read;") != std::string::npos,
+                         errors.text().c_str());
+            }
+        }
+        QCOMPARE(testing::TempFolder::read(dump), dumpBefore);
+        QVERIFY(readMarkerFile(mkg, ui));
+        request.outputPath = pdf;
         request.file = folder.path("missing.bin");
+        testing::CapturedErrors errors;
         QCOMPARE(runPrintPdf(request), 1);
+        QCOMPARE(errors.text(),
+                 "byzel: cannot print " + request.file + ": No such file or directory\n");
         QCOMPARE(pdfPages(pdf), 1);
     }
 
