@@ -23,8 +23,7 @@ std::string whyNotOpened(const std::string& file) {
 bool refuseWorkFileAsOutput(const Work& work, const std::string& output) {
     for (const KeptFile& kept : workFilesKept(work))
         if (sameFile(output, kept.path)) {
-            std::cerr << "byzel: " << output
-                      << ": is a file being read; choose another output\n";
+            std::cerr << "byzel: " << output << ": is a file being read; choose another output\n";
             return true;
         }
     return false;

@@ -101,8 +101,7 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption snapshotOption("snapshot", "Render FILE into a PNG and exit.",
                                             "OUT.png");
     const QCommandLineOption sizeOption(
-        "size",
-        QString("Snapshot size, at most %1x%1.").arg(byzel::kMaxSnapshotSide), "WxH",
+        "size", QString("Snapshot size, at most %1x%1.").arg(byzel::kMaxSnapshotSide), "WxH",
         "1280x800");
     const QCommandLineOption topOption("top", "First row of the snapshot or of the printed page.",
                                        "ROW", "0");

@@ -655,8 +655,8 @@ private slots:
                     QByteArray(c.name) + (choice == Choice::Key ? " by key" : " by click");
                 p.ui.clearRecord();
                 if (c.tells == msg::AskShowSavedFolder)
-                    p.ui.chooseFile(p.folder.filePath(QString("part%1.bin").arg(++files))
-                                        .toStdString())
+                    p.ui.chooseFile(
+                            p.folder.filePath(QString("part%1.bin").arg(++files)).toStdString())
                         .answer(No);
                 const int counted = countersOpened;
                 QTest::mouseClick(view.viewport(), Qt::RightButton, {},

@@ -1,12 +1,12 @@
 #include "app/progressrunner.h"
 #include "app/tormelapp.h"
+#include "closinghandler.h"
 #include "core/markerfile/markerfile.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/messages.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
 #include "frame/mainframe.h"
-#include "closinghandler.h"
 #include "memorysource.h"
 #include "scriptedui.h"
 #include "tools/appearancedlg.h"
@@ -278,9 +278,9 @@ private slots:
         QVERIFY(writeMarkerFile(mkg, p.app.work().header(), p.app.work().markers(), false, p.ui));
         p.app.work().setMarkerFilePath(mkg);
         const qint64 saved = QFileInfo(QString::fromStdString(mkg)).size();
-        for (const auto& [name, refusal] : {std::pair{dump, msg::DumpFileNotATarget},
-                                            std::pair{dotted, msg::DumpFileNotATarget},
-                                            std::pair{mkg, msg::MarkerFileNotATarget}}) {
+        for (const auto& [name, refusal] :
+             {std::pair{dump, msg::DumpFileNotATarget}, std::pair{dotted, msg::DumpFileNotATarget},
+              std::pair{mkg, msg::MarkerFileNotATarget}}) {
             p.ui.clearRecord();
             p.ui.chooseFile(name);
             QVERIFY(!createFileFromMarker(p.app, 1));

@@ -29,11 +29,10 @@ protected:
         markers.append(0x20, 0x21, 0);
     }
     bool write(std::vector<int> indexes) {
-        return WriteMarkersToFile(source, markers, indexes, kept, ui,
-                                  [this](const std::string& p) {
-                                      shownFolders.push_back(p);
-                                      return true;
-                                  });
+        return WriteMarkersToFile(source, markers, indexes, kept, ui, [this](const std::string& p) {
+            shownFolders.push_back(p);
+            return true;
+        });
     }
 
     TempFolder tmp;
@@ -82,8 +81,8 @@ TEST_F(MarkerFilesTest, TheWorksOwnFilesAreRefusedHoweverTheyAreNamed) {
     kept = {{dump, msg::DumpFileNotATarget}, {work, msg::MarkerFileNotATarget}};
     std::filesystem::create_symlink(dump, tmp.path("link.bin"));
     ASSERT_EQ(::link(dump.c_str(), tmp.path("second.bin").c_str()), 0);
-    for (const std::string& name : {dump, tmp.path() + "/./dump.bin", tmp.path("link.bin"),
-                                    tmp.path("second.bin")}) {
+    for (const std::string& name :
+         {dump, tmp.path() + "/./dump.bin", tmp.path("link.bin"), tmp.path("second.bin")}) {
         ui.clearRecord();
         ui.chooseFile(name);
         EXPECT_FALSE(write({0, 1})) << name;
