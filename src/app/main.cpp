@@ -61,6 +61,7 @@ struct PrintPdfOptions {
     QCommandLineOption range{"range", "Rows printed: all, page or pages.", "RANGE", "all"};
     QCommandLineOption pages{"pages", "Pages printed with --range pages (2-10).", "N", "5"};
     QCommandLineOption dumpOnly{"dump-only", "Print without the remark column."};
+    QCommandLineOption force{"force", "Replace OUT.pdf when it exists."};
 };
 
 int printPdf(const QCommandLineParser& parser, const PrintPdfOptions& options,
@@ -76,11 +77,12 @@ int printPdf(const QCommandLineParser& parser, const PrintPdfOptions& options,
     request.topRow = parser.value(topOption).toInt(&topOk);
     request.pageCount = parser.value(options.pages).toInt(&pagesOk);
     request.dumpOnly = parser.isSet(options.dumpOnly);
+    request.force = parser.isSet(options.force);
     const bool rangeOk = range == "all" || range == "page" || range == "pages";
     if (files.size() != 1 || !rangeOk || !topOk || request.topRow < 0 || !pagesOk ||
         request.pageCount < byzel::kMinPageCount || request.pageCount > byzel::kMaxPageCount) {
         std::cerr << "usage: byzel --print-pdf OUT.pdf [--range all|page|pages] [--top ROW] "
-                     "[--pages N] [--dump-only] FILE\n";
+                     "[--pages N] [--dump-only] [--force] FILE\n";
         return 1;
     }
     request.file = files.front();
@@ -99,12 +101,15 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     const QCommandLineOption snapshotOption("snapshot", "Render FILE into a PNG and exit.",
                                             "OUT.png");
-    const QCommandLineOption sizeOption("size", "Snapshot size.", "WxH", "1280x800");
+    const QCommandLineOption sizeOption(
+        "size", QString("Snapshot size, at most %1x%1.").arg(byzel::kMaxSnapshotSide), "WxH",
+        "1280x800");
     const QCommandLineOption topOption("top", "First row of the snapshot or of the printed page.",
                                        "ROW", "0");
     const PrintPdfOptions printOptions;
     parser.addOptions({snapshotOption, sizeOption, topOption, printOptions.output,
-                       printOptions.range, printOptions.pages, printOptions.dumpOnly});
+                       printOptions.range, printOptions.pages, printOptions.dumpOnly,
+                       printOptions.force});
     parser.addPositionalArgument("FILE", "A marker file (.mkg) or a dump file.");
     parser.process(argumentList(argc, argv));
     std::vector<std::string> files;

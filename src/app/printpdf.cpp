@@ -1,10 +1,12 @@
 #include "app/printpdf.h"
 
+#include "app/commandlinefiles.h"
 #include "app/listingfont.h"
 #include "app/qsettingsstore.h"
 #include "app/startup.h"
 #include "app/tormelapp.h"
 #include "core/dumpfile/dumpgeometry.h"
+#include "core/dumpfile/replacingfile.h"
 #include "core/ui/consoleui.h"
 #include "core/viewmodel/viewgeometry.h"
 #include "print/printjob.h"
@@ -20,7 +22,13 @@ int runPrintPdf(const PrintPdfRequest& request) {
     QSettingsStore settings;
     CTormelApp app(settings, ui);
     if (!openStartingWork(app, {request.file}) || !app.work().isOpen()) {
-        std::cerr << "byzel: cannot print " << request.file << '\n';
+        std::cerr << "byzel: cannot print " << request.file << whyNotOpened(request.file) << '\n';
+        return 1;
+    }
+    if (refuseWorkFileAsOutput(app.work(), request.outputPath))
+        return 1;
+    if (!request.force && nameTaken(request.outputPath)) {
+        std::cerr << "byzel: " << request.outputPath << ": exists; add --force to overwrite it\n";
         return 1;
     }
     const Work& work = app.work();

@@ -14,12 +14,15 @@ struct PrintPdfRequest {
     int topRow = 0;
     int pageCount = 5;
     bool dumpOnly = false;
+    // Whether an existing file at outputPath may be replaced.
+    bool force = false;
     std::string file;
 };
 
 // Prints with the stored print settings (paper, orientation, font size, margins) and the
-// listing font. The PDF replaces an earlier file of its name only once it is complete.
-// Returns the process's exit status; errors go to stderr.
+// listing font. An existing file is replaced only when forced, never the file printed or its
+// dump file, and only once the PDF is complete. Returns the process's exit status; errors go
+// to stderr.
 int runPrintPdf(const PrintPdfRequest& request);
 
 } // namespace byzel

@@ -1,14 +1,14 @@
 #include "app/progressrunner.h"
 
+#include "app/progressdialog.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
-#include <limits>
 #include <memory>
 #include <new>
 
@@ -40,49 +40,47 @@ bool ProgressRunner::run(QWidget* parent, const QString& label, const Pass& work
         }
     }));
 
-    QProgressDialog dialog(label, QStringLiteral("中止"), 0, kSteps, parent);
-    dialog.setWindowTitle(QStringLiteral("Byzel"));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    // We show it ourselves, after the delay; its own timer must not.
-    dialog.setMinimumDuration(std::numeric_limits<int>::max());
-    dialog.reset();
-    QObject::connect(&dialog, &QProgressDialog::canceled, [&] { stopRequested = true; });
+    const std::unique_ptr<QProgressDialog> dialog =
+        makeProgressDialog(label, parent, Qt::ApplicationModal);
+    QObject::connect(dialog.get(), &QProgressDialog::canceled, [&] { stopRequested = true; });
 
     QEventLoop loop;
     bool finished = false;
-    QObject::connect(thread.get(), &QThread::finished, &loop, [&] { finished = true; });
+    QObject::connect(thread.get(), &QThread::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    // The dialog starts busy, so that work that cannot tell how far it came (a sync, a backup)
+    // does not look stuck at 0; the tick shows how far other work came.
     QTimer tick;
-    // Work that cannot tell how far it came (a sync, a backup) shows as busy, not stuck at 0.
-    dialog.setRange(0, 0);
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         const std::int64_t t = total;
         if (t <= 0)
             return;
-        dialog.setMaximum(kSteps);
-        dialog.setValue(static_cast<int>(done * kSteps / t));
+        dialog->setMaximum(kSteps);
+        dialog->setValue(static_cast<int>(done * kSteps / t));
     });
     tick.start(kTickMs);
+    QTimer dialogDelay;
+    dialogDelay.setSingleShot(true);
+    QObject::connect(&dialogDelay, &QTimer::timeout, &loop, &QEventLoop::quit);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++s_running;
-    QElapsedTimer clock;
-    clock.start();
     thread->start();
-    while (!finished) {
-        if (!dialog.isVisible() && !stopRequested && clock.elapsed() >= kDialogDelayMs) {
-            dialog.reset();
-            dialog.show();
-        }
-        // Before the dialog shows nothing may start another command meanwhile.
-        loop.processEvents(
-            QEventLoop::WaitForMoreEvents |
-            (dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents));
+    dialogDelay.start(kDialogDelayMs);
+    // Loops of our own, never bare processEvents: a loop's level keeps the deletions asked for
+    // by the handlers that started the work (a context menu closing as its item runs) until
+    // those handlers have returned. Before the dialog shows nothing may start another command.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!finished) {
+        dialog->reset();
+        dialog->show();
+        loop.exec();
     }
     thread->wait();
     --s_running;
-    dialog.hide();
+    dialog->hide();
     QApplication::restoreOverrideCursor();
     return succeeded && !stopRequested;
 }

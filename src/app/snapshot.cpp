@@ -1,5 +1,6 @@
 #include "app/snapshot.h"
 
+#include "app/commandlinefiles.h"
 #include "app/qsettingsstore.h"
 #include "app/startup.h"
 #include "app/tormelapp.h"
@@ -15,13 +16,18 @@
 #include <cstring>
 #include <iostream>
 #include <string>
-#include <sys/stat.h>
 
 namespace byzel {
 
 int runSnapshot(const SnapshotRequest& request) {
     if (!request.size.isValid() || request.size.isEmpty()) {
         std::cerr << "byzel: --size needs WIDTHxHEIGHT\n";
+        return 1;
+    }
+    if (request.size.width() > kMaxSnapshotSide || request.size.height() > kMaxSnapshotSide) {
+        std::cerr << "byzel: --size " << request.size.width() << 'x' << request.size.height()
+                  << " is too large; at most " << kMaxSnapshotSide << 'x' << kMaxSnapshotSide
+                  << '\n';
         return 1;
     }
     // Nobody is asked anything: questions are answered No, so nothing is saved.
@@ -33,16 +39,11 @@ int runSnapshot(const SnapshotRequest& request) {
     view.resize(request.size);
     view.show();
     if (!openStartingWork(app, {request.file}) || !app.work().isOpen()) {
-        // Opening a missing file or a folder says nothing itself; other failures had their say.
-        struct stat st;
-        std::string reason;
-        if (::stat(request.file.c_str(), &st) != 0)
-            reason = std::string(": ") + std::strerror(errno);
-        else if (S_ISDIR(st.st_mode))
-            reason = ": is a folder";
-        std::cerr << "byzel: cannot show " << request.file << reason << '\n';
+        std::cerr << "byzel: cannot show " << request.file << whyNotOpened(request.file) << '\n';
         return 1;
     }
+    if (refuseWorkFileAsOutput(app.work(), request.outputPath))
+        return 1;
     if (request.topRow > 0)
         view.ScrollToRow(request.topRow);
     QByteArray png;

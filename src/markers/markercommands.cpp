@@ -47,8 +47,13 @@ QMenu* MarkerCommands::buildMenu(const QString& name, int marker, QPoint clicked
     auto* menu = new QMenu(m_dialogParent);
     const bool normalMode = m_app.view().mode == InteractionMode::Normal;
     auto add = [&](QMenu* into, int id, const QString& text, bool enabled = true) {
-        QAction* action = into->addAction(
-            text, this, [this, id, marker, clickedPoint] { run(id, marker, clickedPoint); });
+        QAction* action = into->addAction(text);
+        // A command runs once the menu has closed and its handlers have returned: several run
+        // long work behind an event loop, which must not find the menu half way through them.
+        connect(
+            action, &QAction::triggered, this,
+            [this, id, marker, clickedPoint] { run(id, marker, clickedPoint); },
+            Qt::QueuedConnection);
         action->setData(id);
         action->setEnabled(enabled);
     };

@@ -41,7 +41,8 @@ public:
                    QWidget* dialogParent);
 
     // The menu "VIEW", "VIEW_MARKER" or "MARKER_NO" for the view's last right click, with the
-    // items greyed that cannot run now. The caller owns it.
+    // items greyed that cannot run now. The caller owns it. A chosen item's command runs from
+    // the event loop once the menu has closed.
     [[nodiscard]] QMenu* buildMenu(const QString& name, int marker, QPoint clickedPoint);
     void showMenu(const QString& name, int marker, const QPoint& globalPos);
     void run(int command, int marker, QPoint clickedPoint);

@@ -59,7 +59,11 @@ CMarkMentDlg::CMarkMentDlg(const MarkerEditing& editing, const MarkerToolHooks& 
         {WriteChecked, tr("チェックされたマーカでファイル作成(&F)")},
     };
     for (const auto& [command, text] : items) {
-        QAction* action = m_menu->addAction(text, this, [this, c = command] { run(c); });
+        QAction* action = m_menu->addAction(text);
+        // As in the view's menus: the command runs once the menu has closed.
+        connect(
+            action, &QAction::triggered, this, [this, c = command] { run(c); },
+            Qt::QueuedConnection);
         action->setData(int(command));
         if (command == WriteChecked)
             action->setEnabled(bool(m_tools.writeMarkersToFile));

@@ -2,9 +2,9 @@
 
 #include "app/listingfont.h"
 #include "app/tormelapp.h"
-#include "core/dumpfile/replacingfile.h"
 #include "core/dumplist/dumpexport.h"
 #include "core/settings/settings.h"
+#include "core/workflow/workfiles.h"
 #include "print/marginbox.h"
 #include "print/papercodes.h"
 #include "print/printjob.h"
@@ -380,10 +380,7 @@ bool CInsatuDlg::printJob() {
         request.defaultExtension = "pdf";
         request.proposedName = "DumpList.pdf";
         const std::string path = m_app.ui().chooseSaveFile(request);
-        if (path.empty())
-            return false;
-        if (nameTaken(path) &&
-            showMessage(m_app.ui(), msg::AskOverwriteFile, {}, BoxStyle::YesNo) != Yes)
+        if (path.empty() || !confirmSaveTarget(path, workFilesKept(m_app.work()), m_app.ui()))
             return false;
         printToPdf(path, m_printer->pageLayout(), margins(),
                    createListingFont(m_app.settings(), fontPoints()), fontPoints(), job, m_app.ui(),
@@ -408,20 +405,24 @@ void CInsatuDlg::fileOutput() {
     request.initialPath = m_app.settings().readText(section::Last, "SaveFile");
     UiPort& ui = m_app.ui();
     const std::string path = ui.chooseSaveFile(request);
-    if (path.empty())
+    // The export asks itself before it replaces another file.
+    if (path.empty() || refuseKeptFile(path, workFilesKept(m_app.work()), ui))
         return;
     m_app.settings().writeText(section::Last, "SaveFile", path);
-
-    Work& work = m_app.work();
-    const DumpListData listed{work.dump(), work.markers(), m_app.view().remarkStart};
-    PrintProgress progress(this, QStringLiteral("ダンプリストを保存しています..."));
-    if (!ExportDumpListText(path, range(), m_pageCount->value(), m_previewRows,
-                            m_dumpOnly->isChecked(), listed, m_app.view().topRow, ui, nullptr,
-                            progress.reporter()))
+    if (!exportText(path))
         return;
     redrawPreview();
     if (showMessage(ui, msg::AskShowSavedFolder, {}, BoxStyle::YesNo) == Yes)
         ShowFolder(path, ui);
+}
+
+bool CInsatuDlg::exportText(const std::string& path) {
+    const Work& work = m_app.work();
+    const DumpListData listed{work.dump(), work.markers(), m_app.view().remarkStart};
+    PrintProgress progress(this, QStringLiteral("ダンプリストを保存しています..."));
+    return ExportDumpListText(path, range(), m_pageCount->value(), m_previewRows,
+                              m_dumpOnly->isChecked(), listed, m_app.view().topRow, m_app.ui(),
+                              nullptr, progress.reporter());
 }
 
 void CInsatuDlg::done(int result) {

@@ -63,6 +63,9 @@ private:
     // False when the user turned back before anything was printed: the dialog stays open.
     bool printJob();
     void fileOutput();
+    // Writes the dump list to path behind its progress dialog, which is gone when this returns,
+    // before anything else is asked.
+    bool exportText(const std::string& path);
     [[nodiscard]] Margins margins() const;
     [[nodiscard]] int fontPoints() const;
     [[nodiscard]] PrintContent content() const;

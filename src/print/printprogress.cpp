@@ -1,6 +1,8 @@
 #include "print/printprogress.h"
 
-#include <QCoreApplication>
+#include "app/progressdialog.h"
+#include "app/waitingevents.h"
+
 #include <QProgressDialog>
 
 #include <climits>
@@ -14,20 +16,17 @@ PrintProgress::~PrintProgress() = default;
 
 bool PrintProgress::step(std::int64_t done, std::int64_t total) {
     if (!m_dialog) {
-        m_dialog =
-            std::make_unique<QProgressDialog>(m_label, QStringLiteral("中止"), 0, 0, m_owner);
-        m_dialog->setWindowTitle(QStringLiteral("Byzel"));
-        m_dialog->setWindowModality(Qt::WindowModal);
-        m_dialog->setMinimumDuration(500);
-        m_dialog->setAutoClose(false);
-        m_dialog->setAutoReset(false);
+        m_dialog = makeProgressDialog(m_label, m_owner, Qt::WindowModal);
+        m_clock.start();
     }
     while ((total >> m_shift) > INT_MAX)
         ++m_shift;
     if (m_dialog->maximum() != static_cast<int>(total >> m_shift))
         m_dialog->setMaximum(static_cast<int>(total >> m_shift));
     m_dialog->setValue(static_cast<int>(done >> m_shift));
-    QCoreApplication::processEvents();
+    if (!m_dialog->isVisible() && !m_dialog->wasCanceled() && m_clock.elapsed() >= kDialogDelayMs)
+        m_dialog->show();
+    handleWaitingEvents();
     return !m_dialog->wasCanceled();
 }
 

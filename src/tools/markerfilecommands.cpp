@@ -3,6 +3,7 @@
 #include "app/progressrunner.h"
 #include "app/tormelapp.h"
 #include "core/tools/markerfiles.h"
+#include "core/workflow/workfiles.h"
 #include "tools/showfolder.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ bool createFileFromMarkers(CTormelApp& app, std::span<const int> indexes) {
         return false;
     UiPort& ui = app.ui();
     return WriteMarkersToFile(
-        app.work().dump(), app.work().markers(), indexes, ui,
+        app.work().dump(), app.work().markers(), indexes, workFilesKept(app.work()), ui,
         [&ui](const std::string& path) { return ShowFolder(path, ui); },
         [](const auto& pass) {
             return ProgressRunner::run(QApplication::activeWindow(),

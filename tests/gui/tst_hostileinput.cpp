@@ -7,6 +7,7 @@
 #include "core/settings/memorysettings.h"
 #include "core/tools/markerfiles.h"
 #include "core/viewmodel/commandids.h"
+#include "core/workflow/workfiles.h"
 #include "frame/commandtable.h"
 #include "frame/mainframe.h"
 #include "markers/batchdlg.h"
@@ -377,7 +378,8 @@ private slots:
         std::iota(all.begin(), all.end(), 0);
         const std::string out = p.folder.path("bytes.bin");
         p.ui.chooseFile(out);
-        QVERIFY(WriteMarkersToFile(p.app->work().dump(), p.app->work().markers(), all, p.ui,
+        QVERIFY(WriteMarkersToFile(p.app->work().dump(), p.app->work().markers(), all,
+                                   workFilesKept(p.app->work()), p.ui,
                                    [](const std::string&) { return true; }));
         QVERIFY(std::filesystem::file_size(out) <= 4 * 0x100u);
 

@@ -5,6 +5,7 @@
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
 #include "frame/mainframe.h"
+#include "handlerwatch.h"
 #include "markers/batchdlg.h"
 #include "markers/colorpickbutton.h"
 #include "markers/markercommands.h"
@@ -13,10 +14,12 @@
 #include "markers/movemarkdlg.h"
 #include "markers/propertydlg.h"
 #include "scriptedui.h"
+#include "tools/appearancedlg.h"
 #include "view/tormelview.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -97,6 +100,39 @@ QAction* actionOf(const QMenu* menu, int id) {
             return a;
     }
     return nullptr;
+}
+
+// The centre of a byte's hexadecimal cell in the view.
+QPoint cellCentre(const CTormelView& view, Offset b) {
+    const PixelRect cell = view.ByteCellRect(b);
+    return {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+}
+
+// How a context menu's item is chosen: by its key, or by clicking it.
+enum class Choice { Key, Click };
+
+// Chooses the item of the open context menu reached through keys or ids, submenus on the way
+// included, the way a user does it.
+void chooseFromMenu(Choice choice, const std::vector<std::pair<Qt::Key, int>>& path) {
+    QWidget* previous = nullptr;
+    for (const auto& [key, id] : path) {
+        // A submenu opens a moment after its entry was clicked.
+        QTRY_VERIFY(QApplication::activePopupWidget() != previous);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        previous = menu;
+        testing::HandlerWatchApplication::instance().watch(menu);
+        if (choice == Choice::Key) {
+            QTest::keyClick(menu, key);
+        } else {
+            QAction* item = nullptr;
+            for (QAction* a : menu->actions())
+                if (id == 0 ? a->menu() != nullptr : a->data().toInt() == id)
+                    item = a;
+            QVERIFY(item);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        }
+    }
 }
 
 } // namespace
@@ -467,7 +503,7 @@ private slots:
         QVERIFY(actionOf(inPenMode.get(), ID_PASTE_REMARK)->isEnabled());
         std::unique_ptr<QMenu> withTools(p.commands().buildMenu("VIEW_MARKER", 0, {}));
         actionOf(withTools.get(), ID_FILE_FROM_MARKER)->trigger();
-        QCOMPARE(written, std::vector<int>{0});
+        QTRY_COMPARE(written, std::vector<int>{0});
     }
 
     void recolouringTouchesOnlyMarkersOfTheClickedColour() {
@@ -572,8 +608,73 @@ private slots:
         QVERIFY(menu);
         QCOMPARE(menu->actions().at(3)->text(), QString("この色のマーカの色を全て変更(&A)"));
         actionOf(menu, ID_SET_REFERENCE_POINT)->trigger();
-        QCOMPARE(p.app->view().referencePoint, 2);
+        QTRY_COMPARE(p.app->view().referencePoint, 2);
         menu->close();
+    }
+
+    void menuCommandsWithLongWorkLeaveTheirMenuWhole() {
+        Program p;
+        p.addMarkers({{0x10, 0x13}, {0x20, 0x21}});
+        p.showFrame();
+        CTormelView& view = *p.frame->view();
+        p.app->view().referencePoint = 0;
+        int countersOpened = 0;
+        QTimer closeCounters;
+        connect(&closeCounters, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<CAppearanceDlg*>(QApplication::activeModalWidget())) {
+                ++countersOpened;
+                d->reject();
+            }
+        });
+        closeCounters.start(20);
+
+        struct Command {
+            const char* name;
+            Offset clicked;
+            std::vector<std::pair<Qt::Key, int>> path;
+            int tells; // 0: the occurrence counter opens
+        };
+        // Each runs its work behind the progress runner; id 0 stands for the submenu.
+        const Command commands[] = {
+            {"CRC", 0x40, {{Qt::Key_R, ID_CRC_TO_HERE}}, msg::CrcReport},
+            {"CRC on a marker", 0x11, {{Qt::Key_R, ID_CRC_TO_HERE}}, msg::CrcReport},
+            {"occurrences", 0x40, {{Qt::Key_A, ID_COUNT_OCCURRENCES}}, 0},
+            {"file of one marker",
+             0x11,
+             {{Qt::Key_F, 0}, {Qt::Key_F, ID_FILE_FROM_MARKER}},
+             msg::AskShowSavedFolder},
+            {"file of all markers",
+             0x11,
+             {{Qt::Key_F, 0}, {Qt::Key_Z, ID_FILE_FROM_ALL_MARKERS}},
+             msg::AskShowSavedFolder},
+        };
+        int files = 0;
+        for (const Choice choice : {Choice::Key, Choice::Click}) {
+            for (const Command& c : commands) {
+                const QByteArray what =
+                    QByteArray(c.name) + (choice == Choice::Key ? " by key" : " by click");
+                p.ui.clearRecord();
+                if (c.tells == msg::AskShowSavedFolder)
+                    p.ui.chooseFile(
+                            p.folder.filePath(QString("part%1.bin").arg(++files)).toStdString())
+                        .answer(No);
+                const int counted = countersOpened;
+                QTest::mouseClick(view.viewport(), Qt::RightButton, {},
+                                  cellCentre(view, c.clicked));
+                chooseFromMenu(choice, c.path);
+                if (c.tells)
+                    QTRY_VERIFY2(p.ui.wasShown(c.tells), what);
+                else
+                    QTRY_VERIFY2(countersOpened > counted, what);
+                QVERIFY2(!QApplication::activePopupWidget(), what);
+                QCOMPARE(testing::HandlerWatchApplication::instance().destroyedInHandler(), 0);
+            }
+        }
+        QCOMPARE(countersOpened, 2);
+        for (const char* one : {"part1.bin", "part3.bin"})
+            QCOMPARE(QFileInfo(p.folder.filePath(one)).size(), qint64{4});
+        for (const char* all : {"part2.bin", "part4.bin"})
+            QCOMPARE(QFileInfo(p.folder.filePath(all)).size(), qint64{6});
     }
 
     void referencePointCommandNeedsAByte() {
@@ -589,5 +690,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMarkers)
+int main(int argc, char* argv[]) {
+    testing::HandlerWatchApplication application(argc, argv);
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    TestMarkers test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_markers.moc"

@@ -2,6 +2,8 @@
 #include "app/printpdf.h"
 #include "app/qsettingsstore.h"
 #include "app/tormelapp.h"
+#include "capturederrors.h"
+#include "closinghandler.h"
 #include "core/dumpfile/dumpgeometry.h"
 #include "core/markerfile/markerfile.h"
 #include "core/settings/memorysettings.h"
@@ -18,12 +20,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QPdfDocument>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -46,6 +50,13 @@ int pdfPages(const std::string& path) {
     if (pdf.load(QString::fromStdString(path)) != QPdfDocument::Error::None)
         return -1;
     return pdf.pageCount();
+}
+
+bool progressDialogShows() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QProgressDialog*>(w) && w->isVisible())
+            return true;
+    return false;
 }
 
 bool hasColour(const QImage& image, const QColor& colour) {
@@ -187,6 +198,23 @@ private slots:
         QCOMPARE(f.ui.shownIds(), std::vector<int>{msg::AskOverwriteFile});
         QCOMPARE(testing::TempFolder::read(existing).size(), size_t{7});
         QVERIFY(f.dialog->isVisible());
+    }
+
+    void outputNeverReplacesTheOpenDumpFile() {
+        PrintFixture f(0x1000);
+        const std::string dump = f.app.work().dump().path();
+        const auto before = testing::TempFolder::read(dump);
+        for (const bool toText : {true, false}) {
+            f.ui.clearRecord();
+            f.ui.chooseFile(f.folder.path() + "/./dump.bin");
+            f.open();
+            f.child<QCheckBox>("fileOutput")->setChecked(toText);
+            f.child<QPushButton>("ok")->click();
+            QCOMPARE(f.ui.shownIds(), std::vector<int>{msg::DumpFileNotATarget});
+            QVERIFY(f.dialog->isVisible());
+            f.dialog->reject();
+        }
+        QCOMPARE(testing::TempFolder::read(dump), before);
     }
 
     void fileOutputOnAFullDiskIsReportedAndNotCalledDone() {
@@ -331,6 +359,47 @@ private slots:
         QVERIFY(progress.cancelled());
     }
 
+    void progressShowsWhileLongWorkGoesOn() {
+        QWidget owner;
+        PrintProgress slow(&owner, QStringLiteral("印刷しています..."));
+        QElapsedTimer clock;
+        clock.start();
+        for (int done = 0; clock.elapsed() < 2 * PrintProgress::kDialogDelayMs; ++done) {
+            QVERIFY(slow.step(done, 1000));
+            QThread::msleep(10);
+        }
+        QVERIFY(progressDialogShows());
+    }
+
+    void printProgressKeepsTheObjectWhoseHandlerStartedTheWork() {
+        // A print started from a handler that closed its window: the window goes only once the
+        // handler has returned, however the work's steps handle the events meanwhile.
+        QWidget owner;
+        QVERIFY(testing::objectSurvivesCommandInItsHandler([&owner] {
+            PrintProgress progress(&owner, QStringLiteral("印刷しています..."));
+            QVERIFY(progress.step(0, 2));
+            QVERIFY(progress.step(2, 2));
+        }));
+    }
+
+    void exportedQuestionIsNotCoveredByTheExportsProgress() {
+        PrintFixture f(0x10000);
+        const std::string path = f.folder.path("list.txt");
+        f.ui.chooseFile(path).answer(No);
+        bool covered = false;
+        f.ui.whileShowing([&](int id) {
+            // The user reads the question for a while.
+            if (id == msg::AskShowSavedFolder)
+                covered = QTest::qWaitFor(progressDialogShows, 5000);
+        });
+        f.open();
+        f.child<QRadioButton>("rangeAll")->setChecked(true);
+        f.child<QCheckBox>("fileOutput")->setChecked(true);
+        f.child<QPushButton>("ok")->click();
+        QCOMPARE(f.ui.shownIds(), std::vector<int>{msg::AskShowSavedFolder});
+        QVERIFY(!covered);
+    }
+
     void printPdfCommandPagesFollowTheLayoutAndShowMarkers() {
         testing::TempFolder folder;
         testing::ScriptedUi ui;
@@ -365,12 +434,41 @@ private slots:
         const QImage page = document.render(0, QSize(850, 1100));
         QVERIFY(hasColour(page, QColor(0xFF, 0xB0, 0xB0)));
 
+        // An existing PDF is replaced only when forced.
         request.range = ExportRange::CurrentPage;
         request.topRow = 100;
+        {
+            testing::CapturedErrors errors;
+            QCOMPARE(runPrintPdf(request), 1);
+            QCOMPARE(errors.text(), "byzel: " + pdf + ": exists; add --force to overwrite it\n");
+        }
+        QVERIFY(pdfPages(pdf) > 1);
+        request.force = true;
         QCOMPARE(runPrintPdf(request), 0);
         QCOMPARE(pdfPages(pdf), 1);
+
+        // Forced or not, never over a file it reads; a missing file is named with the reason.
+        const auto dumpBefore = testing::TempFolder::read(dump);
+        for (const std::string& input : {dump, mkg}) {
+            request.file = input;
+            for (const std::string& output : {dump, mkg, folder.path() + "/./dump.bin"}) {
+                if (input == dump && output == mkg)
+                    continue;
+                request.outputPath = output;
+                testing::CapturedErrors errors;
+                QCOMPARE(runPrintPdf(request), 1);
+                QVERIFY2(errors.text().find(": is a file being read;") != std::string::npos,
+                         errors.text().c_str());
+            }
+        }
+        QCOMPARE(testing::TempFolder::read(dump), dumpBefore);
+        QVERIFY(readMarkerFile(mkg, ui));
+        request.outputPath = pdf;
         request.file = folder.path("missing.bin");
+        testing::CapturedErrors errors;
         QCOMPARE(runPrintPdf(request), 1);
+        QCOMPARE(errors.text(),
+                 "byzel: cannot print " + request.file + ": No such file or directory\n");
         QCOMPARE(pdfPages(pdf), 1);
     }
 

@@ -2,6 +2,7 @@
 #include "app/snapshot.h"
 #include "app/startup.h"
 #include "app/tormelapp.h"
+#include "capturederrors.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/markerfile/markerfile.h"
 #include "core/search/dumprewriter.h"
@@ -131,6 +132,31 @@ private slots:
         QCOMPARE(tmp.entries(),
                  (std::vector<std::string>{request.file.substr(tmp.path().size() + 1),
                                            "\x8F\x6F\x97\xCD.png"}));
+    }
+
+    void snapshotRefusesHugePicturesAndTheFileShown() {
+        testing::TempFolder tmp;
+        SnapshotRequest request;
+        request.file = tmp.write("dump.bin", std::string(64, 'x'));
+        request.outputPath = tmp.path("shot.png");
+        for (const QSize size : {QSize(40000, 40000), QSize(kMaxSnapshotSide + 1, 100),
+                                 QSize(100, kMaxSnapshotSide + 1)}) {
+            request.size = size;
+            testing::CapturedErrors errors;
+            QCOMPARE(runSnapshot(request), 1);
+            QVERIFY2(errors.text().find("is too large; at most 8192x8192") != std::string::npos,
+                     errors.text().c_str());
+        }
+        request.size = QSize(320, 200);
+        request.outputPath = tmp.path() + "/./dump.bin";
+        {
+            testing::CapturedErrors errors;
+            QCOMPARE(runSnapshot(request), 1);
+            QCOMPARE(errors.text(), "byzel: " + request.outputPath +
+                                        ": is a file being read; choose another output\n");
+        }
+        QCOMPARE(testing::TempFolder::read(request.file), std::vector<std::uint8_t>(64, 'x'));
+        QCOMPARE(tmp.entries(), std::vector<std::string>{"dump.bin"});
     }
 
     void openLastAndRecentCleanup() {

@@ -1,5 +1,6 @@
 #include "app/progressrunner.h"
 #include "app/tormelapp.h"
+#include "closinghandler.h"
 #include "core/markerfile/markerfile.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/messages.h"
@@ -153,6 +154,20 @@ private slots:
         }
     }
 
+    void progressRunnerKeepsTheObjectWhoseHandlerStartedTheWork() {
+        // Work started from a menu item that closed its menu: the menu goes only once its
+        // handler has returned, whether the work ends at once or behind its dialog.
+        for (const int workMs : {0, 2 * ProgressRunner::kDialogDelayMs}) {
+            const bool survived = testing::objectSurvivesCommandInItsHandler([workMs] {
+                QVERIFY(ProgressRunner::run(nullptr, "work", [workMs](const ProgressFn&) {
+                    QThread::msleep(static_cast<unsigned long>(workMs));
+                    return true;
+                }));
+            });
+            QVERIFY2(survived, qPrintable(QString::number(workMs)));
+        }
+    }
+
     void occurrenceCounterListsCharactersAndTheCodeTable() {
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
@@ -244,10 +259,35 @@ private slots:
         QCOMPARE(written.readAll(), QByteArray("\x10\x11\x12\x13\x20\x21", 6));
         QCOMPARE(recorder.folders, QStringList{p.folder.path()});
 
+        // An existing file is replaced only when the user says so.
+        p.ui.clearRecord();
         p.ui.chooseFile(out.toStdString()).answer(No);
+        QVERIFY(!createFileFromMarker(p.app, 1));
+        QCOMPARE(QFileInfo(out).size(), 6);
+        p.ui.chooseFile(out.toStdString()).answer(Yes).answer(No);
         QVERIFY(createFileFromMarker(p.app, 1));
         QCOMPARE(QFileInfo(out).size(), 2);
+        QCOMPARE(p.ui.shownIds(), (std::vector<int>{msg::AskOverwriteFile, msg::AskOverwriteFile,
+                                                    msg::AskShowSavedFolder}));
         QVERIFY(!createFileFromMarker(p.app, -1));
+
+        // The open dump file, however it is named, and the work's marker file are refused.
+        const std::string dump = p.app.work().dump().path();
+        const std::string dotted = p.folder.path().toStdString() + "/./dump.bin";
+        const std::string mkg = p.folder.filePath("work.mkg").toStdString();
+        QVERIFY(writeMarkerFile(mkg, p.app.work().header(), p.app.work().markers(), false, p.ui));
+        p.app.work().setMarkerFilePath(mkg);
+        const qint64 saved = QFileInfo(QString::fromStdString(mkg)).size();
+        for (const auto& [name, refusal] :
+             {std::pair{dump, msg::DumpFileNotATarget}, std::pair{dotted, msg::DumpFileNotATarget},
+              std::pair{mkg, msg::MarkerFileNotATarget}}) {
+            p.ui.clearRecord();
+            p.ui.chooseFile(name);
+            QVERIFY(!createFileFromMarker(p.app, 1));
+            QCOMPARE(p.ui.shownIds(), std::vector<int>{refusal});
+        }
+        QCOMPARE(QFileInfo(QString::fromStdString(dump)).size(), 0x40);
+        QCOMPARE(QFileInfo(QString::fromStdString(mkg)).size(), saved);
     }
 
     void documentInfoShowsTheFilesAndQuotesMarkers() {

@@ -3,6 +3,7 @@
 #include "core/ui/uiport.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +34,16 @@ public:
         return *this;
     }
 
+    // Runs while a box waits for its answer, as the program's events go on meanwhile.
+    ScriptedUi& whileShowing(std::function<void(int messageId)> hook) {
+        m_whileShowing = std::move(hook);
+        return *this;
+    }
+
     int showMessageBox(int messageId, const std::string& text, BoxStyle style) override {
         m_shown.push_back({messageId, text, style});
+        if (m_whileShowing)
+            m_whileShowing(messageId);
         if (!m_buttons.empty()) {
             int b = m_buttons.front();
             m_buttons.pop_front();
@@ -99,6 +108,7 @@ private:
     std::vector<Shown> m_shown;
     std::vector<FileDialogRequest> m_fileRequests;
     std::vector<ColorRef> m_colorRequests;
+    std::function<void(int)> m_whileShowing;
 };
 
 } // namespace byzel::testing

@@ -85,6 +85,10 @@ const std::map<int, std::string>& stringTable() {
                 "ファイルの内容が欠けている可能性があります。書き換える前の内容はバックアップにあります"},
         // Our own: files a killed program was writing lie beside the dump file.
         {30115, "中断された書き換えの一時ファイルが残っています。削除しますか"},
+        // Our own: a file the user saves may not replace the open dump file or the work's
+        // marker file.
+        {30120, "開いているダンプファイルには保存できません\n別のファイルを指定してください"},
+        {30121, "作業中のマーカファイルには保存できません\n別のファイルを指定してください"},
 
         // Version history, oldest first.
         {30200, "Ver. 1.00 2010.06.26 新規作成"},

@@ -6,6 +6,7 @@
 #include "core/markers/markertable.h"
 #include "core/text/messages.h"
 #include "core/ui/progress.h"
+#include "core/ui/savetarget.h"
 #include "core/ui/uiport.h"
 
 #include <algorithm>
@@ -91,8 +92,8 @@ bool writeMarkerBytes(const ByteSource& source, const MarkerTable& markers,
 }
 
 bool WriteMarkersToFile(const ByteSource& source, const MarkerTable& markers,
-                        std::span<const int> indexes, UiPort& ui, const FolderShower& showFolder,
-                        const PassRunner& runPass) {
+                        std::span<const int> indexes, std::span<const KeptFile> kept, UiPort& ui,
+                        const FolderShower& showFolder, const PassRunner& runPass) {
     if (indexes.empty() || static_cast<int>(indexes.size()) > markers.count() ||
         std::any_of(indexes.begin(), indexes.end(),
                     [&](int i) { return i < 0 || i >= markers.count(); }))
@@ -101,7 +102,7 @@ bool WriteMarkersToFile(const ByteSource& source, const MarkerTable& markers,
     request.title = "ファイルを指定";
     request.filter = "すべてのファイル(*.*)|*.*||";
     const std::string path = ui.chooseSaveFile(request);
-    if (path.empty())
+    if (path.empty() || !confirmSaveTarget(path, kept, ui))
         return false;
     auto result = MarkerBytesResult::Stopped;
     runPass([&](const ProgressFn& progress) {

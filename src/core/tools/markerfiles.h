@@ -13,6 +13,7 @@ namespace byzel {
 class ByteSource;
 class MarkerTable;
 class UiPort;
+struct KeptFile;
 
 // Shows the folder of a file in the system's file manager; false (after its message) when the
 // file manager cannot be started.
@@ -40,11 +41,13 @@ copyMarkerBytes(const ByteSource& source, const MarkerTable& markers, std::span<
                                     std::span<const int> indexes, const std::string& path,
                                     UiPort& ui);
 
-// Creates a file from the listed markers: asks for its name, writes it through runPass, then
-// offers with 30030 to show its folder. False, without asking anything, when the list is empty
-// or names a marker that does not exist; false too when the user cancels or writing fails.
+// Creates a file from the listed markers: asks for its name, refuses the kept files (the work's
+// own), asks 30005 before replacing an existing file, writes it through runPass, then offers
+// with 30030 to show its folder. False, without asking anything, when the list is empty or
+// names a marker that does not exist; false too when the user cancels or declines, the name is
+// refused or writing fails.
 bool WriteMarkersToFile(const ByteSource& source, const MarkerTable& markers,
-                        std::span<const int> indexes, UiPort& ui, const FolderShower& showFolder,
-                        const PassRunner& runPass = runPassHere);
+                        std::span<const int> indexes, std::span<const KeptFile> kept, UiPort& ui,
+                        const FolderShower& showFolder, const PassRunner& runPass = runPassHere);
 
 } // namespace byzel

@@ -5,9 +5,8 @@
 #include "core/workflow/recentfiles.h"
 #include "core/ui/uiport.h"
 #include "core/workflow/work.h"
+#include "core/workflow/workfiles.h"
 #include "core/workflow/worktitle.h"
-
-#include <filesystem>
 
 namespace byzel {
 namespace {
@@ -50,9 +49,8 @@ SaveOutcome DocumentWorkflow::saveWorkAs() {
     if (path.empty())
         return SaveOutcome::Cancelled;
 
-    std::error_code ignored;
-    if (std::filesystem::exists(path, ignored) &&
-        showMessage(m_ui, msg::AskOverwriteFile, {}, BoxStyle::YesNo) == No)
+    // Saving the work itself may replace its own marker file, never its dump file.
+    if (!confirmSaveTarget(path, workFilesKept(m_work, OwnMarkerFile::MayBeReplaced), m_ui))
         return SaveOutcome::Cancelled;
     if (!writeMarkerFile(path, m_work.header(), m_work.markers(), false, m_ui))
         return SaveOutcome::Failed;

@@ -2,6 +2,7 @@
 #include "core/text/messages.h"
 #include "core/tools/markerfiles.h"
 #include "core/ui/progress.h"
+#include "core/ui/savetarget.h"
 #include "filesizelimit.h"
 #include "memorysource.h"
 #include "scriptedui.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <numeric>
+#include <unistd.h>
 
 namespace byzel {
 namespace {
@@ -26,7 +29,7 @@ protected:
         markers.append(0x20, 0x21, 0);
     }
     bool write(std::vector<int> indexes) {
-        return WriteMarkersToFile(source, markers, indexes, ui, [this](const std::string& p) {
+        return WriteMarkersToFile(source, markers, indexes, kept, ui, [this](const std::string& p) {
             shownFolders.push_back(p);
             return true;
         });
@@ -36,6 +39,7 @@ protected:
     MemorySource source{std::vector<std::uint8_t>(0x40)};
     MarkerTable markers;
     ScriptedUi ui;
+    std::vector<KeptFile> kept;
     std::vector<std::string> shownFolders;
 };
 
@@ -49,19 +53,49 @@ TEST_F(MarkerFilesTest, WritesTheMarkersBytesInListOrder) {
     EXPECT_EQ(ui.fileRequests().at(0).title, "ファイルを指定");
     EXPECT_TRUE(shownFolders.empty());
 
-    ui.chooseFile(out).answer(Yes);
+    ui.clearRecord();
+    ui.chooseFile(out).answer(Yes).answer(Yes);
     EXPECT_TRUE(write({1, 0}));
+    EXPECT_EQ(ui.shownIds(), (std::vector<int>{msg::AskOverwriteFile, msg::AskShowSavedFolder}));
     EXPECT_EQ(TempFolder::read(out),
               (std::vector<std::uint8_t>{0x20, 0x21, 0x10, 0x11, 0x12, 0x13}));
     EXPECT_EQ(shownFolders, std::vector<std::string>{out});
 }
 
-TEST_F(MarkerFilesTest, ReplacesAnExistingFileWholly) {
+TEST_F(MarkerFilesTest, AnExistingFileIsReplacedWhollyAndOnlyWhenTheUserSaysSo) {
     const std::string out = tmp.write("old.bin", std::string(100, 'x'));
-    ui.chooseFile(out);
+    ui.chooseFile(out).answer(No);
+    EXPECT_FALSE(write({1}));
+    EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::AskOverwriteFile});
+    EXPECT_EQ(TempFolder::read(out).size(), 100u);
+
+    ui.chooseFile(out).answer(Yes);
     EXPECT_TRUE(write({1}));
     EXPECT_EQ(TempFolder::read(out), (std::vector<std::uint8_t>{0x20, 0x21}));
     EXPECT_EQ(tmp.entries(), std::vector<std::string>{"old.bin"});
+}
+
+TEST_F(MarkerFilesTest, TheWorksOwnFilesAreRefusedHoweverTheyAreNamed) {
+    const std::string dump = tmp.write("dump.bin", std::string(0x40, 'd'));
+    const std::string work = tmp.write("work.mkg", std::string(8, 'm'));
+    kept = {{dump, msg::DumpFileNotATarget}, {work, msg::MarkerFileNotATarget}};
+    std::filesystem::create_symlink(dump, tmp.path("link.bin"));
+    ASSERT_EQ(::link(dump.c_str(), tmp.path("second.bin").c_str()), 0);
+    for (const std::string& name :
+         {dump, tmp.path() + "/./dump.bin", tmp.path("link.bin"), tmp.path("second.bin")}) {
+        ui.clearRecord();
+        ui.chooseFile(name);
+        EXPECT_FALSE(write({0, 1})) << name;
+        ASSERT_EQ(ui.shownIds(), std::vector<int>{msg::DumpFileNotATarget}) << name;
+        EXPECT_EQ(ui.shown()[0].text.substr(0, name.size() + 1), name + "\n");
+        EXPECT_EQ(ui.shown()[0].style, BoxStyle::Error);
+    }
+    ui.clearRecord();
+    ui.chooseFile(work);
+    EXPECT_FALSE(write({0}));
+    EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::MarkerFileNotATarget});
+    EXPECT_EQ(TempFolder::read(dump), std::vector<std::uint8_t>(0x40, 'd'));
+    EXPECT_EQ(TempFolder::read(work), std::vector<std::uint8_t>(8, 'm'));
 }
 
 TEST_F(MarkerFilesTest, LargeMarkersAreCopiedWholeAndShortOnesEndAtTheData) {
@@ -102,7 +136,7 @@ TEST_F(MarkerFilesTest, FailedWriteKeepsTheEarlierFile) {
         ui.chooseFile(out);
         EXPECT_FALSE(write({0, 1}));
     }
-    EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::WriteFailed});
+    EXPECT_EQ(ui.shownIds(), (std::vector<int>{msg::AskOverwriteFile, msg::WriteFailed}));
     EXPECT_EQ(TempFolder::read(out), (std::vector<std::uint8_t>{'k', 'k'}));
     EXPECT_EQ(tmp.entries(), std::vector<std::string>{"keep.bin"});
 }

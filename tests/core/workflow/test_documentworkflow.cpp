@@ -317,6 +317,30 @@ TEST_F(DocumentWorkflowTest, SaveAsNamesTheWorkOnlyOnceSaved) {
     EXPECT_EQ(reread->records.size(), 2u);
 }
 
+TEST_F(DocumentWorkflowTest, SaveAsNeverReplacesTheDumpFileButMayItsOwnMarkerFile) {
+    startModifiedWork();
+    const std::string dump = work.dump().path();
+    const auto dumpBefore = TempFolder::read(dump);
+    std::filesystem::create_symlink(dump, tmp.path("dump-link.mkg"));
+    for (const std::string& name : {dump, tmp.path("dump-link.mkg")}) {
+        ui.clearRecord();
+        ui.chooseFile(name);
+        EXPECT_EQ(flow.saveWorkAs(), SaveOutcome::Cancelled) << name;
+        EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::DumpFileNotATarget}) << name;
+    }
+    EXPECT_EQ(TempFolder::read(dump), dumpBefore);
+    EXPECT_TRUE(work.isUnnamed());
+
+    const std::string saved = tmp.path("saved.mkg");
+    ui.chooseFile(saved);
+    ASSERT_EQ(flow.saveWorkAs(), SaveOutcome::Saved);
+    work.setModified(true);
+    ui.clearRecord();
+    ui.chooseFile(saved).answer(Yes);
+    EXPECT_EQ(flow.saveWorkAs(), SaveOutcome::Saved);
+    EXPECT_EQ(ui.shownIds(), (std::vector<int>{msg::AskOverwriteFile, msg::SavedMarkerFile}));
+}
+
 TEST_F(DocumentWorkflowTest, PathsTooLongToStoreAreRefused) {
     std::string deep = tmp.path();
     while (deep.size() < 300)

@@ -1,0 +1,22 @@
+#include "app/progressdialog.h"
+
+#include <QProgressDialog>
+
+#include <limits>
+
+namespace byzel {
+
+std::unique_ptr<QProgressDialog> makeProgressDialog(const QString& label, QWidget* parent,
+                                                    Qt::WindowModality modality) {
+    auto dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("中止"), 0, 0, parent);
+    dialog->setWindowTitle(QStringLiteral("Byzel"));
+    dialog->setWindowModality(modality);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    // The timer starts with the dialog; a reset stops it, and it never runs out again.
+    dialog->setMinimumDuration(std::numeric_limits<int>::max());
+    dialog->reset();
+    return dialog;
+}
+
+} // namespace byzel
