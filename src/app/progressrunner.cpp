@@ -1,5 +1,7 @@
 #include "app/progressrunner.h"
 
+#include "core/ui/termination.h"
+
 #include "app/progressdialog.h"
 
 #include <QApplication>
@@ -26,10 +28,12 @@ bool ProgressRunner::run(QWidget* parent, const QString& label, const Pass& work
     std::atomic<std::int64_t> total = 0;
     bool succeeded = false;
 
+    // A termination signal stops the work as "中止" would, so that the program can end soon
+    // and cleanly.
     const ProgressFn progress = [&](std::int64_t d, std::int64_t t) {
         done = d;
         total = t;
-        return !stopRequested.load();
+        return !stopRequested.load() && requestedTermination() == 0;
     };
     // An exception must not leave the worker: it would end the program.
     std::unique_ptr<QThread> thread(QThread::create([&] {
@@ -82,7 +86,7 @@ bool ProgressRunner::run(QWidget* parent, const QString& label, const Pass& work
     --s_running;
     dialog->hide();
     QApplication::restoreOverrideCursor();
-    return succeeded && !stopRequested;
+    return succeeded && !stopRequested && requestedTermination() == 0;
 }
 
 PassRunner ProgressRunner::runnerFor(QWidget* parent, const QString& label) {

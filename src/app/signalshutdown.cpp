@@ -1,5 +1,6 @@
 #include "app/signalshutdown.h"
 
+#include "app/progressrunner.h"
 #include "app/tormelapp.h"
 #include "core/dumpfile/replacingfile.h"
 #include "core/ui/termination.h"
@@ -26,10 +27,11 @@ SignalShutdown::SignalShutdown(CTormelApp& app, std::string dataFolder, Ender en
     : m_app(app), m_dataFolder(std::move(dataFolder)), m_end(std::move(end)) {}
 
 void SignalShutdown::onSignal(int signal) {
-    // A file of the user's is being rewritten: it stops, gets its old content back (or is
-    // finished), and only then does the program end. Not even a second signal cuts that short;
-    // the work folder may hold the only scratch copy of the file meanwhile.
-    if (terminationHeld()) {
+    // Long work runs: it stops first, as "中止" would stop it. A file of the user's being
+    // rewritten gets its old content back (or is finished), and only then does the program
+    // end. Not even a second signal cuts that short: the work folder may hold the only scratch
+    // copy of the file meanwhile.
+    if (terminationHeld() || ProgressRunner::isRunning()) {
         requestTermination(signal);
         if (!m_holding) {
             m_holding = true;
@@ -64,7 +66,7 @@ void SignalShutdown::onSignal(int signal) {
 
 void SignalShutdown::waitForRelease(int signal) {
     QTimer::singleShot(kHeldSignalPollMilliseconds, QCoreApplication::instance(), [this, signal] {
-        if (terminationHeld()) {
+        if (terminationHeld() || ProgressRunner::isRunning()) {
             waitForRelease(signal);
             return;
         }

@@ -1,3 +1,4 @@
+#include "app/progressrunner.h"
 #include "app/signalshutdown.h"
 #include "app/snapshot.h"
 #include "app/startup.h"
@@ -264,6 +265,63 @@ private slots:
         QCOMPARE(ui.shown()[0].style, BoxStyle::Information);
     }
 
+    void statusBarReportsTheReferencePointAndExplainsItsPanes() {
+        MemorySettingsStore settings;
+        testing::ScriptedUi ui;
+        CTormelApp app(settings, ui);
+        CMyStatusBar bar(app);
+        bar.resize(1600, 24);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QCOMPARE(bar.paneText(0), QString("[マーカファイル名未定義]"));
+        app.view().referencePoint = 0x1234;
+        bar.refresh();
+        QCOMPARE(bar.paneText(1), QString("292行"));
+        QCOMPARE(bar.paneText(2), QString("5列"));
+        QCOMPARE(bar.paneText(3), QString("00001234 (4660)"));
+
+        auto centreOf = [&](int pane) {
+            for (int x = 0; x < bar.width(); ++x)
+                if (bar.paneAt({x, 12}) == pane)
+                    return QPoint(x + 5, 12);
+            return QPoint(-1, -1);
+        };
+        QTest::mouseMove(&bar, centreOf(2));
+        QTRY_COMPARE(QToolTip::text(), QString("基準点の行"));
+        QTest::mouseMove(&bar, centreOf(3));
+        QTRY_COMPARE(QToolTip::text(), QString("基準点の列"));
+        QTest::mouseMove(&bar, QPoint(5, 12));
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        bar.showHint("マーカをＷクリックするとプロパティを表示します");
+        QCOMPARE(bar.hint(), QString("マーカをＷクリックするとプロパティを表示します"));
+    }
+    // The signal tests come last: a program ending by a signal quits the application, and
+    // later loops would return at once.
+    void aSignalStopsLongWorkBeforeTheProgramEnds() {
+        testing::TempFolder tmp;
+        MemorySettingsStore settings;
+        testing::ScriptedUi ui;
+        CTormelApp app(settings, ui);
+        int endedBy = 0;
+        SignalShutdown shutdown(app, tmp.path(), [&endedBy](int signal) { endedBy = signal; });
+        QTimer::singleShot(100, [&shutdown] { shutdown.onSignal(SIGTERM); });
+        int steps = 0;
+        const bool ran = ProgressRunner::run(nullptr, "work", [&steps](const ProgressFn& progress) {
+            for (; steps < 1000; ++steps) {
+                if (!progress(steps, 1000))
+                    return false;
+                QThread::msleep(10);
+            }
+            return true;
+        });
+        QVERIFY(!ran);
+        QVERIFY(steps < 1000);
+        QCOMPARE(endedBy, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(endedBy, SIGTERM, 10000);
+        QCOMPARE(requestedTermination(), 0);
+    }
+
     void aSignalDuringARewriteWaitsUntilTheFileIsWhole() {
         testing::TempFolder tmp;
         MemorySettingsStore settings;
@@ -305,37 +363,6 @@ private slots:
         QCOMPARE(requestedTermination(), 0);
     }
 
-    void statusBarReportsTheReferencePointAndExplainsItsPanes() {
-        MemorySettingsStore settings;
-        testing::ScriptedUi ui;
-        CTormelApp app(settings, ui);
-        CMyStatusBar bar(app);
-        bar.resize(1600, 24);
-        bar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bar));
-        QCOMPARE(bar.paneText(0), QString("[マーカファイル名未定義]"));
-        app.view().referencePoint = 0x1234;
-        bar.refresh();
-        QCOMPARE(bar.paneText(1), QString("292行"));
-        QCOMPARE(bar.paneText(2), QString("5列"));
-        QCOMPARE(bar.paneText(3), QString("00001234 (4660)"));
-
-        auto centreOf = [&](int pane) {
-            for (int x = 0; x < bar.width(); ++x)
-                if (bar.paneAt({x, 12}) == pane)
-                    return QPoint(x + 5, 12);
-            return QPoint(-1, -1);
-        };
-        QTest::mouseMove(&bar, centreOf(2));
-        QTRY_COMPARE(QToolTip::text(), QString("基準点の行"));
-        QTest::mouseMove(&bar, centreOf(3));
-        QTRY_COMPARE(QToolTip::text(), QString("基準点の列"));
-        QTest::mouseMove(&bar, QPoint(5, 12));
-        QTRY_VERIFY(!QToolTip::isVisible());
-
-        bar.showHint("マーカをＷクリックするとプロパティを表示します");
-        QCOMPARE(bar.hint(), QString("マーカをＷクリックするとプロパティを表示します"));
-    }
 };
 
 QTEST_MAIN(TestStartup)
