@@ -1,6 +1,5 @@
 #include "core/ui/savetarget.h"
 
-#include "core/dumpfile/replacingfile.h"
 #include "core/text/messages.h"
 #include "core/ui/uiport.h"
 
@@ -28,7 +27,10 @@ bool refuseKeptFile(const std::string& path, std::span<const KeptFile> kept, UiP
 bool confirmSaveTarget(const std::string& path, std::span<const KeptFile> kept, UiPort& ui) {
     if (refuseKeptFile(path, kept, ui))
         return false;
-    return !nameTaken(path) || showMessage(ui, msg::AskOverwriteFile, {}, BoxStyle::YesNo) == Yes;
+    // Anything with the name counts, a link that leads nowhere included.
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) != 0 ||
+           showMessage(ui, msg::AskOverwriteFile, {}, BoxStyle::YesNo) == Yes;
 }
 
 } // namespace byzel
