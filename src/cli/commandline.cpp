@@ -6,7 +6,6 @@
 #include "core/text/argumenttext.h"
 
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace byzel::cli {
 namespace {
@@ -81,12 +80,6 @@ std::optional<std::vector<std::uint8_t>> hexArgument(const QString& text, std::s
              std::to_string(maxBytes) + " bytes as hexadecimal digit pairs, not \"" +
              text.toStdString() + "\"");
     return std::nullopt;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
 }
 
 } // namespace byzel::cli

@@ -31,7 +31,4 @@ namespace byzel::cli {
                                                                    std::size_t maxBytes,
                                                                    const char* name, ConsoleUi& ui);
 
-// Whether two paths name the same existing file.
-[[nodiscard]] bool sameFile(const std::string& a, const std::string& b);
-
 } // namespace byzel::cli

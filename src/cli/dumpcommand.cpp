@@ -9,6 +9,7 @@
 #include "core/dumplist/dumpexport.h"
 #include "core/dumplist/dumplistfile.h"
 #include "core/markerfile/markerfile.h"
+#include "core/ui/savetarget.h"
 #include "core/viewmodel/viewgeometry.h"
 
 #include <filesystem>

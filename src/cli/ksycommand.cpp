@@ -9,6 +9,7 @@
 #include "core/dumpfile/replacingfile.h"
 #include "core/markerfile/markerfile.h"
 #include "core/ui/consoleui.h"
+#include "core/ui/savetarget.h"
 
 #include <QFileInfo>
 

@@ -12,6 +12,7 @@
 #include "core/text/argumenttext.h"
 #include "core/text/sjis.h"
 #include "core/ui/consoleui.h"
+#include "core/ui/savetarget.h"
 
 #include <vector>
 

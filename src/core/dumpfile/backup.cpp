@@ -3,6 +3,7 @@
 #include "core/dumpfile/filecopy.h"
 #include "core/dumpfile/replacingfile.h"
 #include "core/dumpfile/uniquefd.h"
+#include "core/ui/savetarget.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -59,12 +60,6 @@ bool copyBeside(const std::string& path, const std::string& backup, std::string&
     ::unlink(passingPath.c_str());
     passingPath.clear();
     return false;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
 }
 
 } // namespace

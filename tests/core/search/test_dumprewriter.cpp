@@ -7,6 +7,7 @@
 #include "core/search/dumprewriter.h"
 #include "core/settings/memorysettings.h"
 #include "core/ui/progress.h"
+#include "core/ui/savetarget.h"
 #include "core/ui/termination.h"
 #include "core/viewmodel/viewstate.h"
 #include "core/workflow/documentworkflow.h"
@@ -35,11 +36,6 @@ using testing::QuietView;
 using testing::ScriptedUi;
 using testing::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
-
-bool sameInode(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_ino == sb.st_ino;
-}
 
 // Lets writes through until a number of bytes has gone, then fails them.
 class FailingRewriter : public DumpRewriter {
@@ -350,7 +346,7 @@ TEST_F(DumpRewriterTest, ANewFileNotPutInPlaceLeavesFileAndViewAsTheyWere) {
                 const bool ran = pass({});
                 for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
                     if (!stopped && entry.path().filename().string().starts_with(".byzel-") &&
-                        !sameInode(entry.path().string(), path))
+                        !sameFile(entry.path().string(), path))
                         std::filesystem::remove(entry.path());
                 return ran;
             };
@@ -375,7 +371,7 @@ TEST_F(DumpRewriterTest, ANewFileNotPutInPlaceLeavesFileAndViewAsTheyWere) {
             if (stopped) {
                 EXPECT_EQ(TempFolder::read(backupPathFor(path)), Bytes{7});
             }
-            EXPECT_FALSE(sameInode(backupPathFor(path), path));
+            EXPECT_FALSE(sameFile(backupPathFor(path), path));
             EXPECT_FALSE(work.modified());
             EXPECT_EQ(halfWrittenFiles(), 0);
         }
