@@ -13,6 +13,9 @@ std::unique_ptr<QProgressDialog> makeProgressDialog(const QString& label, QWidge
     dialog->setWindowModality(modality);
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
+    // Escape reaches the dialog as "中止" only while it is the active window; otherwise it
+    // just rejects the dialog, which must stop the work too rather than hide it for good.
+    QObject::connect(dialog.get(), &QDialog::rejected, dialog.get(), &QProgressDialog::canceled);
     // The timer starts with the dialog; a reset stops it, and it never runs out again.
     dialog->setMinimumDuration(std::numeric_limits<int>::max());
     dialog->reset();

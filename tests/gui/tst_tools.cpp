@@ -114,22 +114,32 @@ private slots:
     }
 
     void progressRunnerStopsWorkWhenItsDialogIsDismissedWithEscape() {
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible())
-                    QTest::keyClick(d, Qt::Key_Escape);
-        });
-        poll.start(50);
-        bool stopped = false;
-        QVERIFY(!ProgressRunner::run(nullptr, "work", [&](const ProgressFn& progress) {
-            while (progress(1, 2))
-                QThread::msleep(5);
-            stopped = true;
-            return true;
-        }));
-        QVERIFY(stopped);
-        QVERIFY(!QApplication::overrideCursor());
+        // Escape is "中止" while the dialog is the active window; before the window system
+        // has made it active, the key just rejects the dialog.
+        for (const bool active : {true, false}) {
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [active] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible()) {
+                        if (active)
+                            QTest::keyClick(d, Qt::Key_Escape);
+                        else
+                            d->reject();
+                    }
+            });
+            poll.start(50);
+            bool stopped = false;
+            QVERIFY(!ProgressRunner::run(nullptr, "work", [&](const ProgressFn& progress) {
+                // Bounded, so that a fault fails the test rather than hanging it.
+                for (int waited = 0; !stopped && waited < 20000; waited += 5) {
+                    stopped = !progress(1, 2);
+                    QThread::msleep(5);
+                }
+                return true;
+            }));
+            QVERIFY(stopped);
+            QVERIFY(!QApplication::overrideCursor());
+        }
     }
 
     void progressRunnerShowsWorkThatTellsNoProgressAsBusy() {
