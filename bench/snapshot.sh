@@ -15,7 +15,7 @@ cat "$file" > /dev/null
 snapshot_ns() {
     local start end
     start=$(date +%s%N)
-    TMPDIR=$dir QT_QPA_PLATFORM=offscreen "$BYZEL_BUILD/src/app/byzel" --snapshot "$dir/shot.png" "$1" \
+    TMPDIR=$dir QT_QPA_PLATFORM=offscreen "$BYZEL_BUILD/src/program/byzel" --snapshot "$dir/shot.png" "$1" \
         > /dev/null 2>&1
     end=$(date +%s%N)
     [ -s "$dir/shot.png" ] || { echo "no snapshot of $1" >&2; exit 1; }

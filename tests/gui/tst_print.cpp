@@ -1,5 +1,4 @@
 #include "app/listingfont.h"
-#include "app/printpdf.h"
 #include "app/qsettingsstore.h"
 #include "app/tormelapp.h"
 #include "capturederrors.h"
@@ -13,6 +12,7 @@
 #include "print/printcommand.h"
 #include "print/printjob.h"
 #include "print/printprogress.h"
+#include "program/printpdf.h"
 #include "scriptedui.h"
 #include "tempfolder.h"
 #include "view/tormelview.h"

@@ -1,7 +1,4 @@
 #include "app/progressrunner.h"
-#include "app/signalshutdown.h"
-#include "app/snapshot.h"
-#include "app/startup.h"
 #include "app/tormelapp.h"
 #include "capturederrors.h"
 #include "core/dumpfile/workfolder.h"
@@ -16,6 +13,9 @@
 #include "frame/commandtable.h"
 #include "frame/mainframe.h"
 #include "frame/mystatusbar.h"
+#include "program/signalshutdown.h"
+#include "program/snapshot.h"
+#include "program/startup.h"
 #include "scriptedui.h"
 #include "tempfolder.h"
 
@@ -259,9 +259,8 @@ private slots:
         CTormelApp app(settings, ui);
         tellInterruptedRewrites(app, {{"/data/a.bin", "/data/a_Back.bin"}});
         QCOMPARE(ui.shownIds(), std::vector<int>{msg::InterruptedRewrite});
-        QCOMPARE(ui.shown()[0].text,
-                 "/data/a.bin\nバックアップ: /data/a_Back.bin\n" +
-                     std::string(stringText(msg::InterruptedRewrite)));
+        QCOMPARE(ui.shown()[0].text, "/data/a.bin\nバックアップ: /data/a_Back.bin\n" +
+                                         std::string(stringText(msg::InterruptedRewrite)));
         QCOMPARE(ui.shown()[0].style, BoxStyle::Information);
     }
 
@@ -362,7 +361,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(endedBy, SIGTERM, 10000);
         QCOMPARE(requestedTermination(), 0);
     }
-
 };
 
 QTEST_MAIN(TestStartup)

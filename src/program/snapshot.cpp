@@ -1,12 +1,12 @@
-#include "app/snapshot.h"
+#include "program/snapshot.h"
 
-#include "app/commandlinefiles.h"
 #include "app/qsettingsstore.h"
-#include "app/startup.h"
 #include "app/tormelapp.h"
 #include "core/dumpfile/filecopy.h"
 #include "core/dumpfile/replacingfile.h"
 #include "core/ui/consoleui.h"
+#include "program/commandlinefiles.h"
+#include "program/startup.h"
 #include "view/tormelview.h"
 
 #include <QBuffer>

@@ -1,15 +1,15 @@
-#include "app/printpdf.h"
+#include "program/printpdf.h"
 
-#include "app/commandlinefiles.h"
 #include "app/listingfont.h"
 #include "app/qsettingsstore.h"
-#include "app/startup.h"
 #include "app/tormelapp.h"
 #include "core/dumpfile/dumpgeometry.h"
 #include "core/dumpfile/replacingfile.h"
 #include "core/ui/consoleui.h"
 #include "core/viewmodel/viewgeometry.h"
 #include "print/printjob.h"
+#include "program/commandlinefiles.h"
+#include "program/startup.h"
 
 #include <algorithm>
 #include <iostream>

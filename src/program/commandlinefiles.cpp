@@ -1,4 +1,4 @@
-#include "app/commandlinefiles.h"
+#include "program/commandlinefiles.h"
 
 #include "core/ui/savetarget.h"
 #include "core/workflow/work.h"

@@ -1,4 +1,4 @@
-#include "app/signalshutdown.h"
+#include "program/signalshutdown.h"
 
 #include "app/progressrunner.h"
 #include "app/tormelapp.h"

@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "program/startup.h"
 
 #include "app/tormelapp.h"
 #include "core/dumpfile/workfolder.h"
