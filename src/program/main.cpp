@@ -1,4 +1,5 @@
 #include "app/listingfont.h"
+#include "app/programicon.h"
 #include "app/qsettingsstore.h"
 #include "app/qtuiport.h"
 #include "app/tormelapp.h"
@@ -96,6 +97,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName("Veltran");
     QApplication::setApplicationName("Byzel");
+    QApplication::setDesktopFileName("byzel");
+    QApplication::setWindowIcon(byzel::programIcon());
 
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -1,10 +1,8 @@
 #include "settings/aboutdlg.h"
 
+#include "app/programicon.h"
 #include "core/text/versionhistory.h"
-#include "core/viewmodel/commandids.h"
-#include "frame/ribbonicons.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,11 +14,8 @@ namespace byzel {
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), m_history(new QPlainTextEdit) {
     setWindowTitle(tr("バージョン情報"));
 
-    QIcon icon = QApplication::windowIcon();
-    if (icon.isNull())
-        icon = QIcon::fromTheme(QStringLiteral("byzel"), commandIcon(ID_APP_ABOUT));
     auto* iconLabel = new QLabel;
-    iconLabel->setPixmap(icon.pixmap(48, 48));
+    iconLabel->setPixmap(programIcon().pixmap(48, 48));
     auto* name = new QLabel(tr("バイゼル\n(ファイル構造解析ソフト)"));
 
     // The edit's own line breaks stand for the history's CR LF.

@@ -1,4 +1,5 @@
 #include "app/listingfont.h"
+#include "app/programicon.h"
 #include "app/tormelapp.h"
 #include "core/settings/memorysettings.h"
 #include "core/viewmodel/commandids.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfDocument>
@@ -225,6 +227,12 @@ private slots:
         QVERIFY(p.runWithModal(ID_APP_ABOUT, [&](QWidget* modal) {
             auto* about = qobject_cast<CAboutDlg*>(modal);
             QVERIFY(about);
+            // The program's own icon, not a generic one.
+            bool programIconShown = false;
+            for (const QLabel* label : about->findChildren<QLabel*>())
+                programIconShown = programIconShown || label->pixmap().toImage() ==
+                                                           programIcon().pixmap(48, 48).toImage();
+            QVERIFY(programIconShown);
             lines = about->historyBox()->toPlainText().split('\n');
             auto* ok = about->findChild<QPushButton*>();
             tip = ok->toolTip();
