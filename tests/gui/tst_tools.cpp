@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -205,6 +206,34 @@ private slots:
 
         CAppearanceDlg again(source, settings, ui);
         QVERIFY(again.findChild<QAbstractButton*>("kindRadio1")->isChecked());
+    }
+
+    void occurrenceCounterMakesRoomForSevenDigitCounts() {
+        MemorySettingsStore settings;
+        testing::ScriptedUi ui;
+        std::string bytes(1229001, 'A');
+        bytes += std::string(1228698, 'B');
+        bytes += "C";
+        testing::MemorySource source(bytes);
+        CAppearanceDlg dialog(source, settings, ui);
+        QFont large = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        large.setPointSize(24);
+        dialog.setFont(large);
+        QVERIFY(dialog.countAll());
+
+        // Counts share one width, so that they line up on the right, and fit with room to spare.
+        auto* list = dialog.findChild<QTableWidget*>("characterList");
+        QCOMPARE(row(*list, 0).first(), QString("1229001"));
+        QCOMPARE(row(*list, 2).first(), QString("      1"));
+        const QFontMetrics metrics(list->font());
+        QVERIFY2(list->columnWidth(0) > metrics.horizontalAdvance(QString("01229001")),
+                 qPrintable(QString::number(list->columnWidth(0))));
+        QVERIFY(list->width() > list->columnWidth(0) + 3 * 70);
+
+        // In the code table a blank parts the two counts.
+        const QStringList lines =
+            dialog.findChild<QPlainTextEdit*>("codeTable")->toPlainText().split('\n');
+        QVERIFY2(lines[5].contains(QString(" 1,229,001 1,228,698 ")), qPrintable(lines[5]));
     }
 
     void occurrenceCounterCapacityIsRememberedAndWarnsOnce() {
