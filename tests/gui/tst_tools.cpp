@@ -364,6 +364,56 @@ private slots:
         dialog.findChild<QPushButton*>("markerFolderButton")->click();
         QCOMPARE(recorder.folders, (QStringList{p.folder.path(), QDir::homePath()}));
     }
+
+    void titleAndDocumentInfoFollowTheWork() {
+        Program p;
+        p.open("abcdefgh");
+        const std::string saved = p.folder.filePath("work.mkg").toStdString();
+        p.app.work().markers().append(1, 2, 0);
+        QVERIFY(writeMarkerFile(saved, p.app.work().header(), p.app.work().markers(), false, p.ui));
+        p.app.work().setMarkerFilePath(saved);
+        p.app.work().setModified(false);
+        CMainFrame frame(p.app);
+        QCOMPARE(frame.windowTitle(), QString("work"));
+        CProperty dialog(p.app, &frame);
+        auto* markerPath = dialog.findChild<QLineEdit*>("markerPath");
+        QCOMPARE(markerPath->text(), QString::fromStdString(saved));
+
+        // Another dump file under the same markers is a change to save.
+        p.ui.chooseFile(p.file("other.bin", "0123456789"));
+        dialog.findChild<QPushButton*>("replaceDumpButton")->click();
+        QCOMPARE(frame.windowTitle(), QString("work*"));
+        QCOMPARE(dialog.findChild<QLabel*>("dumpSize")->text(), QString("10 bytes"));
+
+        // Quoted markers belong to no marker file yet: the field says so as the title does.
+        HeaderBlock header;
+        MarkerTable table;
+        table.append(4, 5, 0);
+        const std::string quoted = p.folder.filePath("quoted.mkg").toStdString();
+        QVERIFY(writeMarkerFile(quoted, header, table, false, p.ui));
+        p.ui.answer(Yes).chooseFile(quoted).answer(No);
+        dialog.findChild<QPushButton*>("quoteButton")->click();
+        QCOMPARE(p.app.work().markers()[0].start, 4);
+        QCOMPARE(frame.windowTitle(), QString("[マーカファイル名未定義]"));
+        QCOMPARE(markerPath->text(), QString("[マーカファイル名未定義]"));
+    }
+
+    void everyDialogHereGivesEachButtonItsOwnAltKey() {
+        Program p;
+        p.open("abc");
+        CProperty info(p.app);
+        testing::MemorySource source(std::string_view("abc"));
+        CAppearanceDlg counter(source, p.settings, p.ui);
+        for (const QWidget* dialog : std::initializer_list<const QWidget*>{&info, &counter}) {
+            QStringList keys;
+            for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if (const QKeySequence key = QKeySequence::mnemonic(b->text()); !key.isEmpty())
+                    keys << key.toString();
+            QVERIFY(!keys.isEmpty());
+            QVERIFY2(keys.removeDuplicates() == 0, qPrintable(keys.join(' ')));
+        }
+    }
+
     void folderOfAFileWhoseNameHoldsABackslashIsItsOwn() {
         // A backslash is a character of a Linux file name, not a separator.
         FolderRecorder recorder;
