@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace byzel {
@@ -34,8 +33,8 @@ CMoveMarkDlg::CMoveMarkDlg(const MarkerEditing& editing, int first, QWidget* par
     m_heading = plainLabel(this);
     m_heading->setText(tr("マーカ №%1 以下のマーカを移動します。").arg(first + 1));
 
-    m_amount = new QSpinBox(this);
-    m_amount->setRange(1, kMaxAmount);
+    m_amount = new RangeSpinBox(this);
+    m_amount->setAllowedRange(1, kMaxAmount);
     m_amount->setValue(1);
     m_amount->setAlignment(Qt::AlignRight);
     m_amount->setMinimumWidth(m_amount->fontMetrics().horizontalAdvance("00000") + 40);
@@ -47,8 +46,8 @@ CMoveMarkDlg::CMoveMarkDlg(const MarkerEditing& editing, int first, QWidget* par
     direction->addButton(m_backward);
     direction->addButton(m_forward);
 
-    m_last = new QSpinBox(this);
-    m_last->setRange(first + 1, count);
+    m_last = new RangeSpinBox(this);
+    m_last->setAllowedRange(first + 1, count);
     m_last->setValue(first + 1);
     m_last->setAlignment(Qt::AlignRight);
     m_last->setMinimumWidth(m_last->fontMetrics().horizontalAdvance("00000") + 40);
@@ -116,6 +115,8 @@ CMoveMarkDlg::CMoveMarkDlg(const MarkerEditing& editing, int first, QWidget* par
 
     showLastMarker(first + 1);
     connect(m_last, &QSpinBox::valueChanged, this, &CMoveMarkDlg::showLastMarker);
+    for (RangeSpinBox* field : {m_amount, m_last})
+        connect(field, &QSpinBox::textChanged, this, &CMoveMarkDlg::checkNumbers);
     m_amount->setFocus();
     m_amount->selectAll();
 }
@@ -133,13 +134,34 @@ QString CMoveMarkDlg::errorText() const {
     return m_error->text();
 }
 
+QString CMoveMarkDlg::numberRefusal() const {
+    if (!m_amount->holdsAllowedNumber())
+        return QString::fromUtf8(stringText(msg::MoveAmountOutOfRange));
+    if (!m_last->holdsAllowedNumber())
+        return QString::fromUtf8(stringText(msg::LastMarkerOutOfRange)) + QLatin1Char(' ') +
+               m_range->text();
+    return {};
+}
+
+void CMoveMarkDlg::checkNumbers() {
+    const QString refusal = numberRefusal();
+    if (!refusal.isEmpty())
+        m_error->setText(refusal);
+    else if (m_showsNumberRefusal)
+        m_error->clear();
+    m_showsNumberRefusal = !refusal.isEmpty();
+}
+
 void CMoveMarkDlg::move() {
-    // Whatever was typed is brought into the spins' ranges first.
     m_amount->interpretText();
     m_last->interpretText();
     m_error->clear();
+    // A number outside its range is refused as it stands, never replaced by another.
+    checkNumbers();
+    if (m_showsNumberRefusal)
+        return;
     MarkerTable& markers = m_editing.markers();
-    const int last = std::min(m_last->value(), markers.count()) - 1;
+    const int last = m_last->value() - 1;
     const int refusal = markers.shiftRange(m_first, last, m_amount->value(),
                                            m_backward->isChecked(), m_editing.lastOffset());
     if (refusal != 0) {

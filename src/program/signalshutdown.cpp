@@ -50,7 +50,7 @@ void SignalShutdown::onSignal(int signal) {
     saveUnsavedMarkers(signal);
     // Nothing is left for the closing windows to ask about: the markers are saved, or nowhere
     // would take them.
-    m_app.work().storeModified(false);
+    m_app.work().setModified(false);
     // A modal dialog or a menu waits for an answer nobody will give, and the code that opened
     // it would go on with whatever it got back: end without returning to it.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {

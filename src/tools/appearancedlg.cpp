@@ -19,10 +19,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace byzel {
 namespace {
@@ -30,6 +33,8 @@ namespace {
 constexpr std::string_view kMaxChar = "MaxChar";
 constexpr std::string_view kCharType = "CharType";
 constexpr int kColumnWidth = 70;
+// Characters of a code table line with nine-character cells, and one to spare.
+constexpr int kCodeTableLine = 5 + 16 * 9 + 1;
 
 QTableWidgetItem* centred(const QString& text) {
     auto* item = new QTableWidgetItem(text);
@@ -49,7 +54,7 @@ CAppearanceDlg::CAppearanceDlg(const ByteSource& source, SettingsStore& settings
     : QDialog(parent), m_source(source), m_settings(settings), m_ui(ui),
       m_maxCombo(new QComboBox(this)), m_kinds(new QButtonGroup(this)),
       m_list(new QTableWidget(0, 4, this)), m_codeTable(new QPlainTextEdit(this)),
-      m_total(new QLabel(this)) {
+      m_total(new QLabel(this)), m_codeLineLength(kCodeTableLine) {
     setWindowTitle(QStringLiteral("出現回数"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -80,8 +85,6 @@ CAppearanceDlg::CAppearanceDlg(const ByteSource& source, SettingsStore& settings
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setFixedWidth(4 * kColumnWidth + m_list->verticalScrollBar()->sizeHint().width() +
-                          2 * m_list->frameWidth());
 
     m_codeTable->setObjectName("codeTable");
     m_codeTable->setReadOnly(true);
@@ -120,17 +123,8 @@ CAppearanceDlg::CAppearanceDlg(const ByteSource& source, SettingsStore& settings
             [this](int kind) { m_settings.writeInt(section::Last, kCharType, kind); });
     connect(refresh, &QPushButton::clicked, this, [this] { countCharacters(); });
 
-    // Wide enough for the whole code table; never smaller than at the start.
-    m_codeTable->ensurePolished();
-    const QFontMetrics metrics(m_codeTable->font());
-    const int frames = 2 * m_codeTable->frameWidth() +
-                       2 * static_cast<int>(m_codeTable->document()->documentMargin()) +
-                       m_codeTable->verticalScrollBar()->sizeHint().width();
-    m_codeTable->setMinimumWidth(metrics.horizontalAdvance(QString(5 + 16 * 9 + 1, QChar('0'))) +
-                                 frames);
-    m_codeTable->setMinimumHeight(metrics.lineSpacing() * 18 + frames);
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
-    setMinimumSize(sizeHint());
+    fitToContents();
 }
 
 CAppearanceDlg::~CAppearanceDlg() = default;
@@ -194,9 +188,13 @@ void CAppearanceDlg::fillCharacterList(const OccurrenceCounter& counts) {
     if (table.full)
         showMessage(m_ui, msg::CharTableFull, {}, BoxStyle::Information);
     m_list->setRowCount(static_cast<int>(table.rows.size()));
+    // Counts padded to one width, so that centred in their cells they line up on the right.
+    const int width = countWidth(table);
+    widenCountColumn(width);
+    fitToContents();
     int row = 0;
     for (const CharacterRow& r : table.rows) {
-        m_list->setItem(row, 0, centred(QString::fromStdString(countText(r.count))));
+        m_list->setItem(row, 0, centred(QString::fromStdString(countText(r.count, width))));
         m_list->setItem(row, 1, centred(fromSjis(characterBytes(r.code))));
         m_list->setItem(row, 2, centred(QString::fromStdString(codeText(r.code))));
         m_list->setItem(row, 3, centred(QString::fromStdString(decimalText(r.code))));
@@ -208,10 +206,45 @@ void CAppearanceDlg::fillCharacterList(const OccurrenceCounter& counts) {
     }
 }
 
+void CAppearanceDlg::widenCountColumn(int digits) {
+    // A digit's room on either side, so that neighbouring cells never touch.
+    const int needed = m_list->fontMetrics().horizontalAdvance(QString(digits + 2, QChar('0')));
+    m_list->setColumnWidth(0, std::max(kColumnWidth, needed));
+}
+
 void CAppearanceDlg::fillCodeTable(const OccurrenceCounter& counts) {
-    m_codeTable->setPlainText(
-        QString::fromStdString(codeTableText(counts.byteCounts())).replace("\r\n", "\n"));
+    const QString text =
+        QString::fromStdString(codeTableText(counts.byteCounts())).replace("\r\n", "\n");
+    m_codeTable->setPlainText(text);
     m_total->setText(QString::fromStdString(totalText(counts.totalBytes())));
+    // Cells widen for large counts; the lines are all as long as the first, and one
+    // character is to spare.
+    m_codeLineLength = static_cast<int>(text.indexOf('\n')) + 1;
+    fitToContents();
+}
+
+void CAppearanceDlg::fitToContents() {
+    int columns = 0;
+    for (int c = 0; c < m_list->columnCount(); ++c)
+        columns += m_list->columnWidth(c);
+    m_list->setFixedWidth(columns + m_list->verticalScrollBar()->sizeHint().width() +
+                          2 * m_list->frameWidth());
+
+    m_codeTable->ensurePolished();
+    const QFontMetrics metrics(m_codeTable->font());
+    const int frames = 2 * m_codeTable->frameWidth() +
+                       2 * static_cast<int>(m_codeTable->document()->documentMargin()) +
+                       m_codeTable->verticalScrollBar()->sizeHint().width();
+    const int whole = metrics.horizontalAdvance(QString(m_codeLineLength, QChar('0'))) + frames;
+    m_codeTable->setMinimumWidth(whole);
+    m_codeTable->setMinimumHeight(metrics.lineSpacing() * 18 + frames);
+    // Beyond the screen's room the table scrolls instead.
+    const int excess = sizeHint().width() - screen()->availableGeometry().width();
+    if (excess > 0)
+        m_codeTable->setMinimumWidth(std::max(whole - excess, whole / 2));
+
+    setMinimumSize(minimumSize().expandedTo(sizeHint()));
+    resize(size().expandedTo(minimumSize()));
 }
 
 void openAppearanceDialog(CTormelApp& app, QWidget* parent) {

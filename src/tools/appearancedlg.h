@@ -40,6 +40,11 @@ private:
     std::unique_ptr<OccurrenceCounter> runPass();
     void fillCharacterList(const OccurrenceCounter& counts);
     void fillCodeTable(const OccurrenceCounter& counts);
+    // Makes the count column wide enough for counts of that many digits.
+    void widenCountColumn(int digits);
+    // Room for the list's columns and the code table's lines, the latter as far as the
+    // screen allows. The dialog grows to match and never becomes smaller than it was.
+    void fitToContents();
     void selectStoredCapacity();
     [[nodiscard]] int capacity() const;
 
@@ -51,6 +56,8 @@ private:
     QTableWidget* m_list;
     QPlainTextEdit* m_codeTable;
     QLabel* m_total;
+    // Characters in a line of the code table.
+    int m_codeLineLength;
 };
 
 // Opens the occurrence counter on the open dump file and counts, then runs it modally.

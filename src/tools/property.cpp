@@ -51,7 +51,8 @@ CProperty::CProperty(CTormelApp& app, QWidget* parent)
         QStringLiteral("ダンプファイルを変更\n"
                        "現在ダンプリストを表示しているファイルを差し替えます\n"
                        "※ 現在セットされているマーカの位置および内容は変わりません"));
-    QPushButton* occurrences = button("出現回数表示(&A)", "occurrenceButton", this);
+    // Alt+A already shows the marker file's folder.
+    QPushButton* occurrences = button("出現回数表示(&C)", "occurrenceButton", this);
     QPushButton* close = button("閉じる(&X)", "closeButton", this);
     close->setDefault(true);
 
@@ -73,19 +74,22 @@ CProperty::CProperty(CTormelApp& app, QWidget* parent)
     grid->addWidget(close, 7, 2);
     grid->setColumnStretch(0, 1);
 
-    m_markerPath->setText(pathText(m_app.work().markerFilePath()));
-    showDumpFile();
+    showWork();
+    // Quoting, replacing the dump file, or anything else that changes the work while the
+    // dialog is open shows here at once.
+    connect(&m_app, &CTormelApp::workChanged, this, &CProperty::showWork);
 
     connect(markerFolder, &QPushButton::clicked, this, [this] { showFolderOf(m_markerPath); });
     connect(dumpFolder, &QPushButton::clicked, this, [this] { showFolderOf(m_dumpPath); });
-    connect(quote, &QPushButton::clicked, this, &CProperty::quoteMarkers);
-    connect(replace, &QPushButton::clicked, this, &CProperty::replaceDumpFile);
+    connect(quote, &QPushButton::clicked, this, [this] { m_app.workflow().quoteMarkers(); });
+    connect(replace, &QPushButton::clicked, this, [this] { m_app.workflow().replaceDumpFile(); });
     connect(occurrences, &QPushButton::clicked, this,
             [this] { openAppearanceDialog(m_app, this); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void CProperty::showDumpFile() {
+void CProperty::showWork() {
+    m_markerPath->setText(pathText(m_app.work().markerFilePath()));
     const auto candidates = m_app.work().header().dumpPathCandidates();
     m_dumpPath->setText(candidates.empty() ? QString() : pathText(candidates.front()));
     m_dumpSize->setText(QString::fromStdString(dumpSizeText(m_app.work().dump().size())));
@@ -93,15 +97,6 @@ void CProperty::showDumpFile() {
 
 void CProperty::showFolderOf(const QLineEdit* pathEdit) {
     ShowFolder(QFile::encodeName(pathEdit->text()).toStdString(), m_app.ui());
-}
-
-void CProperty::quoteMarkers() {
-    m_app.workflow().quoteMarkers();
-}
-
-void CProperty::replaceDumpFile() {
-    if (m_app.workflow().replaceDumpFile())
-        showDumpFile();
 }
 
 void openDocumentInfo(CTormelApp& app, QWidget* parent) {

@@ -19,9 +19,8 @@ public:
 
 private:
     void showFolderOf(const QLineEdit* pathEdit);
-    void quoteMarkers();
-    void replaceDumpFile();
-    void showDumpFile();
+    // The work's marker file, dump file and size as they are now.
+    void showWork();
 
     CTormelApp& m_app;
     QLineEdit* m_markerPath;

@@ -266,8 +266,7 @@ private slots:
         p.addMarkers({{5, 6}, {12, 13}, {20, 21}, {30, kDumpSize - 10}});
         QVERIFY(p.markers().setRemark(3, "tail"));
         CMoveMarkDlg dialog(p.editing(), 1);
-        // A number above the range is brought into it.
-        dialog.lastSpin()->setValue(99);
+        dialog.lastSpin()->setValue(4);
         dialog.amountSpin()->setValue(9);
         dialog.move();
         QCOMPARE(p.markers()[3].end, kDumpSize - 1);
@@ -287,13 +286,78 @@ private slots:
         dialog.move();
         QCOMPARE(p.markers()[1].start, 7);
         QCOMPARE(p.markers()[1].start - p.markers()[0].end, 1);
-        dialog.amountSpin()->setValue(14000);
-        QCOMPARE(dialog.amountSpin()->value(), 1000);
 
         CMoveMarkDlg onLast(p.editing(), 3);
         QCOMPARE(onLast.rangeText(), QString("(4 - 4)"));
-        QCOMPARE(onLast.lastSpin()->minimum(), 4);
-        QCOMPARE(onLast.lastSpin()->maximum(), 4);
+        QCOMPARE(onLast.lastSpin()->low(), 4);
+        QCOMPARE(onLast.lastSpin()->high(), 4);
+    }
+
+    void moveDialogKeepsWhatIsTypedAndSaysWhyANumberIsRefused() {
+        Program p;
+        p.addMarkers({{5, 6}, {12, 13}, {20, 21}, {30, 31}});
+        CMoveMarkDlg dialog(p.editing(), 1);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        RangeSpinBox* amount = dialog.amountSpin();
+        RangeSpinBox* last = dialog.lastSpin();
+        const auto typeInto = [](RangeSpinBox* field, const char* text) {
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, text);
+        };
+        const QString amountRefused("移動量は 1 から 1,000 までの数を指定してください");
+        const QString lastRefused("最後のマーカ№は次の範囲の数を指定してください (2 - 4)");
+
+        // Too large: kept as typed, named at once and refused by the move.
+        typeInto(amount, "2000");
+        QCOMPARE(amount->text(), QString("2000"));
+        QCOMPARE(dialog.errorText(), amountRefused);
+        QTest::keyClick(amount, Qt::Key_Return);
+        QCOMPARE(amount->text(), QString("2000"));
+        QCOMPARE(dialog.errorText(), amountRefused);
+        QCOMPARE(p.markers()[1].start, 12);
+
+        // Every number of the range is taken, the largest too.
+        typeInto(amount, "1000");
+        QVERIFY(dialog.errorText().isEmpty());
+        QCOMPARE(amount->value(), 1000);
+
+        // Zero and an emptied field stay refused when the field loses focus.
+        for (const char* typed : {"0", ""}) {
+            typeInto(amount, typed);
+            if (!*typed)
+                QTest::keyClick(amount, Qt::Key_Delete);
+            last->setFocus();
+            QCOMPARE(amount->text(), QString("0"));
+            QCOMPARE(dialog.errorText(), amountRefused);
+            dialog.move();
+            QCOMPARE(p.markers()[1].start, 12);
+        }
+
+        // The arrows lead back into the range; the last marker's field is checked the same way.
+        amount->setFocus();
+        QTest::keyClick(amount, Qt::Key_Up);
+        QCOMPARE(amount->value(), 1);
+        QTest::keyClick(amount, Qt::Key_Down);
+        QCOMPARE(amount->value(), 1);
+        QVERIFY(dialog.errorText().isEmpty());
+        typeInto(last, "9");
+        QCOMPARE(dialog.errorText(), lastRefused);
+        dialog.move();
+        QCOMPARE(p.markers()[1].start, 12);
+        QCOMPARE(dialog.errorText(), lastRefused);
+        typeInto(last, "1");
+        QCOMPARE(dialog.errorText(), lastRefused);
+        QTest::keyClick(last, Qt::Key_Up);
+        QCOMPARE(last->value(), 2);
+        typeInto(last, "3");
+        QVERIFY(dialog.errorText().isEmpty());
+        dialog.move();
+        QCOMPARE(p.markers()[1].start, 13);
+        QCOMPARE(p.markers()[2].start, 21);
+        QCOMPARE(p.markers()[3].start, 30);
     }
 
     void moveDialogWorksFromTheKeyboard() {

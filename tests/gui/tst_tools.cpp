@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -207,6 +208,34 @@ private slots:
         QVERIFY(again.findChild<QAbstractButton*>("kindRadio1")->isChecked());
     }
 
+    void occurrenceCounterMakesRoomForSevenDigitCounts() {
+        MemorySettingsStore settings;
+        testing::ScriptedUi ui;
+        std::string bytes(1229001, 'A');
+        bytes += std::string(1228698, 'B');
+        bytes += "C";
+        testing::MemorySource source(bytes);
+        CAppearanceDlg dialog(source, settings, ui);
+        QFont large = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        large.setPointSize(24);
+        dialog.setFont(large);
+        QVERIFY(dialog.countAll());
+
+        // Counts share one width, so that they line up on the right, and fit with room to spare.
+        auto* list = dialog.findChild<QTableWidget*>("characterList");
+        QCOMPARE(row(*list, 0).first(), QString("1229001"));
+        QCOMPARE(row(*list, 2).first(), QString("      1"));
+        const QFontMetrics metrics(list->font());
+        QVERIFY2(list->columnWidth(0) > metrics.horizontalAdvance(QString("01229001")),
+                 qPrintable(QString::number(list->columnWidth(0))));
+        QVERIFY(list->width() > list->columnWidth(0) + 3 * 70);
+
+        // In the code table a blank parts the two counts.
+        const QStringList lines =
+            dialog.findChild<QPlainTextEdit*>("codeTable")->toPlainText().split('\n');
+        QVERIFY2(lines[5].contains(QString(" 1,229,001 1,228,698 ")), qPrintable(lines[5]));
+    }
+
     void occurrenceCounterCapacityIsRememberedAndWarnsOnce() {
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
@@ -335,6 +364,56 @@ private slots:
         dialog.findChild<QPushButton*>("markerFolderButton")->click();
         QCOMPARE(recorder.folders, (QStringList{p.folder.path(), QDir::homePath()}));
     }
+
+    void titleAndDocumentInfoFollowTheWork() {
+        Program p;
+        p.open("abcdefgh");
+        const std::string saved = p.folder.filePath("work.mkg").toStdString();
+        p.app.work().markers().append(1, 2, 0);
+        QVERIFY(writeMarkerFile(saved, p.app.work().header(), p.app.work().markers(), false, p.ui));
+        p.app.work().setMarkerFilePath(saved);
+        p.app.work().setModified(false);
+        CMainFrame frame(p.app);
+        QCOMPARE(frame.windowTitle(), QString("work"));
+        CProperty dialog(p.app, &frame);
+        auto* markerPath = dialog.findChild<QLineEdit*>("markerPath");
+        QCOMPARE(markerPath->text(), QString::fromStdString(saved));
+
+        // Another dump file under the same markers is a change to save.
+        p.ui.chooseFile(p.file("other.bin", "0123456789"));
+        dialog.findChild<QPushButton*>("replaceDumpButton")->click();
+        QCOMPARE(frame.windowTitle(), QString("work*"));
+        QCOMPARE(dialog.findChild<QLabel*>("dumpSize")->text(), QString("10 bytes"));
+
+        // Quoted markers belong to no marker file yet: the field says so as the title does.
+        HeaderBlock header;
+        MarkerTable table;
+        table.append(4, 5, 0);
+        const std::string quoted = p.folder.filePath("quoted.mkg").toStdString();
+        QVERIFY(writeMarkerFile(quoted, header, table, false, p.ui));
+        p.ui.answer(Yes).chooseFile(quoted).answer(No);
+        dialog.findChild<QPushButton*>("quoteButton")->click();
+        QCOMPARE(p.app.work().markers()[0].start, 4);
+        QCOMPARE(frame.windowTitle(), QString("[マーカファイル名未定義]"));
+        QCOMPARE(markerPath->text(), QString("[マーカファイル名未定義]"));
+    }
+
+    void everyDialogHereGivesEachButtonItsOwnAltKey() {
+        Program p;
+        p.open("abc");
+        CProperty info(p.app);
+        testing::MemorySource source(std::string_view("abc"));
+        CAppearanceDlg counter(source, p.settings, p.ui);
+        for (const QWidget* dialog : std::initializer_list<const QWidget*>{&info, &counter}) {
+            QStringList keys;
+            for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if (const QKeySequence key = QKeySequence::mnemonic(b->text()); !key.isEmpty())
+                    keys << key.toString();
+            QVERIFY(!keys.isEmpty());
+            QVERIFY2(keys.removeDuplicates() == 0, qPrintable(keys.join(' ')));
+        }
+    }
+
     void folderOfAFileWhoseNameHoldsABackslashIsItsOwn() {
         // A backslash is a character of a Linux file name, not a separator.
         FolderRecorder recorder;

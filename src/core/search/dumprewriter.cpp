@@ -324,7 +324,7 @@ bool DumpRewriter::putInPlace(ReplacingFile& newContent, FileSync& onDisk,
     if (result != Result::InPlace)
         return false;
     if (reopened)
-        m_work.storeModified(true);
+        m_work.setModified(true);
     return true;
 }
 
@@ -556,7 +556,7 @@ bool DumpRewriter::backUp(PendingBackup& backup, bool forRewriteInPlace) {
 void DumpRewriter::reload() {
     const std::string path = m_work.dump().path();
     if (m_workflow.reopenDumpFile(path, true))
-        m_work.storeModified(true);
+        m_work.setModified(true);
 }
 
 } // namespace byzel

@@ -89,6 +89,10 @@ const std::map<int, std::string>& stringTable() {
         // marker file.
         {30120, "開いているダンプファイルには保存できません\n別のファイルを指定してください"},
         {30121, "作業中のマーカファイルには保存できません\n別のファイルを指定してください"},
+        // Our own: a number typed into the move dialog lies outside its field's range; the
+        // second is followed by that range.
+        {30140, "移動量は 1 から 1,000 までの数を指定してください"},
+        {30141, "最後のマーカ№は次の範囲の数を指定してください"},
 
         // Version history, oldest first.
         {30200, "Ver. 1.00 2010.06.26 新規作成"},

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace byzel {
 namespace {
@@ -201,10 +202,18 @@ CharacterTable characterTable(const OccurrenceCounter& counts, int filter, int c
     return table;
 }
 
-std::string countText(std::uint32_t count) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%6lu", static_cast<unsigned long>(count));
+std::string countText(std::uint32_t count, int width) {
+    std::string text = std::to_string(count);
+    if (std::cmp_less(text.size(), width))
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
     return text;
+}
+
+int countWidth(const CharacterTable& table) {
+    int width = 6;
+    for (const CharacterRow& row : table.rows)
+        width = std::max(width, static_cast<int>(std::to_string(row.count).size()));
+    return width;
 }
 
 std::string characterBytes(std::uint16_t code) {
@@ -228,7 +237,8 @@ std::string codeTableText(const std::array<std::int64_t, 256>& counts) {
     std::size_t width = kCodeCellWidth;
     for (std::size_t i = 0; i < counts.size(); ++i) {
         cells[i] = grouped(counts[i]);
-        width = std::max(width, cells[i].size());
+        // Every cell keeps a blank in front, or neighbouring counts read as one number.
+        width = std::max(width, cells[i].size() + 1);
     }
     const std::size_t before = (width - 1) / 2;
     std::string text = "     ";

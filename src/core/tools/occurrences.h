@@ -87,15 +87,19 @@ struct CharacterTable {
 [[nodiscard]] CharacterTable characterTable(const OccurrenceCounter& counts, int filter,
                                             int capacity);
 
-// The texts of a row: "%6ld" count, the character's Shift-JIS bytes, "0x%04X", decimal.
-[[nodiscard]] std::string countText(std::uint32_t count);
+// The texts of a row: the count right-aligned in six characters, or in width when that is
+// more, the character's Shift-JIS bytes, "0x%04X", decimal.
+[[nodiscard]] std::string countText(std::uint32_t count, int width = 6);
+// The width in which every count of the table fits: six, or the digits of the largest count.
+[[nodiscard]] int countWidth(const CharacterTable& table);
 [[nodiscard]] std::string characterBytes(std::uint16_t code);
 [[nodiscard]] std::string codeText(std::uint16_t code);
 [[nodiscard]] std::string decimalText(std::uint16_t code);
 
 // The 16 x 16 table of byte value counts, lines ending in "\r\n": a header of the low digits,
 // then one line per high digit with each count grouped in thousands and right-aligned in a
-// nine-character cell (cells widen together when a count needs more).
+// nine-character cell. Cells widen together when the largest count needs more, so that a blank
+// always parts two counts.
 [[nodiscard]] std::string codeTableText(const std::array<std::int64_t, 256>& counts);
 // "(1,234,567)".
 [[nodiscard]] std::string totalText(std::int64_t total);

@@ -48,7 +48,7 @@ bool DocumentWorkflow::closeWork() {
     if (m_work.modified()) {
         if (!confirmSave())
             return false;
-        m_work.storeModified(false);
+        m_work.setModified(false);
     }
     m_view.hidePopup();
     forgetWork();

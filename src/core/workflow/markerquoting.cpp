@@ -29,11 +29,9 @@ bool DocumentWorkflow::quoteMarkers() {
     m_view.hidePopup();
     if (!m_work.markers().isSorted())
         m_work.markers().SortMarkPosition(m_work.markers().count());
+    // Unsaved until the user saves them somewhere.
+    m_work.setModified(true);
     m_view.repaint();
-    // The title names no marker file and shows no change mark, yet the quoted markers are
-    // unsaved: the flag alone says so.
-    m_work.setModified(false);
-    m_work.storeModified(true);
     return true;
 }
 
@@ -44,7 +42,7 @@ bool DocumentWorkflow::replaceDumpFile() {
     // without the save question.
     if (path.empty() || refuseLongPath(path) || !reopenDumpFile(path))
         return false;
-    m_work.storeModified(true);
+    m_work.setModified(true);
     return true;
 }
 

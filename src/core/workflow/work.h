@@ -37,23 +37,25 @@ public:
     [[nodiscard]] const MarkerTable& markers() const { return m_markers; }
 
     [[nodiscard]] const std::string& markerFilePath() const { return m_markerFilePath; }
-    void setMarkerFilePath(std::string path) { m_markerFilePath = std::move(path); }
+    // Stores the path; the title follows.
+    void setMarkerFilePath(std::string path);
     [[nodiscard]] bool isUnnamed() const { return m_markerFilePath == kUnnamedMarkerFile; }
 
     [[nodiscard]] bool modified() const { return m_modified; }
-    // Stores the flag and rewrites the window title. Every marker change goes through here.
+    // Stores the flag; the title follows. Every change of the work goes through here, so the
+    // save question and the "*" in the title never miss one.
     void setModified(bool flag);
-    // Stores the flag only; a few steps deliberately leave the title as it is.
-    void storeModified(bool flag) { m_modified = flag; }
 
     [[nodiscard]] SearchHit& searchHit() { return m_searchHit; }
     [[nodiscard]] const SearchHit& searchHit() const { return m_searchHit; }
 
     [[nodiscard]] std::string title() const { return windowTitle(m_markerFilePath, m_modified); }
-    // Called with the new title whenever setModified rewrites it.
+    // Called with the title whenever the modified flag or the marker file path is stored.
     void setTitleListener(TitleListener listener) { m_titleListener = std::move(listener); }
 
 private:
+    void tellTitle() const;
+
     DumpFile m_dump;
     HeaderBlock m_header;
     MarkerTable m_markers;

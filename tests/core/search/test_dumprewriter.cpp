@@ -394,7 +394,7 @@ TEST_F(DumpRewriterTest, RowWrittenInPlace) {
 
     // Stopped while the backup is made: nothing is written.
     DumpRewriter stopped{work, flow, ui, folder, [](const Pass& pass) { return !pass({}); }};
-    work.storeModified(false);
+    work.setModified(false);
     ui.clearRecord();
     EXPECT_FALSE(stopped.writeRow(0, Bytes(16, 0xFF)));
     EXPECT_EQ(onDisk(), expected);
@@ -409,7 +409,7 @@ TEST_F(DumpRewriterTest, RowRefusedOnAnUnwritableFileAfterTheBackup) {
         std::filesystem::remove(path);
     else
         ::chmod(path.c_str(), 0444);
-    work.storeModified(false);
+    work.setModified(false);
     EXPECT_FALSE(rewriter.writeRow(0, Bytes(16, 0xFF)));
     EXPECT_EQ(ui.shown().back().id, msg::OpenFailed);
     EXPECT_FALSE(work.modified());

@@ -101,30 +101,41 @@ TEST(Occurrences, CountTextIsRightAlignedInSix) {
     EXPECT_EQ(countText(1234567), "1234567");
 }
 
+// The start of line n (0 for the header) of a code table text.
+std::size_t lineStart(const std::string& text, int n) {
+    std::size_t at = 0;
+    for (int i = 0; i < n; ++i)
+        at = text.find("\r\n", at) + 2;
+    return at;
+}
+
 TEST(Occurrences, CodeTableCellsAreGroupedAndRightAligned) {
     std::array<std::int64_t, 256> counts{};
-    counts[0x41] = 1234567;
+    counts[0x41] = 999999;
     counts[0x0D] = 1;
     const std::string text = codeTableText(counts);
-    const auto lineStart = [&](int n) {
-        std::size_t at = 0;
-        for (int i = 0; i < n; ++i)
-            at = text.find("\r\n", at) + 2;
-        return at;
-    };
     EXPECT_EQ(text.substr(0, 5 + 18), "         0        1    ");
-    EXPECT_EQ(text.substr(lineStart(1), 5 + 9), " 0 : " + std::string(8, ' ') + "0");
-    EXPECT_EQ(text.substr(lineStart(1) + 5 + 13 * 9, 9), "        1");
-    EXPECT_EQ(text.substr(lineStart(5) + 5 + 9, 9), "1,234,567");
+    EXPECT_EQ(text.substr(lineStart(text, 1), 5 + 9), " 0 : " + std::string(8, ' ') + "0");
+    EXPECT_EQ(text.substr(lineStart(text, 1) + 5 + 13 * 9, 9), "        1");
+    EXPECT_EQ(text.substr(lineStart(text, 5) + 5 + 9, 9), "  999,999");
     EXPECT_EQ(text.size(), 17 * 2 + 5 * 17 + 16 * 9 * 17);
 }
 
-TEST(Occurrences, CodeTableWidensRatherThanCutsLargeCounts) {
+TEST(Occurrences, CodeTableCellsWidenSoThatABlankPartsLargeCounts) {
     std::array<std::int64_t, 256> counts{};
-    counts[0] = 123456789;
+    counts[0x00] = 1229001;
+    counts[0x01] = 1228698;
+    counts[0xFF] = 123456789;
     const std::string text = codeTableText(counts);
-    EXPECT_NE(text.find(" 0 : 123,456,789"), std::string::npos);
-    EXPECT_NE(text.find(" 1 :           0"), std::string::npos);
+    // The widest count, 11 characters, and one blank in front of it.
+    constexpr std::size_t width = 12;
+    EXPECT_EQ(text.size(), 17 * 2 + 5 * 17 + 16 * width * 17);
+    EXPECT_EQ(text.substr(0, 5 + 2 * width), "     " + std::string(5, ' ') + "0" +
+                                                 std::string(6 + 5, ' ') + "1" +
+                                                 std::string(6, ' '));
+    EXPECT_EQ(text.substr(lineStart(text, 1), 5 + 3 * width),
+              " 0 :    1,229,001   1,228,698" + std::string(width - 1, ' ') + "0");
+    EXPECT_EQ(text.substr(lineStart(text, 16) + 5 + 15 * width, width + 2), " 123,456,789\r\n");
 }
 
 TEST(Occurrences, StopsWhenProgressSaysSo) {

@@ -430,6 +430,25 @@ TEST_F(DocumentWorkflowTest, ReplacingTheDumpFileKeepsTheMarkers) {
     EXPECT_EQ(work.dump().size(), 999);
 }
 
+TEST_F(DocumentWorkflowTest, TheTitleFollowsReplacingTheDumpFileAndQuoting) {
+    ui.chooseFile(markerFile("w.mkg", dumpFile("d.bin")));
+    flow.openWork();
+    std::vector<std::string> titles;
+    work.setTitleListener([&](const std::string& t) { titles.push_back(t); });
+
+    ui.chooseFile(dumpFile("other.bin", 99));
+    ASSERT_TRUE(flow.replaceDumpFile());
+    EXPECT_EQ(titles, std::vector<std::string>{"w*"});
+
+    titles.clear();
+    ui.answer(Yes).chooseFile(markerFile("quoted.mkg", dumpFile("q.bin"))).answer(No);
+    ASSERT_TRUE(flow.quoteMarkers());
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.back(), "[マーカファイル名未定義]");
+    EXPECT_TRUE(work.isUnnamed());
+    EXPECT_TRUE(work.modified());
+}
+
 TEST_F(DocumentWorkflowTest, FilesAKilledRewriteLeftBesideTheDumpFileAreToldOfAndRemovedOnYes) {
     const std::string dump = dumpFile("data.bin");
     const std::string left = tmp.write(".byzel-4242-0.tmp", std::string(1234, 'x'));

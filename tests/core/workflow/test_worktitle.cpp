@@ -18,19 +18,20 @@ TEST(WindowTitle, FollowsTheMarkerFileName) {
     EXPECT_EQ(windowTitle(kUnnamedMarkerFile, true), "[マーカファイル名未定義]");
 }
 
-TEST(Work, SetModifiedRewritesTheTitleButStoreModifiedDoesNot) {
+TEST(Work, TheTitleFollowsEveryChangeOfTheFlagAndTheName) {
     WorkFolder folder;
     Work work{folder};
     std::vector<std::string> titles;
     work.setTitleListener([&](const std::string& t) { titles.push_back(t); });
     work.setMarkerFilePath("/tmp/x/data.mkg");
     work.setModified(true);
-    work.storeModified(false);
-    EXPECT_FALSE(work.modified());
-    work.setMarkerFilePath(std::string(kUnnamedMarkerFile));
     work.setModified(false);
-    EXPECT_EQ(titles, (std::vector<std::string>{"data*", "[マーカファイル名未定義]"}));
+    work.setMarkerFilePath(std::string(kUnnamedMarkerFile));
+    work.setModified(true);
+    EXPECT_EQ(titles, (std::vector<std::string>{"data", "data*", "data", "[マーカファイル名未定義]",
+                                                "[マーカファイル名未定義]"}));
     EXPECT_TRUE(work.isUnnamed());
+    EXPECT_TRUE(work.modified());
 }
 
 } // namespace
