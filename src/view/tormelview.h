@@ -128,6 +128,8 @@ private:
     // The link line of a pressed number cell while link lines are off, until the release.
     void showTemporaryLinkLine(int marker);
     void showValueCheck(QPoint p);
+    // Moves the reference point and the list as a Ctrl+arrow or page key decided.
+    void moveWithList(const std::optional<ReferenceStep>& step);
     [[nodiscard]] QString hintAt(QPoint p) const;
 
     CTormelApp& m_app;

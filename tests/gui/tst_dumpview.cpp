@@ -332,6 +332,27 @@ private slots:
         QCOMPARE(f.state().referencePoint, (last + 1) * 16 + 2);
     }
 
+    void pageKeysMoveListAndPointAPageTogether() {
+        ViewFixture f(0x10000);
+        QSignalSpy moved(f.view.get(), &CTormelView::referencePointChanged);
+        const int visible = f.state().visibleRows;
+        f.view->ScrollToRow(5);
+        f.state().referencePoint = 7 * 16 + 3;
+        QTest::keyClick(f.view.get(), Qt::Key_PageDown);
+        QCOMPARE(f.state().topRow, 5 + visible);
+        QCOMPARE(f.state().referencePoint, (7 + visible) * 16 + 3);
+        QTest::keyClick(f.view.get(), Qt::Key_PageUp);
+        QTest::keyClick(f.view.get(), Qt::Key_PageUp);
+        QCOMPARE(f.state().topRow, 0);
+        QCOMPARE(f.state().referencePoint, 3);
+        QCOMPARE(moved.count(), 3);
+        // Held down, the keys stop at the last page and the last row.
+        for (int i = 0; i < 0x1000 / visible + 2; ++i)
+            QTest::keyClick(f.view.get(), Qt::Key_PageDown);
+        QCOMPARE(f.state().topRow, f.app.work().dump().totalRows() - visible);
+        QCOMPARE(f.state().referencePoint, 0xFFF3);
+    }
+
     void arrowKeysStepTheReferencePoint() {
         ViewFixture f(0x1000);
         QSignalSpy moved(f.view.get(), &CTormelView::referencePointChanged);
