@@ -562,6 +562,30 @@ private slots:
         QVERIFY(hints[2][0].toString().isEmpty());
     }
 
+    void remarkColumnGoesOnBelowTheLastRowWithItsLines() {
+        // Three rows of data, eight markers, thirty lines.
+        ViewFixture f(0x28);
+        f.showRows(30);
+        for (int i = 0; i < 8; ++i)
+            f.markers().append(i * 4, i * 4 + 1, i == 7 ? 0xAAFFAA : 0xB0B0FF);
+        f.view->repaint();
+        const int cellLeft = kTextOrigin + kNumberCellColumn * 8;
+        const auto cellColour = [&](const QImage& image, int k) {
+            return image.pixelColor(cellLeft + 1, kTextOrigin + (k + 2) * 16 + 1);
+        };
+        QImage image = f.picture();
+        QCOMPARE(cellColour(image, 7), QColor(0xAA, 0xFF, 0xAA));
+        QCOMPARE(cellColour(image, 8), QColor(Qt::white));
+        // Its link line and its temporary line start beside it too.
+        const QPoint start(76 * 8, f.lineMiddle(7));
+        f.press(f.numberCell(7));
+        QCOMPARE(f.picture().pixelColor(start), QColor(0x78, 0xCD, 0x78));
+        f.release(f.numberCell(7));
+        f.app.work().header().linkLines = 1;
+        f.view->repaint();
+        QCOMPARE(f.picture().pixelColor(start), QColor(0x78, 0xCD, 0x78));
+    }
+
     void linkedScrollingKeepsTheListAndTheColumnTogether() {
         ViewFixture f(0x10000);
         f.showRows(30);
