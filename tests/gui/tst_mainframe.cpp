@@ -424,6 +424,23 @@ private slots:
         QCOMPARE(frame.ribbon().littleEndianBox()->text(), QString("30,576"));
     }
 
+    void contextMenuOpensCentredOnTheClick() {
+        Program p;
+        CMainFrame& frame = p.show();
+        p.openDumpFile(0x100);
+        CTormelView* view = frame.view();
+        const PixelRect cell = view->ByteCellRect(0x28);
+        const QPoint onByte((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, onByte);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        const QPoint click = view->viewport()->mapToGlobal(onByte);
+        QVERIFY(menu->geometry().left() < click.x());
+        QVERIFY(qAbs(menu->geometry().center().x() - click.x()) <= 1);
+        QCOMPARE(menu->geometry().top(), click.y());
+        menu->close();
+    }
+
     void ribbonShowsItsPanelsAndMinimises() {
         Program p;
         CMainFrame& frame = p.show();
