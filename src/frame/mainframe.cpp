@@ -113,8 +113,8 @@ CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
     });
     connect(&m_app, &CTormelApp::valuesShown, this,
             [this](const QString& big, const QString& little) {
-                m_ribbon->bigEndianBox()->setText(big);
-                m_ribbon->littleEndianBox()->setText(little);
+                m_ribbon->bigEndianBox()->setValue(big);
+                m_ribbon->littleEndianBox()->setValue(little);
             });
     connect(m_commands, &CommandTable::commandRun, this, &CMainFrame::updateCommands);
     connect(&m_app, &CTormelApp::titleChanged, this, &QWidget::setWindowTitle);

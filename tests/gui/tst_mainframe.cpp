@@ -2,22 +2,23 @@
 #include "copygate.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/dumplist/dumplist.h"
-#include "core/viewmodel/commandids.h"
 #include "core/settings/memorysettings.h"
+#include "core/viewmodel/commandids.h"
 #include "frame/colorbutton.h"
 #include "frame/commandtable.h"
 #include "frame/mainframe.h"
 #include "frame/markernumberbox.h"
 #include "frame/mystatusbar.h"
 #include "frame/ribbon.h"
+#include "frame/valuebox.h"
 #include "scriptedui.h"
 #include "view/tormelview.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -439,6 +440,40 @@ private slots:
         QVERIFY(qAbs(menu->geometry().center().x() - click.x()) <= 1);
         QCOMPARE(menu->geometry().top(), click.y());
         menu->close();
+    }
+
+    void valueBoxesShowTheLargestNumberWholeOrSayItIsCut() {
+        Program p;
+        CMainFrame& frame = p.show();
+        const QString largest("281,474,976,710,655");
+        p.app->showValues(largest, largest);
+        // At the first-start size there is room for it: the text does not scroll between its
+        // ends (a line edit scrolls as it paints).
+        frame.restorePlacement(QSize(1280, 900), QRect(0, 0, 1280, 900));
+        QTest::qWait(10);
+        for (ValueBox* box : {frame.ribbon().bigEndianBox(), frame.ribbon().littleEndianBox()}) {
+            QCOMPARE(box->text(), largest);
+            const auto cursorX = [box] {
+                box->grab();
+                return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            };
+            box->end(false);
+            const int end = cursorX();
+            box->home(false);
+            const int start = cursorX();
+            QVERIFY2(end - start >= box->fontMetrics().horizontalAdvance(largest) - 1,
+                     qPrintable(QString("%1 of %2").arg(end - start).arg(box->width())));
+            QVERIFY(!box->toolTip().contains(largest));
+        }
+        // Squeezed by a small window, a box shows the last digits after an ellipsis and the
+        // whole number in its tip.
+        frame.resize(850, 400);
+        QTest::qWait(10);
+        ValueBox* box = frame.ribbon().bigEndianBox();
+        QVERIFY(box->text().startsWith(QChar(0x2026)));
+        QVERIFY(box->text().endsWith("710,655"));
+        QCOMPARE(box->value(), largest);
+        QVERIFY(box->toolTip().endsWith("\n" + largest));
     }
 
     void ribbonShowsItsPanelsAndMinimises() {
