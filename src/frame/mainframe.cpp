@@ -89,7 +89,7 @@ CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
     // Keys reach the view whenever the window is active: it handles the arrows itself.
     setFocusProxy(m_view);
     m_view->setFocus();
-    m_status = new CMyStatusBar(m_app, this);
+    m_status = new CMyStatusBar(m_app, CTormelView::hintTexts(), this);
     setStatusBar(m_status);
     connect(m_view, &CTormelView::hintChanged, m_status, &CMyStatusBar::showHint);
     connect(m_view, &CTormelView::referencePointChanged, this, &CMainFrame::scheduleUpdate);

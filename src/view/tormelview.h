@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -66,6 +67,9 @@ public:
     // Room for the listing with the remark column's heading, beside the vertical scroll bar,
     // and a good page of rows: the size a first start opens at.
     [[nodiscard]] QSize sizeHint() const override;
+
+    // Every hint the view gives the status bar, so that it can keep room for the longest.
+    [[nodiscard]] static QStringList hintTexts();
 
     [[nodiscard]] const CellMetrics& metrics() const { return m_metrics; }
     [[nodiscard]] const QFont& listingFont() const { return m_font; }

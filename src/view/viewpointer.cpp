@@ -35,6 +35,10 @@ QString markerPopupText(const MarkerRecord& r, int index) {
 }
 } // namespace
 
+QStringList CTormelView::hintTexts() {
+    return {kPopupHint, kNumberCellHint, kRemarkAreaHint};
+}
+
 void CTormelView::updateCursor() {
     switch (state().mode) {
     case InteractionMode::Marker:

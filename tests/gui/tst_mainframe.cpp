@@ -93,6 +93,33 @@ private slots:
         QTRY_COMPARE(status->hint(), QString("マーカをクリックすると説明をポップアップ表示します"));
     }
 
+    void hintsShowWholeAtTheFirstStartSize() {
+        Program p;
+        CMainFrame& frame = p.show();
+        frame.restorePlacement(QSize(1280, 900), QRect(0, 0, 1280, 900));
+        p.openDumpFile(0x1000);
+        for (int i = 0; i < 4; ++i)
+            p.app->work().markers().append(i * 0x10, i * 0x10 + 3, 0xACFFFF);
+        frame.view()->repaint();
+        QTest::qWait(10);
+        auto* hintPane = frame.statusBar()->findChild<QLabel*>("hintPane");
+        QVERIFY(hintPane);
+        CTormelView* view = frame.view();
+        const PixelRect cell = view->ByteCellRect(0x01);
+        const int line = view->metrics().lineHeight;
+        const int cw = view->metrics().charWidth;
+        const QPoint places[] = {{cell.left + 4, cell.top + 4},
+                                 {(kNumberCellColumn + 2) * cw, 2 * line + line / 2},
+                                 {(kRemarkTextColumn + 4) * cw, 2 * line + line / 2}};
+        for (QPoint at : places) {
+            QTest::mouseMove(view->viewport(), at);
+            QTRY_VERIFY(!hintPane->text().isEmpty());
+            QVERIFY2(hintPane->contentsRect().width() >=
+                         hintPane->fontMetrics().horizontalAdvance(hintPane->text()),
+                     qPrintable(hintPane->text()));
+        }
+    }
+
     void statusBarShowsTheWorkingCopyGrowUntilItIsTaken() {
         Program p;
         CMainFrame& frame = p.show();
