@@ -5,8 +5,10 @@
 
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QSizeGrip>
 #include <QTimer>
 #include <QToolTip>
 
@@ -126,6 +128,16 @@ bool CMyStatusBar::copyProgressShown() const {
 
 int CMyStatusBar::copyPercent() const {
     return m_copyProgress->value();
+}
+
+QSize CMyStatusBar::sizeHint() const {
+    QSize size = QStatusBar::sizeHint();
+    // The size grip shows only once the bar is on the screen, but the window's first size is
+    // taken before that: count its room already.
+    const auto* grip = findChild<QSizeGrip*>();
+    if (grip && grip->isHidden() && isSizeGripEnabled() && layout())
+        size.rwidth() += grip->sizeHint().width() + std::max(0, layout()->spacing());
+    return size;
 }
 
 QString CMyStatusBar::hint() const {

@@ -31,6 +31,7 @@ public:
     // Brings the fact panes up to date with the work; cheap when nothing changed. The frame calls
     // it whenever the work may have changed.
     void refresh();
+    [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QString hint() const;
     [[nodiscard]] QString paneText(int factPane) const;
     // The pane under a point in the bar's coordinates: 0 for the hint pane, 1 to 5 for facts.

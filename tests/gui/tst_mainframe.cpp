@@ -94,6 +94,16 @@ private slots:
     }
 
     void hintsShowWholeAtTheFirstStartSize() {
+        // The first-start size is taken before the window is shown: the status bar's wish must
+        // not grow when it is.
+        {
+            Program q;
+            CMainFrame frame(*q.app);
+            const int unshown = frame.statusBar()->sizeHint().width();
+            frame.showAtStart();
+            QVERIFY(QTest::qWaitForWindowExposed(&frame));
+            QCOMPARE(frame.statusBar()->sizeHint().width(), unshown);
+        }
         Program p;
         CMainFrame& frame = p.show();
         frame.restorePlacement(QSize(1280, 900), QRect(0, 0, 1280, 900));
