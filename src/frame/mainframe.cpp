@@ -89,7 +89,7 @@ CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
     // Keys reach the view whenever the window is active: it handles the arrows itself.
     setFocusProxy(m_view);
     m_view->setFocus();
-    m_status = new CMyStatusBar(m_app, this);
+    m_status = new CMyStatusBar(m_app, CTormelView::hintTexts(), this);
     setStatusBar(m_status);
     connect(m_view, &CTormelView::hintChanged, m_status, &CMyStatusBar::showHint);
     connect(m_view, &CTormelView::referencePointChanged, this, &CMainFrame::scheduleUpdate);
@@ -113,8 +113,8 @@ CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
     });
     connect(&m_app, &CTormelApp::valuesShown, this,
             [this](const QString& big, const QString& little) {
-                m_ribbon->bigEndianBox()->setText(big);
-                m_ribbon->littleEndianBox()->setText(little);
+                m_ribbon->bigEndianBox()->setValue(big);
+                m_ribbon->littleEndianBox()->setValue(little);
             });
     connect(m_commands, &CommandTable::commandRun, this, &CMainFrame::updateCommands);
     connect(&m_app, &CTormelApp::titleChanged, this, &QWidget::setWindowTitle);

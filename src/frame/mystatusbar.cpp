@@ -5,10 +5,14 @@
 
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QSizeGrip>
 #include <QTimer>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace byzel {
 namespace {
@@ -46,22 +50,40 @@ constexpr int kCopyTickMs = 200;
 
 } // namespace
 
-CMyStatusBar::CMyStatusBar(CTormelApp& app, QWidget* parent)
-    : QStatusBar(parent), m_app(app), m_hint(new QLabel(this)),
+// The hint pane: as wide as the longest hint it is to show, while there is room.
+class HintLabel : public QLabel {
+public:
+    HintLabel(const QStringList& hints, QWidget* parent) : QLabel(parent), m_hints(hints) {
+        setObjectName(QStringLiteral("hintPane"));
+        setTextFormat(Qt::PlainText);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setMinimumWidth(1);
+    }
+    // The room, whatever the hint of the moment: the panes beside it stay where they are.
+    [[nodiscard]] QSize sizeHint() const override {
+        int width = 0;
+        for (const QString& hint : m_hints)
+            width = std::max(width, fontMetrics().horizontalAdvance(hint));
+        return {width + 2 * margin() + 4, QLabel::sizeHint().height()};
+    }
+
+private:
+    QStringList m_hints;
+};
+
+CMyStatusBar::CMyStatusBar(CTormelApp& app, const QStringList& hints, QWidget* parent)
+    : QStatusBar(parent), m_app(app), m_hint(new HintLabel(hints, this)),
       m_copyProgress(new QProgressBar(this)), m_copyTick(new QTimer(this)) {
     setMouseTracking(true);
     // The tips' own colours: pale yellow (0x80FFFF) behind red (0x0000FF) text.
     setStyleSheet("QToolTip { background-color: #FFFF80; color: #FF0000; "
                   "border: 1px solid #808080; padding: 2px; }");
-    m_hint->setTextFormat(Qt::PlainText);
-    m_hint->setMinimumWidth(1);
     addWidget(m_hint, 1);
     for (int i = 0; i < kFactPaneCount; ++i) {
         auto* label = new PaneLabel(QString::fromUtf8(stringText(kFactPaneSizingIds[i])), this);
         addPermanentWidget(label);
         m_facts[i] = label;
     }
-    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_copyProgress->setRange(0, 100);
     m_copyProgress->setFormat(QStringLiteral("読込み中 %p%"));
     m_copyProgress->setFixedWidth(fontMetrics().horizontalAdvance(m_copyProgress->format()) * 2);
@@ -106,6 +128,16 @@ bool CMyStatusBar::copyProgressShown() const {
 
 int CMyStatusBar::copyPercent() const {
     return m_copyProgress->value();
+}
+
+QSize CMyStatusBar::sizeHint() const {
+    QSize size = QStatusBar::sizeHint();
+    // The size grip shows only once the bar is on the screen, but the window's first size is
+    // taken before that: count its room already.
+    const auto* grip = findChild<QSizeGrip*>();
+    if (grip && grip->isHidden() && isSizeGripEnabled() && layout())
+        size.rwidth() += grip->sizeHint().width() + std::max(0, layout()->spacing());
+    return size;
 }
 
 QString CMyStatusBar::hint() const {

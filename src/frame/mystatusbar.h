@@ -3,6 +3,7 @@
 #include "core/viewmodel/statuspanes.h"
 
 #include <QStatusBar>
+#include <QStringList>
 
 #include <array>
 
@@ -13,6 +14,7 @@ class QTimer;
 namespace byzel {
 
 class CTormelApp;
+class HintLabel;
 
 // The status bar: the hint of the moment on the left, then the marker file path, the row,
 // column and address of the reference point, and the number of markers. Each fact pane
@@ -21,11 +23,15 @@ class CTormelApp;
 class CMyStatusBar : public QStatusBar {
     Q_OBJECT
 public:
-    explicit CMyStatusBar(CTormelApp& app, QWidget* parent = nullptr);
+    // The hint pane asks for room for the longest of hints, so that the window's first-start
+    // size shows them whole.
+    explicit CMyStatusBar(CTormelApp& app, const QStringList& hints = {},
+                          QWidget* parent = nullptr);
 
     // Brings the fact panes up to date with the work; cheap when nothing changed. The frame calls
     // it whenever the work may have changed.
     void refresh();
+    [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QString hint() const;
     [[nodiscard]] QString paneText(int factPane) const;
     // The pane under a point in the bar's coordinates: 0 for the hint pane, 1 to 5 for facts.
@@ -46,7 +52,7 @@ private:
     void showCopyProgress();
 
     CTormelApp& m_app;
-    QLabel* m_hint;
+    HintLabel* m_hint;
     std::array<QLabel*, kFactPaneCount> m_facts{};
     int m_lastTipPane = 0;
     QProgressBar* m_copyProgress;

@@ -3,11 +3,11 @@
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
 #include "frame/markernumberbox.h"
+#include "frame/valuebox.h"
 
 #include <QGridLayout>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
 #include <QTabBar>
@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kLargeIcon = 32;
 constexpr int kSmallIcon = 16;
-constexpr int kValueBoxWidth = 110;
 constexpr int kRecentListWidth = 300;
 
 QFrame* separatorLine(Qt::Orientation orientation, QWidget* parent) {
@@ -288,17 +287,14 @@ RibbonPanel* Ribbon::buildEditPanel() {
         {smallButton(ID_NORMAL_MODE), smallButton(ID_MARKER_UPD), smallButton(ID_DSP_VALUE)});
     panel->addSeparator();
 
-    const auto valueRow = [this, panel](const QString& label, int id, QLineEdit*& box) {
+    const auto valueRow = [panel](const QString& label, int id, ValueBox*& box) {
         auto* row = new QWidget(panel);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         auto* caption = new QLabel(label, row);
         caption->setMinimumWidth(caption->fontMetrics().horizontalAdvance(tr("Big...")) + 4);
         layout->addWidget(caption);
-        box = new QLineEdit(row);
-        box->setReadOnly(true);
-        box->setFixedWidth(kValueBoxWidth);
-        box->setToolTip(commandToolTip(id));
+        box = new ValueBox(commandToolTip(id), row);
         box->setStatusTip(commandDescription(id));
         layout->addWidget(box);
         return row;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/colorbutton.h"
+#include "frame/valuebox.h"
 
 #include <QFrame>
 #include <QList>
@@ -9,7 +10,6 @@
 class QAction;
 class QBoxLayout;
 class QHBoxLayout;
-class QLineEdit;
 class QMenu;
 class QTabBar;
 class QToolButton;
@@ -52,8 +52,8 @@ public:
     [[nodiscard]] QList<RibbonPanel*> panels() const { return m_panels; }
     [[nodiscard]] MarkerNumberBox* markerNumberBox() const { return m_markerNumber; }
     [[nodiscard]] ColorButton* colorButton() const { return m_colorButton; }
-    [[nodiscard]] QLineEdit* bigEndianBox() const { return m_bigEndian; }
-    [[nodiscard]] QLineEdit* littleEndianBox() const { return m_littleEndian; }
+    [[nodiscard]] ValueBox* bigEndianBox() const { return m_bigEndian; }
+    [[nodiscard]] ValueBox* littleEndianBox() const { return m_littleEndian; }
 
     // Minimised, the ribbon shows its tabs only.
     [[nodiscard]] bool isMinimized() const { return m_minimized; }
@@ -87,8 +87,8 @@ private:
     QList<RibbonPanel*> m_panels;
     MarkerNumberBox* m_markerNumber = nullptr;
     ColorButton* m_colorButton = nullptr;
-    QLineEdit* m_bigEndian = nullptr;
-    QLineEdit* m_littleEndian = nullptr;
+    ValueBox* m_bigEndian = nullptr;
+    ValueBox* m_littleEndian = nullptr;
     bool m_minimized = false;
 };
 

@@ -6,6 +6,7 @@
 #include "markers/markmentdlg.h"
 #include "markers/movemarkdlg.h"
 #include "markers/propertydlg.h"
+#include "view/contextmenuplace.h"
 #include "view/tormelview.h"
 
 #include <QApplication>
@@ -103,7 +104,7 @@ QMenu* MarkerCommands::buildMenu(const QString& name, int marker, QPoint clicked
 void MarkerCommands::showMenu(const QString& name, int marker, const QPoint& globalPos) {
     QMenu* menu = buildMenu(name, marker, m_view.clickedPoint());
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
+    menu->popup(contextMenuTopLeft(globalPos, menu->sizeHint()));
 }
 
 void MarkerCommands::run(int command, int marker, QPoint clickedPoint) {

@@ -305,7 +305,8 @@ void drawLinkLines(QPainter& p, const RenderInput& in) {
                             .visibleRows = in.visibleRows,
                             .totalRows = totalRowsFor(in.source.size()),
                             .remarkStart = in.remarkStart,
-                            .metrics = in.metrics};
+                            .metrics = in.metrics,
+                            .remarksPastData = in.remarksPastData};
     paintLinkLines(p, linkLinesOnPage(in.markers, page));
 }
 
@@ -314,7 +315,7 @@ void drawListing(QPainter& p, const QFont& font, const RenderInput& in) {
     p.setPen(Qt::black);
     PainterTarget target(p, font, in.metrics);
     OutputDumpList(in.source, in.markers, in.topRow, in.remarkStart, in.visibleRows, target,
-                   in.dumpOnly);
+                   in.dumpOnly, in.remarksPastData);
     target.finish();
     p.restore();
 }

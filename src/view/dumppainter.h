@@ -35,6 +35,9 @@ struct RenderInput {
     bool linkLines = false;
     // The listing without the remark column (and so without link lines).
     bool dumpOnly = false;
+    // The remark column goes on below a short last row to the page's end: the screen lists
+    // every marker it has room for, a printed page stops with the data.
+    bool remarksPastData = false;
     CellMetrics metrics;
 };
 

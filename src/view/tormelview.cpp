@@ -269,6 +269,7 @@ void CTormelView::paintEvent(QPaintEvent* event) {
                    .valueCheck = {-1, -1, -1, -1, -1, -1},
                    .markersSorted = !m_laying && !m_relaying,
                    .linkLines = work().header().linkLinesOn(),
+                   .remarksPastData = true,
                    .metrics = m_metrics};
     if (vs.mode == InteractionMode::ValueCheck)
         in.valueCheck = vs.valueCheck;
@@ -285,7 +286,8 @@ void CTormelView::paintTemporaryLinkLine(QPainter& painter) const {
                             .visibleRows = vs.visibleRows,
                             .totalRows = work().dump().totalRows(),
                             .remarkStart = vs.remarkStart,
-                            .metrics = m_metrics};
+                            .metrics = m_metrics,
+                            .remarksPastData = true};
     // Over the finished picture, as if drawn straight onto the screen.
     if (const auto line = linkLineOfMarker(work().markers(), page, m_temporaryLinkLine))
         paintLinkLine(painter, *line);

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -66,6 +67,9 @@ public:
     // Room for the listing with the remark column's heading, beside the vertical scroll bar,
     // and a good page of rows: the size a first start opens at.
     [[nodiscard]] QSize sizeHint() const override;
+
+    // Every hint the view gives the status bar, so that it can keep room for the longest.
+    [[nodiscard]] static QStringList hintTexts();
 
     [[nodiscard]] const CellMetrics& metrics() const { return m_metrics; }
     [[nodiscard]] const QFont& listingFont() const { return m_font; }
@@ -128,6 +132,8 @@ private:
     // The link line of a pressed number cell while link lines are off, until the release.
     void showTemporaryLinkLine(int marker);
     void showValueCheck(QPoint p);
+    // Moves the reference point and the list as a Ctrl+arrow or page key decided.
+    void moveWithList(const std::optional<ReferenceStep>& step);
     [[nodiscard]] QString hintAt(QPoint p) const;
 
     CTormelApp& m_app;

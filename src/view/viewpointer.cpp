@@ -35,6 +35,10 @@ QString markerPopupText(const MarkerRecord& r, int index) {
 }
 } // namespace
 
+QStringList CTormelView::hintTexts() {
+    return {kPopupHint, kNumberCellHint, kRemarkAreaHint};
+}
+
 void CTormelView::updateCursor() {
     switch (state().mode) {
     case InteractionMode::Marker:
@@ -351,6 +355,16 @@ void CTormelView::wheelEvent(QWheelEvent* event) {
     }
 }
 
+void CTormelView::moveWithList(const std::optional<ReferenceStep>& step) {
+    if (!step)
+        return;
+    ViewState& vs = state();
+    vs.referencePoint = step->referencePoint;
+    vs.topRow = step->topRow;
+    RefreshAfterScroll();
+    emit referencePointChanged(vs.referencePoint);
+}
+
 void CTormelView::keyPressEvent(QKeyEvent* event) {
     if (!isOpen()) {
         event->ignore();
@@ -371,16 +385,17 @@ void CTormelView::keyPressEvent(QKeyEvent* event) {
             StepReferencePoint(down ? StepDirection::Down : StepDirection::Up);
             break;
         }
-        ViewState& vs = state();
-        const auto step =
-            stepWithList(down, vs.referencePoint, vs.topRow, work().dump().totalRows(),
-                         vs.visibleRows, work().dump().lastOffset());
-        if (step) {
-            vs.referencePoint = step->referencePoint;
-            vs.topRow = step->topRow;
-            RefreshAfterScroll();
-            emit referencePointChanged(vs.referencePoint);
-        }
+        const ViewState& vs = state();
+        moveWithList(stepWithList(down, vs.referencePoint, vs.topRow, work().dump().totalRows(),
+                                  vs.visibleRows, work().dump().lastOffset()));
+        break;
+    }
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const ViewState& vs = state();
+        moveWithList(pageWithList(event->key() == Qt::Key_PageDown, vs.referencePoint, vs.topRow,
+                                  work().dump().totalRows(), vs.visibleRows,
+                                  work().dump().lastOffset()));
         break;
     }
     default:

@@ -332,6 +332,27 @@ private slots:
         QCOMPARE(f.state().referencePoint, (last + 1) * 16 + 2);
     }
 
+    void pageKeysMoveListAndPointAPageTogether() {
+        ViewFixture f(0x10000);
+        QSignalSpy moved(f.view.get(), &CTormelView::referencePointChanged);
+        const int visible = f.state().visibleRows;
+        f.view->ScrollToRow(5);
+        f.state().referencePoint = 7 * 16 + 3;
+        QTest::keyClick(f.view.get(), Qt::Key_PageDown);
+        QCOMPARE(f.state().topRow, 5 + visible);
+        QCOMPARE(f.state().referencePoint, (7 + visible) * 16 + 3);
+        QTest::keyClick(f.view.get(), Qt::Key_PageUp);
+        QTest::keyClick(f.view.get(), Qt::Key_PageUp);
+        QCOMPARE(f.state().topRow, 0);
+        QCOMPARE(f.state().referencePoint, 3);
+        QCOMPARE(moved.count(), 3);
+        // Held down, the keys stop at the last page and the last row.
+        for (int i = 0; i < 0x1000 / visible + 2; ++i)
+            QTest::keyClick(f.view.get(), Qt::Key_PageDown);
+        QCOMPARE(f.state().topRow, f.app.work().dump().totalRows() - visible);
+        QCOMPARE(f.state().referencePoint, 0xFFF3);
+    }
+
     void arrowKeysStepTheReferencePoint() {
         ViewFixture f(0x1000);
         QSignalSpy moved(f.view.get(), &CTormelView::referencePointChanged);
@@ -539,6 +560,30 @@ private slots:
                  QString("説明領域をＷクリックすると一括編集ウィンドウを表示します"));
         // A number cell without an entry is no number cell.
         QVERIFY(hints[2][0].toString().isEmpty());
+    }
+
+    void remarkColumnGoesOnBelowTheLastRowWithItsLines() {
+        // Three rows of data, eight markers, thirty lines.
+        ViewFixture f(0x28);
+        f.showRows(30);
+        for (int i = 0; i < 8; ++i)
+            f.markers().append(i * 4, i * 4 + 1, i == 7 ? 0xAAFFAA : 0xB0B0FF);
+        f.view->repaint();
+        const int cellLeft = kTextOrigin + kNumberCellColumn * 8;
+        const auto cellColour = [&](const QImage& image, int k) {
+            return image.pixelColor(cellLeft + 1, kTextOrigin + (k + 2) * 16 + 1);
+        };
+        QImage image = f.picture();
+        QCOMPARE(cellColour(image, 7), QColor(0xAA, 0xFF, 0xAA));
+        QCOMPARE(cellColour(image, 8), QColor(Qt::white));
+        // Its link line and its temporary line start beside it too.
+        const QPoint start(76 * 8, f.lineMiddle(7));
+        f.press(f.numberCell(7));
+        QCOMPARE(f.picture().pixelColor(start), QColor(0x78, 0xCD, 0x78));
+        f.release(f.numberCell(7));
+        f.app.work().header().linkLines = 1;
+        f.view->repaint();
+        QCOMPARE(f.picture().pixelColor(start), QColor(0x78, 0xCD, 0x78));
     }
 
     void linkedScrollingKeepsTheListAndTheColumnTogether() {

@@ -2,22 +2,23 @@
 #include "copygate.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/dumplist/dumplist.h"
-#include "core/viewmodel/commandids.h"
 #include "core/settings/memorysettings.h"
+#include "core/viewmodel/commandids.h"
 #include "frame/colorbutton.h"
 #include "frame/commandtable.h"
 #include "frame/mainframe.h"
 #include "frame/markernumberbox.h"
 #include "frame/mystatusbar.h"
 #include "frame/ribbon.h"
+#include "frame/valuebox.h"
 #include "scriptedui.h"
 #include "view/tormelview.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -90,6 +91,43 @@ private slots:
         const PixelRect cell = frame.view()->ByteCellRect(0x05);
         QTest::mouseMove(frame.view()->viewport(), QPoint(cell.left + 4, cell.top + 4));
         QTRY_COMPARE(status->hint(), QString("マーカをクリックすると説明をポップアップ表示します"));
+    }
+
+    void hintsShowWholeAtTheFirstStartSize() {
+        // The first-start size is taken before the window is shown: the status bar's wish must
+        // not grow when it is.
+        {
+            Program q;
+            CMainFrame frame(*q.app);
+            const int unshown = frame.statusBar()->sizeHint().width();
+            frame.showAtStart();
+            QVERIFY(QTest::qWaitForWindowExposed(&frame));
+            QCOMPARE(frame.statusBar()->sizeHint().width(), unshown);
+        }
+        Program p;
+        CMainFrame& frame = p.show();
+        frame.restorePlacement(QSize(1280, 900), QRect(0, 0, 1280, 900));
+        p.openDumpFile(0x1000);
+        for (int i = 0; i < 4; ++i)
+            p.app->work().markers().append(i * 0x10, i * 0x10 + 3, 0xACFFFF);
+        frame.view()->repaint();
+        QTest::qWait(10);
+        auto* hintPane = frame.statusBar()->findChild<QLabel*>("hintPane");
+        QVERIFY(hintPane);
+        CTormelView* view = frame.view();
+        const PixelRect cell = view->ByteCellRect(0x01);
+        const int line = view->metrics().lineHeight;
+        const int cw = view->metrics().charWidth;
+        const QPoint places[] = {{cell.left + 4, cell.top + 4},
+                                 {(kNumberCellColumn + 2) * cw, 2 * line + line / 2},
+                                 {(kRemarkTextColumn + 4) * cw, 2 * line + line / 2}};
+        for (QPoint at : places) {
+            QTest::mouseMove(view->viewport(), at);
+            QTRY_VERIFY(!hintPane->text().isEmpty());
+            QVERIFY2(hintPane->contentsRect().width() >=
+                         hintPane->fontMetrics().horizontalAdvance(hintPane->text()),
+                     qPrintable(hintPane->text()));
+        }
     }
 
     void statusBarShowsTheWorkingCopyGrowUntilItIsTaken() {
@@ -422,6 +460,57 @@ private slots:
         p.run(ID_NORMAL_MODE);
         QCOMPARE(frame.ribbon().bigEndianBox()->text(), QString("28,791"));
         QCOMPARE(frame.ribbon().littleEndianBox()->text(), QString("30,576"));
+    }
+
+    void contextMenuOpensCentredOnTheClick() {
+        Program p;
+        CMainFrame& frame = p.show();
+        p.openDumpFile(0x100);
+        CTormelView* view = frame.view();
+        const PixelRect cell = view->ByteCellRect(0x28);
+        const QPoint onByte((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, onByte);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        const QPoint click = view->viewport()->mapToGlobal(onByte);
+        QVERIFY(menu->geometry().left() < click.x());
+        QVERIFY(qAbs(menu->geometry().center().x() - click.x()) <= 1);
+        QCOMPARE(menu->geometry().top(), click.y());
+        menu->close();
+    }
+
+    void valueBoxesShowTheLargestNumberWholeOrSayItIsCut() {
+        Program p;
+        CMainFrame& frame = p.show();
+        const QString largest("281,474,976,710,655");
+        p.app->showValues(largest, largest);
+        // At the first-start size there is room for it: the text does not scroll between its
+        // ends (a line edit scrolls as it paints).
+        frame.restorePlacement(QSize(1280, 900), QRect(0, 0, 1280, 900));
+        QTest::qWait(10);
+        for (ValueBox* box : {frame.ribbon().bigEndianBox(), frame.ribbon().littleEndianBox()}) {
+            QCOMPARE(box->text(), largest);
+            const auto cursorX = [box] {
+                box->grab();
+                return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            };
+            box->end(false);
+            const int end = cursorX();
+            box->home(false);
+            const int start = cursorX();
+            QVERIFY2(end - start >= box->fontMetrics().horizontalAdvance(largest) - 1,
+                     qPrintable(QString("%1 of %2").arg(end - start).arg(box->width())));
+            QVERIFY(!box->toolTip().contains(largest));
+        }
+        // Squeezed by a small window, a box shows the last digits after an ellipsis and the
+        // whole number in its tip.
+        frame.resize(850, 400);
+        QTest::qWait(10);
+        ValueBox* box = frame.ribbon().bigEndianBox();
+        QVERIFY(box->text().startsWith(QChar(0x2026)));
+        QVERIFY(box->text().endsWith("710,655"));
+        QCOMPARE(box->value(), largest);
+        QVERIFY(box->toolTip().endsWith("\n" + largest));
     }
 
     void ribbonShowsItsPanelsAndMinimises() {

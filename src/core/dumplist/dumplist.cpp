@@ -186,6 +186,12 @@ private:
     std::uint8_t m_carriedByte = 0;
 };
 
+// A line below the data: spaces where a row would stand, then its remark entry.
+constexpr std::string_view kBlankRowLine =
+    "                                                                            ";
+static_assert(kBlankRowLine.size() == kRowLineLength);
+constexpr std::array<TextCell, kMaxTextCells> kBlankCells{};
+
 // "%5d %s" in a buffer reused for every entry of the listing.
 class RemarkEntryFormatter {
 public:
@@ -212,7 +218,8 @@ private:
 } // namespace
 
 void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Offset topRow,
-                    int remarkColumnStart, int rowCount, DumpListTarget& target, bool dumpOnly) {
+                    int remarkColumnStart, int rowCount, DumpListTarget& target, bool dumpOnly,
+                    bool remarksPastData) {
     target.headerLines(dumpOnly ? kDumpHeader : kFullHeader, dumpOnly ? kDumpRule : kFullRule);
     if (topRow < 0 || topRow > kMaxRow || rowCount <= 0)
         return;
@@ -222,27 +229,37 @@ void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Offset
     RowReader reader(source, topRow, rows);
     RowComposer composer;
     RemarkEntryFormatter entries;
+    bool pastData = false;
     for (int k = 0; k < rows; ++k) {
-        const auto bytes = reader.next();
-        composer.compose(topRow + k, bytes);
+        const auto bytes = pastData ? std::span<const std::uint8_t>() : reader.next();
+        if (!pastData)
+            composer.compose(topRow + k, bytes);
 
         DumpRow row{.lineIndex = k,
                     .number = topRow + k,
                     .byteCount = static_cast<int>(bytes.size()),
-                    .line = composer.line(),
-                    .cells = composer.cells(),
+                    .line = pastData ? kBlankRowLine : composer.line(),
+                    .cells = pastData ? std::span(kBlankCells) : composer.cells(),
                     .markerIndex = -1,
                     .markerColor = 0,
                     .remarkEntry = {}};
         const std::int64_t index = static_cast<std::int64_t>(remarkColumnStart) + k;
-        if (!dumpOnly && index >= 0 && index < markers.count()) {
+        const bool listed = !dumpOnly && index >= 0 && index < markers.count();
+        if (pastData && !listed)
+            return;
+        if (listed) {
             const MarkerRecord& marker = markers[static_cast<int>(index)];
             row.markerIndex = static_cast<int>(index);
             row.markerColor = marker.color;
             row.remarkEntry = entries.format(row.markerIndex + 1, marker.remarkText());
         }
-        if (!target.row(row) || row.byteCount < kBytesPerRow)
+        if (!target.row(row))
             return;
+        if (row.byteCount < kBytesPerRow) {
+            if (!remarksPastData || dumpOnly)
+                return;
+            pastData = true;
+        }
     }
 }
 

@@ -69,9 +69,12 @@ public:
 };
 
 // Composes rowCount rows from topRow on, with the remark column listing the markers from
-// remarkColumnStart. Stops after a short row, the last one of the data. Dump-only output has
-// neither the remark headings nor remark entries.
+// remarkColumnStart. Stops after a short row, the last one of the data; with remarksPastData
+// the remark column goes on below it while markers and lines remain, each entry after a blank
+// row line (no bytes, spaces only). Dump-only output has neither the remark headings nor remark
+// entries.
 void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Offset topRow,
-                    int remarkColumnStart, int rowCount, DumpListTarget& target, bool dumpOnly);
+                    int remarkColumnStart, int rowCount, DumpListTarget& target, bool dumpOnly,
+                    bool remarksPastData = false);
 
 } // namespace byzel

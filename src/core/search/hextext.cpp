@@ -69,24 +69,22 @@ std::uint64_t BytesToNumber(std::span<const std::uint8_t> bytes, bool bigEndian)
     return value;
 }
 
-std::string offsetBytesText(std::uint32_t value, bool bigEndian) {
-    char digits[16];
+std::string offsetBytesText(std::uint64_t value, bool bigEndian) {
+    char digits[24];
     if (bigEndian) {
-        std::snprintf(digits, sizeof digits, "%X", value);
+        std::snprintf(digits, sizeof digits, "%llX", static_cast<unsigned long long>(value));
         return digits;
     }
-    std::snprintf(digits, sizeof digits, "%06X", value);
-    const std::string h(digits);
-    // Beyond three bytes the high digits spill over; they lead, as the three bytes do.
-    const std::string high = h.substr(0, h.size() - 4);
-    const std::string middle = h.substr(h.size() - 4, 2);
-    const std::string low = h.substr(h.size() - 2);
-    if (high != "00")
-        return low + middle + high;
-    if (middle != "00")
-        return low + middle;
-    std::snprintf(digits, sizeof digits, "%X", value & 0xFF);
-    return digits;
+    // The bytes that hold the value, lowest first; one byte goes without its leading zero.
+    std::string text;
+    do {
+        std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(value & 0xFF));
+        text += digits;
+        value >>= 8;
+    } while (value != 0);
+    if (text.size() == 2 && text[0] == '0')
+        text.erase(0, 1);
+    return text;
 }
 
 std::optional<ByteString> parseHexBytes(std::string_view text) {

@@ -30,8 +30,9 @@ bool IsHexDigitText(std::string_view text, UiPort& ui);
 [[nodiscard]] std::uint64_t BytesToNumber(std::span<const std::uint8_t> bytes, bool bigEndian);
 
 // A decimal offset written as the hexadecimal bytes it makes: big-endian as "%X"; little-endian
-// as the lowest bytes that hold it, reversed (300 gives 2C01, 10 gives A).
-[[nodiscard]] std::string offsetBytesText(std::uint32_t value, bool bigEndian);
+// as the bytes that hold it, lowest first (300 gives 2C01, 16,777,216 gives 00000001), a single
+// byte without its leading zero (10 gives A).
+[[nodiscard]] std::string offsetBytesText(std::uint64_t value, bool bigEndian);
 
 // Bytes written as hexadecimal digit pairs, blanks allowed between bytes ("41 42", "4142");
 // nothing when a digit is missing or anything else stands in the text.

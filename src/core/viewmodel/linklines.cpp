@@ -10,8 +10,11 @@ namespace byzel {
 namespace {
 constexpr int kLinkLineDarkening = 50;
 
-// Lines listed with entries: the listing stops after the data's last, short row.
+// Lines listed with entries: the listing stops after the data's last, short row, or goes on
+// to the page's end.
 int listedLines(const LinkLinePage& page) {
+    if (page.remarksPastData)
+        return std::max(0, page.visibleRows);
     const std::int64_t dataRows = static_cast<std::int64_t>(page.totalRows) - page.topRow;
     return static_cast<int>(
         std::max<std::int64_t>(0, std::min<std::int64_t>(page.visibleRows, dataRows)));

@@ -45,11 +45,13 @@ struct PageLinkLine {
 };
 struct LinkLinePage {
     Offset topRow = 0;
-    // Data lines on the page; lines beyond the last row of the data list nothing.
+    // Data lines on the page; lines beyond the last row of the data list nothing, unless the
+    // remark column goes on below it.
     int visibleRows = 0;
     Offset totalRows = 0;
     int remarkStart = 0;
     CellMetrics metrics;
+    bool remarksPastData = false;
 };
 [[nodiscard]] std::vector<PageLinkLine> linkLinesOnPage(const MarkerTable& markers,
                                                         const LinkLinePage& page);

@@ -22,6 +22,9 @@ struct ValueCheckNumbers {
     [[nodiscard]] bool empty() const { return popupText.empty(); }
 };
 
+// The largest number value check shows: six bytes of 0xFF.
+inline constexpr std::uint64_t kLargestValueCheckNumber = (std::uint64_t{1} << 48) - 1;
+
 // Big- and little-endian value of up to six bytes, exact up to 2^48 - 1.
 struct EndianValues {
     std::uint64_t big = 0;

@@ -101,4 +101,14 @@ PopupPlacement placePopup(int x, int y, int textWidth, int textHeight, int clien
     return {left, top, {left - 3, top - 3, left + textWidth + 3, top + textHeight + 3}};
 }
 
+PixelRect contextMenuRect(int x, int y, int width, int height, const PixelRect& screen) {
+    int left = x - width / 2;
+    int top = y;
+    if (top + height > screen.bottom)
+        top = y - height;
+    left = std::max(screen.left, std::min(left, screen.right - width));
+    top = std::max(screen.top, std::min(top, screen.bottom - height));
+    return {left, top, left + width, top + height};
+}
+
 } // namespace byzel

@@ -88,4 +88,10 @@ struct PopupPlacement {
 [[nodiscard]] PopupPlacement placePopup(int x, int y, int textWidth, int textHeight,
                                         int clientWidth, int clientHeight);
 
+// Where the view's context menu of width x height opens for a click at (x, y), in screen
+// pixels: centred on the click horizontally, its top at the click, or its bottom there when it
+// would run off the screen's area below; always within that area as far as it fits.
+[[nodiscard]] PixelRect contextMenuRect(int x, int y, int width, int height,
+                                        const PixelRect& screen);
+
 } // namespace byzel

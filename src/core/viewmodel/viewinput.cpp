@@ -97,6 +97,23 @@ std::optional<ReferenceStep> stepWithList(bool down, Offset referencePoint, Offs
     return ReferenceStep{referencePoint - 16, topRow - 1};
 }
 
+std::optional<ReferenceStep> pageWithList(bool down, Offset referencePoint, Offset topRow,
+                                          Offset totalRows, int visibleRows, Offset lastOffset) {
+    const int page = std::max(1, visibleRows);
+    // Whole rows only, so the point keeps its column.
+    const Offset pointRows =
+        down ? std::min<Offset>(page, std::max(0, lastOffset - referencePoint) / 16)
+             : std::min<Offset>(page, referencePoint / 16);
+    const Offset moved = referencePoint + (down ? 16 : -16) * pointRows;
+    // Ctrl+Down may have left the list a row past its last page: paging on must not pull it
+    // back.
+    const Offset top = down ? std::max(topRow, clampTopRow(topRow + page, totalRows, visibleRows))
+                            : std::min(topRow, clampTopRow(topRow - page, totalRows, visibleRows));
+    if (moved == referencePoint && top == topRow)
+        return std::nullopt;
+    return ReferenceStep{moved, top};
+}
+
 std::array<Offset, 6> valueCheckSelection(Offset anchor, Offset p) {
     std::array<Offset, 6> slots{anchor, -1, -1, -1, -1, -1};
     const Offset direction = p < anchor ? -1 : 1;

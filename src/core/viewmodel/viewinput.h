@@ -51,6 +51,14 @@ struct ReferenceStep {
                                                         Offset topRow, Offset totalRows,
                                                         int visibleRows, Offset lastOffset);
 
+// Page Up or Page Down: the list and the point move a page of rows together, so the point
+// keeps its place on the screen. Near an end each goes as far as it can: the list to its first
+// or last page, the point to the first or last row that has its column. Nothing when neither
+// can move.
+[[nodiscard]] std::optional<ReferenceStep> pageWithList(bool down, Offset referencePoint,
+                                                        Offset topRow, Offset totalRows,
+                                                        int visibleRows, Offset lastOffset);
+
 // Value check selection for a drag from anchor to p: the anchor first, then up to five further
 // bytes toward p, nearest first; -1 in the unused slots.
 [[nodiscard]] std::array<Offset, 6> valueCheckSelection(Offset anchor, Offset p);

@@ -28,9 +28,10 @@ struct Listing : DumpListTarget {
 };
 
 Listing list(const ByteSource& source, Offset topRow = 0, int rowCount = 100,
-             const MarkerTable& markers = {}, int remarkStart = 0, bool dumpOnly = false) {
+             const MarkerTable& markers = {}, int remarkStart = 0, bool dumpOnly = false,
+             bool remarksPastData = false) {
     Listing r;
-    OutputDumpList(source, markers, topRow, remarkStart, rowCount, r, dumpOnly);
+    OutputDumpList(source, markers, topRow, remarkStart, rowCount, r, dumpOnly, remarksPastData);
     return r;
 }
 
@@ -99,6 +100,27 @@ TEST(DumpList, RemarkColumnListsMarkersFromItsStart) {
     EXPECT_EQ(r.header.size(), 76u);
     EXPECT_EQ(r.rule, std::string(74, '-'));
     EXPECT_EQ(r.entries, std::vector<std::string>(7));
+}
+
+TEST(DumpList, RemarksCanGoOnBelowTheLastRow) {
+    // Two rows of data, five markers, a page of four lines.
+    const MemorySource source(std::string(20, 'q'));
+    MarkerTable markers;
+    for (int i = 0; i < 5; ++i)
+        markers.append(i * 4, i * 4 + 1, kStandardColors[0]);
+    ASSERT_TRUE(markers.setRemark(3, "fourth"));
+
+    auto r = list(source, 0, 4, markers, 0, false, true);
+    ASSERT_EQ(r.lines.size(), 4u);
+    EXPECT_EQ(r.lines[2], std::string(kRowLineLength, ' '));
+    EXPECT_EQ(r.cells[3], Cells(kMaxTextCells, B));
+    EXPECT_EQ(r.entries, (std::vector<std::string>{"    1 ", "    2 ", "    3 ", "    4 fourth"}));
+    // The column ends with the markers, and the listing with the data where nothing else asks
+    // for more.
+    EXPECT_EQ(list(source, 0, 100, markers, 3, false, true).entries,
+              (std::vector<std::string>{"    4 fourth", "    5 "}));
+    EXPECT_EQ(list(source, 0, 4, markers).lines.size(), 2u);
+    EXPECT_EQ(list(source, 0, 4, markers, 0, true, true).lines.size(), 2u);
 }
 
 TEST(DumpList, ListingReadsOnlyItsRows) {

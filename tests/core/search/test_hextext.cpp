@@ -54,6 +54,11 @@ TEST(HexText, OffsetWrittenAsBytes) {
     EXPECT_EQ(offsetBytesText(0, false), "0");
     EXPECT_EQ(offsetBytesText(0x123456, false), "563412");
     EXPECT_EQ(offsetBytesText(0x010000, false), "000001");
+    // Beyond three bytes every byte is still reversed whole.
+    EXPECT_EQ(offsetBytesText(16777216, false), "00000001");
+    EXPECT_EQ(offsetBytesText(0x12345678, false), "78563412");
+    EXPECT_EQ(offsetBytesText(9999999999, false), "FFE30B5402");
+    EXPECT_EQ(offsetBytesText(9999999999, true), "2540BE3FF");
 }
 
 TEST(HexText, ParsesByteListsWithBlanksBetweenBytes) {

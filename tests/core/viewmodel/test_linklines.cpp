@@ -72,6 +72,13 @@ TEST(LinkLines, PageListsOneLinePerEntryAndCutsFarEnds) {
     shortFile.topRow = 0;
     shortFile.totalRows = 2;
     EXPECT_EQ(linkLinesOnPage(markers, shortFile).size(), 2u);
+    // On the screen the column goes on below the data, and so do the lines.
+    LinkLinePage screen = shortFile;
+    screen.remarksPastData = true;
+    const auto all = linkLinesOnPage(markers, screen);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].line.y1, lineMiddle(2));
+    EXPECT_TRUE(linkLineOfMarker(markers, screen, 2).has_value());
     // Entries start at the remark column start; a start past the table lists nothing.
     shortFile.remarkStart = 1;
     const auto one = linkLineOfMarker(markers, shortFile, 1);

@@ -111,5 +111,16 @@ TEST(ViewGeometry, PopupSitsBelowRightOfThePointerAndInsideTheView) {
     EXPECT_EQ(edge.box.right, 803);
 }
 
+TEST(ViewGeometry, ContextMenuIsCentredOnTheClickAndStaysOnTheScreen) {
+    const PixelRect screen{0, 24, 1280, 900};
+    EXPECT_EQ(contextMenuRect(600, 300, 200, 150, screen), (PixelRect{500, 300, 700, 450}));
+    // Near the bottom it opens above the click; near the sides it is pushed back in.
+    EXPECT_EQ(contextMenuRect(600, 850, 200, 150, screen), (PixelRect{500, 700, 700, 850}));
+    EXPECT_EQ(contextMenuRect(30, 300, 200, 150, screen), (PixelRect{0, 300, 200, 450}));
+    EXPECT_EQ(contextMenuRect(1270, 300, 200, 150, screen), (PixelRect{1080, 300, 1280, 450}));
+    // Taller than the room above and below: the screen's top edge.
+    EXPECT_EQ(contextMenuRect(600, 100, 200, 850, screen), (PixelRect{500, 24, 700, 874}));
+}
+
 } // namespace
 } // namespace byzel

@@ -85,6 +85,27 @@ TEST(ViewInput, CtrlArrowsMoveListAndPointTogether) {
     EXPECT_EQ(stepWithList(false, 0x20, 0, 101, 30, 0x63F), std::nullopt);
 }
 
+TEST(ViewInput, PageKeysMoveListAndPointAPageTogether) {
+    // 0x640 bytes: 101 rows, 30 shown, the last page starts at row 71.
+    EXPECT_EQ(pageWithList(true, 0x105, 10, 101, 30, 0x63F), (ReferenceStep{0x2E5, 40}));
+    EXPECT_EQ(pageWithList(false, 0x2E5, 40, 101, 30, 0x63F), (ReferenceStep{0x105, 10}));
+    // Near the ends the list stops at its first or last page and the point goes on as far as
+    // its column reaches.
+    EXPECT_EQ(pageWithList(true, 0x505, 60, 101, 30, 0x63F), (ReferenceStep{0x635, 71}));
+    EXPECT_EQ(pageWithList(true, 0x50E, 60, 100, 30, 0x63A), (ReferenceStep{0x62E, 70}));
+    EXPECT_EQ(pageWithList(false, 0x105, 10, 101, 30, 0x63F), (ReferenceStep{0x005, 0}));
+    EXPECT_EQ(pageWithList(true, 0x635, 71, 101, 30, 0x63F), std::nullopt);
+    EXPECT_EQ(pageWithList(false, 0x005, 0, 101, 30, 0x63F), std::nullopt);
+    // A list left a row past its last page by Ctrl+Down is not pulled back.
+    EXPECT_EQ(pageWithList(true, 0x625, 72, 101, 30, 0x63F), (ReferenceStep{0x635, 72}));
+    // A file shorter than a page: only the point moves.
+    EXPECT_EQ(pageWithList(true, 0x03, 0, 6, 30, 0x4F), (ReferenceStep{0x43, 0}));
+    // Without a whole row shown a page is one row. Near the end of a 1 GiB file.
+    EXPECT_EQ(pageWithList(true, 0x20, 2, 101, 0, 0x63F), (ReferenceStep{0x30, 3}));
+    EXPECT_EQ(pageWithList(true, 0x3FFFFB05, 0x3FFFFB0, 0x4000001, 40, 0x3FFFFFFF),
+              (ReferenceStep{0x3FFFFD85, 0x3FFFFD8}));
+}
+
 TEST(ViewInput, ValueCheckSelectsUpToSixBytesTowardThePointer) {
     using Slots = std::array<Offset, 6>;
     EXPECT_EQ(valueCheckSelection(0x41, 0x41), (Slots{0x41, -1, -1, -1, -1, -1}));
