@@ -115,6 +115,8 @@ QPushButton* CConsoleDlg::button(int id, const QString& text, const QString& tip
 HexBox* CConsoleDlg::hexBox(int id) {
     auto* box = new HexBox(this);
     box->setObjectName(controlName(id));
+    connect(box, &HexBox::bytesLeftOver, this,
+            [this](const QByteArray& bytes) { tellBytesLeftOver(m_app.ui(), bytes); });
     return box;
 }
 
@@ -143,8 +145,12 @@ QWidget* CConsoleDlg::buildPatternRows() {
         grid->addWidget(new QLabel(QStringLiteral("(16進)："), this), line, 0, Qt::AlignTop);
         auto* boxes = new QGridLayout;
         boxes->setHorizontalSpacing(2);
-        for (int i = 0; i < row.count; ++i)
-            boxes->addWidget(hexBox(row.firstId + i), i / 12, i % 12);
+        std::vector<HexBox*> chained;
+        for (int i = 0; i < row.count; ++i) {
+            chained.push_back(hexBox(row.firstId + i));
+            boxes->addWidget(chained.back(), i / 12, i % 12);
+        }
+        HexBox::chain(chained);
         grid->addLayout(boxes, line, 1);
         auto* side = new QHBoxLayout;
         QPushButton* clear = button(row.clearId, QStringLiteral("C"), kClearTip);
@@ -209,11 +215,14 @@ QWidget* CConsoleDlg::buildOffsetRows() {
 
     grid->addWidget(new QLabel(QStringLiteral("(16進)："), this), 0, 0);
     auto* boxes = new QHBoxLayout;
+    std::vector<HexBox*> chained;
     for (int i = 0; i < kOffsetRowBoxes; ++i) {
         HexBox* box = hexBox(kOffsetRowId + i);
         boxes->addWidget(box);
+        chained.push_back(box);
         connect(box, &QLineEdit::textEdited, this, [this, box] { offsetBoxChanged(box); });
     }
+    HexBox::chain(chained);
     boxes->addStretch();
     grid->addLayout(boxes, 0, 1);
     auto* value = new QLabel(this);

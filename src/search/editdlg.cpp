@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <vector>
 
 namespace byzel {
 namespace {
@@ -52,16 +53,21 @@ CEditDlg::CEditDlg(CTormelApp& app, CTormelView& view, QWidget* parent)
     auto* address = new QLabel(this);
     address->setObjectName(controlName(RowAddress));
     grid->addWidget(address, 1, 0);
+    std::vector<HexBox*> boxes;
     for (int i = 0; i < 16; ++i) {
         auto* box = new HexBox(this);
         box->setObjectName(controlName(FirstBox + i));
         grid->addWidget(box, 1, 1 + i);
+        boxes.push_back(box);
         connect(box, &QLineEdit::textEdited, this, [this, i] { boxEdited(i); });
+        connect(box, &HexBox::bytesLeftOver, this,
+                [this](const QByteArray& bytes) { tellBytesLeftOver(m_app.ui(), bytes); });
         auto* mark = new QLabel(this);
         mark->setObjectName(controlName(FirstMark + i));
         mark->setAlignment(Qt::AlignCenter);
         grid->addWidget(mark, 2, 1 + i);
     }
+    HexBox::chain(boxes);
     layout->addLayout(grid);
 
     auto addButton = [this](int id, const QString& text) {

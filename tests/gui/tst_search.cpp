@@ -11,6 +11,9 @@
 #include "search/hexbox.h"
 #include "view/tormelview.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -80,6 +83,23 @@ void type(const QDialog& dialog, int id, const QString& text) {
     while (!box->text().isEmpty())
         QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClicks(box, text);
+}
+
+// Keys as the user types them: each to the widget that has the focus at the time.
+void typeKeys(const QString& keys) {
+    for (QChar c : keys)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
+
+QString focusName() {
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+QStringList boxTexts(const QDialog& dialog, int firstId, int count) {
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts << in<HexBox>(dialog, firstId + i)->text();
+    return texts;
 }
 
 } // namespace
@@ -195,6 +215,55 @@ private slots:
         QCOMPARE(p.ui.shownIds().back(), msg::EnterHex);
     }
 
+    void hexBoxesOfARowWorkAsOneFieldOfTwoDigitsEach() {
+        Program p(Bytes{0x41, 0x42, 0x43});
+        CConsoleDlg console(*p.app, *p.frame->view());
+        console.show();
+        QVERIFY(QTest::qWaitForWindowActive(&console));
+        // Two digits, then on to the next box; Backspace at a box's start goes back.
+        in<HexBox>(console, 8000)->setFocus();
+        typeKeys("52494");
+        QCOMPARE(boxTexts(console, 8000, 4), (QStringList{"52", "49", "4", ""}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(focusName(), QString("c8001"));
+
+        // "RIFX" typed over box 7 of twenty full replacement boxes takes two boxes, as seen,
+        // and the one that is no byte stops replace all before anything is written.
+        QGuiApplication::clipboard()->setText(
+            "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13");
+        QTest::keyClick(in<HexBox>(console, 8200), Qt::Key_V, Qt::ControlModifier);
+        in<HexBox>(console, 8206)->setFocus();
+        in<HexBox>(console, 8206)->selectAll();
+        typeKeys("RIFX");
+        QCOMPARE(boxTexts(console, 8205, 4), (QStringList{"05", "RI", "FX", "08"}));
+        click(console, 1007);
+        QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::EnterHex});
+        QCOMPARE(p.onDisk(), (Bytes{0x41, 0x42, 0x43}));
+
+        // Pasted bytes fill the boxes from the box on; what finds no box is named.
+        QGuiApplication::clipboard()->setText("41424344\n4546");
+        QTest::keyClick(in<HexBox>(console, 8009), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(boxTexts(console, 8008, 4), (QStringList{"", "41", "42", "43"}));
+        QVERIFY(p.ui.shown().back().text.starts_with("｢44 45 46｣(3バイト)\nは"));
+        // The same through the context menu, into the offset row, whose label follows.
+        QGuiApplication::clipboard()->setText("01 02");
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* a : menu->actions())
+                if (a->text().startsWith(QLineEdit::tr("&Paste")))
+                    a->trigger();
+            menu->close();
+        });
+        HexBox* offsetBox = in<HexBox>(console, 8100);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                    offsetBox->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(offsetBox, &menuEvent);
+        QCOMPARE(boxTexts(console, 8100, 3), (QStringList{"01", "02", ""}));
+        QCOMPARE(in<QLabel>(console, 1036)->text(), QString("258"));
+    }
+
     void recentMenuFillsTheBoxes() {
         Program p(Bytes(16, 0));
         p.settings.writeText(section::Recent, "Search1", "414243");
@@ -304,6 +373,17 @@ private slots:
         QCOMPARE(p.app->view().referencePoint, 0x34);
     }
 
+    void editorTakesPastedBytesUpToTheRowsLastByte() {
+        Program p(Bytes(0x25, 0x11));
+        p.app->view().referencePoint = 0x21;
+        CEditDlg editor(*p.app, *p.frame->view());
+        QGuiApplication::clipboard()->setText("01 02 03");
+        QTest::keyClick(in<HexBox>(editor, 4403), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(boxTexts(editor, 4403, 3), (QStringList{"01", "02", ""}));
+        QCOMPARE(p.ui.shown().back().id, msg::PastedBytesLeftOver);
+        QVERIFY(editor.changed());
+    }
+
     void editorWritesTheRowInPlace() {
         Program p(Bytes(0x25, 0x11));
         p.app->view().referencePoint = 0x21;
@@ -331,9 +411,6 @@ private slots:
         type(editor, 4402, "");
         click(editor, 1);
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::EnterHex});
-        QCOMPARE(p.onDisk(), Bytes(0x40, 0x11));
-        type(editor, 4402, "ABC");
-        click(editor, 1);
         QCOMPARE(p.onDisk(), Bytes(0x40, 0x11));
 
         type(editor, 4402, "55");
