@@ -7,6 +7,7 @@
 #include "core/search/hexboxrow.h"
 #include "core/settings/settings.h"
 #include "core/text/sjis.h"
+#include "core/text/textloss.h"
 #include "search/hexbox.h"
 #include "view/tormelview.h"
 
@@ -54,18 +55,6 @@ enum Control : int {
 
 QString controlName(int id) {
     return QStringLiteral("c%1").arg(id);
-}
-
-// Text typed into a box as the Shift-JIS bytes it stands for; characters without a Shift-JIS
-// form are left out.
-std::string shiftJisBytes(const QString& text) {
-    if (auto whole = utf8ToCp932(text.toStdString()))
-        return *whole;
-    std::string bytes;
-    for (const QString& ch : text.split(QString(), Qt::SkipEmptyParts))
-        if (auto one = utf8ToCp932(ch.toStdString()))
-            bytes += *one;
-    return bytes;
 }
 
 const QString kClearTip = QStringLiteral("【クリア】\nセットされている16進文字をクリアします");
@@ -317,7 +306,17 @@ void CConsoleDlg::setRow(int firstId, const std::vector<std::string>& texts) {
 }
 
 void CConsoleDlg::textToBoxes(QLineEdit* text, int firstId, int count) {
-    setRow(firstId, byzel::textToBoxes(shiftJisBytes(text->text()), count));
+    const Cp932Conversion typed = utf8ToCp932Replacing(text->text().toStdString(), {});
+    setRow(firstId, byzel::textToBoxes(typed.bytes, count));
+    // Said once for each character that cannot be searched for, not on every keystroke after.
+    std::vector<std::string>& told = m_toldUnheld[text];
+    const bool tellNow = std::ranges::any_of(typed.unheld, [&told](const std::string& c) {
+        return std::ranges::find(told, c) == told.end();
+    });
+    told = typed.unheld;
+    if (tellNow)
+        showMessage(m_app.ui(), msg::UnheldLeftOut, characterNames(typed.unheld) + "\n",
+                    BoxStyle::Information);
 }
 
 void CConsoleDlg::search(SearchDirection direction) {

@@ -264,6 +264,20 @@ private slots:
         QCOMPARE(in<QLabel>(console, 1036)->text(), QString("258"));
     }
 
+    void textThatShiftJisCannotHoldIsNamedOnce() {
+        Program p(Bytes(16, 0));
+        CConsoleDlg console(*p.app, *p.frame->view());
+        // "—" (U+2014) is the JIS dash, 81 5C; Korean and the euro sign are not in Shift-JIS.
+        in<QLineEdit>(console, 326)->setText("A한B€—");
+        QCOMPARE(boxTexts(console, 8000, 5), (QStringList{"41", "42", "81", "5C", ""}));
+        QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::UnheldLeftOut});
+        // Typing on does not say it again; a new such character does.
+        in<QLineEdit>(console, 326)->setText("A한B€—x");
+        QCOMPARE(p.ui.shown().size(), 1u);
+        in<QLineEdit>(console, 326)->setText("A한B€—x😀");
+        QCOMPARE(p.ui.shown().size(), 2u);
+    }
+
     void recentMenuFillsTheBoxes() {
         Program p(Bytes(16, 0));
         p.settings.writeText(section::Recent, "Search1", "414243");
