@@ -331,8 +331,12 @@ void CConsoleDlg::search(SearchDirection direction) {
 }
 
 void CConsoleDlg::hitToReferencePoint() {
-    if (m_app.work().searchHit().exists())
+    if (m_app.work().searchHit().exists()) {
         m_app.view().referencePoint = m_app.work().searchHit().start;
+        // The status bar shows it too, also when the button's key clicked it some time after
+        // the last key event.
+        emit m_view.referencePointChanged(m_app.view().referencePoint);
+    }
     m_view.RepaintDumpView(RepaintRegion::WholeView);
 }
 

@@ -199,7 +199,7 @@ void CEditDlg::moveUp() {
     state.referencePoint -= 16;
     if (state.referencePoint < state.topRow * 16)
         state.topRow = std::max<Offset>(state.topRow - 1, 0);
-    m_view.RefreshAfterScroll();
+    referencePointMoved();
 }
 
 void CEditDlg::moveDown() {
@@ -221,7 +221,7 @@ void CEditDlg::moveLeft() {
     ViewState& state = m_app.view();
     if (state.referencePoint > 0)
         --state.referencePoint;
-    m_view.RefreshAfterScroll();
+    referencePointMoved();
 }
 
 void CEditDlg::moveRight() {
@@ -232,7 +232,14 @@ void CEditDlg::moveRight() {
     ViewState& state = m_app.view();
     if (state.referencePoint < m_app.work().dump().lastOffset())
         ++state.referencePoint;
+    referencePointMoved();
+}
+
+void CEditDlg::referencePointMoved() {
     m_view.RefreshAfterScroll();
+    // The status bar shows it too, also when a button's key clicked it some time after the
+    // last key event.
+    emit m_view.referencePointChanged(m_app.view().referencePoint);
 }
 
 void CEditDlg::referenceRowToTop() {

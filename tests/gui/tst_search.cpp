@@ -5,6 +5,7 @@
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
 #include "frame/mainframe.h"
+#include "frame/mystatusbar.h"
 #include "scriptedui.h"
 #include "search/consoledlg.h"
 #include "search/editdlg.h"
@@ -295,6 +296,27 @@ private slots:
         QCOMPARE(items, QStringList{"414243(ABC)"});
         QCOMPARE(in<HexBox>(console, 8002)->text(), QString("43"));
         QCOMPARE(in<HexBox>(console, 8003)->text(), QString());
+    }
+
+    void statusBarFollowsTheReferencePointTheDialogsMove() {
+        Bytes bytes(0x100, 0);
+        bytes[0x92] = 0x64;
+        Program p(bytes);
+        auto* status = qobject_cast<CMyStatusBar*>(p.frame->statusBar());
+        QVERIFY(status);
+        {
+            CConsoleDlg console(*p.app, *p.frame->view());
+            type(console, 8000, "64");
+            click(console, 1002);
+            QCOMPARE(p.app->work().searchHit().start, 0x92);
+            // A button's key clicks it a moment later, after the last key event.
+            in<QPushButton>(console, 1003)->animateClick();
+            QTRY_COMPARE(status->paneText(1), QString("10行"));
+            QCOMPARE(status->paneText(2), QString("3列"));
+        }
+        CEditDlg editor(*p.app, *p.frame->view());
+        in<QPushButton>(editor, 1003)->animateClick();
+        QTRY_COMPARE(status->paneText(2), QString("2列"));
     }
 
     void replaceButtonsRewriteTheDumpFile() {
