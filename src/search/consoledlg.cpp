@@ -342,7 +342,9 @@ void CConsoleDlg::hitToReferencePoint() {
 
 void CConsoleDlg::replaceCurrent() {
     const auto pattern = readRow(kSearchRowId, kSearchRowBoxes, false);
-    if (!pattern)
+    // The working copy a large file may still be getting is waited for as such, not as part of
+    // a replacement the user has yet to agree to.
+    if (!pattern || !m_app.finishDumpCopy(this))
         return;
     const PassRunner runner = ProgressRunner::runnerFor(this, QStringLiteral("置換しています..."));
     DumpRewriter rewriter(m_app.work(), m_app.workflow(), m_app.ui(), m_app.workFolder(), runner);
@@ -356,10 +358,12 @@ void CConsoleDlg::replaceAll() {
     if (!pattern)
         return;
     const auto replacement = readRow(kReplaceRowId, kReplaceRowBoxes, true);
-    if (!replacement)
+    if (!replacement || !m_app.finishDumpCopy(this))
         return;
     const PassRunner runner = ProgressRunner::runnerFor(this, QStringLiteral("置換しています..."));
     DumpRewriter rewriter(m_app.work(), m_app.workflow(), m_app.ui(), m_app.workFolder(), runner);
+    rewriter.setCountingRunner(
+        ProgressRunner::runnerFor(this, QStringLiteral("該当箇所を数えています...")));
     rewriter.ReplaceAllMatches(*pattern, *replacement);
     m_view.RepaintDumpView(RepaintRegion::WholeView);
 }
