@@ -443,8 +443,9 @@ void CConsoleDlg::showRecentMenu(int rowId, QPushButton* from) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].empty())
             continue;
-        QAction* item =
-            menu.addAction(QString::fromStdString(cp932ToUtf8(recentMenuText(entries[i]))));
+        // An "&" among the bytes is text, not the item's shortcut.
+        QAction* item = menu.addAction(
+            QString::fromStdString(recentMenuText(entries[i])).replace(u'&', QStringLiteral("&&")));
         item->setData(RecentFirstItem + static_cast<int>(i));
         connect(item, &QAction::triggered, this, [this, rowId, count, entry = entries[i]] {
             setRow(rowId, entryToBoxes(entry, count));

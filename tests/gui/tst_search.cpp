@@ -282,6 +282,10 @@ private slots:
     void recentMenuFillsTheBoxes() {
         Program p(Bytes(16, 0));
         p.settings.writeText(section::Recent, "Search1", "414243");
+        // Bytes that are no text show as their digits alone; "&" is no shortcut.
+        p.settings.writeText(section::Recent, "Search2", "EEEE");
+        p.settings.writeText(section::Recent, "Search3", "0D0A");
+        p.settings.writeText(section::Recent, "Search4", "412641");
         CConsoleDlg console(*p.app, *p.frame->view());
         QStringList items;
         QTimer::singleShot(0, [&] {
@@ -293,7 +297,7 @@ private slots:
             menu->close();
         });
         click(console, 314);
-        QCOMPARE(items, QStringList{"414243(ABC)"});
+        QCOMPARE(items, (QStringList{"414243(ABC)", "EEEE", "0D0A", "412641(A&&A)"}));
         QCOMPARE(in<HexBox>(console, 8002)->text(), QString("43"));
         QCOMPARE(in<HexBox>(console, 8003)->text(), QString());
     }

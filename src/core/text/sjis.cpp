@@ -72,6 +72,24 @@ std::string cp932ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::optional<std::string> cp932Text(std::string_view bytes) {
+    Converter conv("UTF-32LE", "CP932");
+    std::string utf32;
+    std::string_view in = bytes;
+    if (bytes.empty() || !conv.valid() || conv.convert(in, utf32) != 0)
+        return std::nullopt;
+    for (std::size_t i = 0; i + 4 <= utf32.size(); i += 4) {
+        char32_t c = 0;
+        for (std::size_t k = 4; k-- > 0;)
+            c = c << 8 | static_cast<unsigned char>(utf32[i + k]);
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        const bool userDefined = c >= 0xE000 && c <= 0xF8FF;
+        if (control || userDefined || c == 0xFFFD)
+            return std::nullopt;
+    }
+    return cp932ToUtf8(bytes);
+}
+
 std::optional<std::string> utf8ToCp932(std::string_view text) {
     Converter conv("CP932", "UTF-8");
     if (!conv.valid())

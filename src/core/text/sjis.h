@@ -15,6 +15,11 @@ namespace byzel {
 // user wrote is dropped silently.
 [[nodiscard]] std::string cp932ToUtf8(std::string_view bytes);
 
+// CP932 bytes as text to show (UTF-8), when they are one: every byte part of a character, no
+// control characters, no characters of the user-defined area (no font has them). Nothing
+// otherwise, and for no bytes at all.
+[[nodiscard]] std::optional<std::string> cp932Text(std::string_view bytes);
+
 // Encodes UTF-8 text as CP932, or nothing when a character has no CP932 form (or the input is
 // not valid UTF-8).
 [[nodiscard]] std::optional<std::string> utf8ToCp932(std::string_view text);
