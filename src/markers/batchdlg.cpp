@@ -92,6 +92,7 @@ void CBatchDlg::save() {
     // A marker's lines left as they were go back as they came, all of them: a remark that holds
     // line breaks spreads over several lines and must not lose its continuation on a save.
     std::vector<std::string> lines;
+    std::vector<std::vector<std::string>> unheld;
     std::vector<int> firstShownLine;
     for (qsizetype at = 0; at < shown.size();) {
         const std::size_t i = lines.size();
@@ -99,11 +100,20 @@ void CBatchDlg::save() {
         if (i < m_shownBlocks.size() &&
             shown.mid(at, m_shownBlocks[i].size()) == m_shownBlocks[i]) {
             lines.push_back(m_sourceLines[i]);
+            unheld.emplace_back();
             at += m_shownBlocks[i].size();
         } else {
-            lines.push_back(remarkFromUtf8(shown[at].toStdString()));
+            Cp932Conversion typed = remarkFromUserText(shown[at].toStdString());
+            lines.push_back(std::move(typed.bytes));
+            unheld.push_back(std::move(typed.unheld));
             ++at;
         }
+    }
+    // Nothing is stored before the user has agreed to what it would lose.
+    const BulkLosses losses = bulkRemarkLosses(m_editing.markers(), lines, unheld);
+    if (!confirmBulkLosses(m_editing.ui, losses)) {
+        selectLine(firstShownLine[static_cast<std::size_t>(losses.firstLine)]);
+        return;
     }
     const BulkStoreResult result = storeBulkRemarks(m_editing.markers(), lines);
     if (result.changed) {

@@ -215,8 +215,12 @@ void MarkerCommands::pasteRemark(int marker) {
     const QString text = clipboard ? clipboard->text() : QString();
     if (text.isEmpty())
         return;
-    // A remark holds 239 bytes: a longer text keeps what fits, cut between characters.
-    const std::string remark(fittingRemark(remarkFromUtf8(text.toStdString())));
+    // A remark holds 239 bytes of Shift-JIS: what does not fit is named before it is lost.
+    const Cp932Conversion pasted = remarkFromUserText(text.toStdString());
+    const SjisCut cut = remarkCut(pasted.bytes);
+    if (!confirmRemarkLoss(m_app.ui(), pasted, cut))
+        return;
+    const std::string remark = pasted.bytes.substr(0, cut.kept);
     MarkerTable& markers = m_app.work().markers();
     const std::string_view current = markers[marker].remarkText();
     if (!current.empty()) {

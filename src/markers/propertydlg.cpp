@@ -10,8 +10,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace byzel {
 namespace {
@@ -171,8 +175,11 @@ void CPropertyDlg::colorPicked(ColorRef color) {
 }
 
 void CPropertyDlg::remarkEdited() {
-    const std::string remark = remarkFromUtf8(m_remarkEdit->toPlainText().toStdString());
-    showCounter(remark.size());
+    const Cp932Conversion typed = remarkFromUserText(m_remarkEdit->toPlainText().toStdString());
+    showCounter(typed.bytes.size());
+    if (!acceptUnheld(typed))
+        return;
+    const std::string& remark = typed.bytes;
     if (remark == record().remarkText())
         return;
     if (!m_editing.markers().setRemark(m_index, remark)) {
@@ -180,6 +187,43 @@ void CPropertyDlg::remarkEdited() {
         return;
     }
     m_editing.changed(RepaintRegion::RemarkPart);
+}
+
+bool CPropertyDlg::acceptUnheld(const Cp932Conversion& typed) {
+    if (typed.unheld.empty()) {
+        m_declinedUnheld.clear();
+        return true;
+    }
+    const bool told = std::ranges::all_of(typed.unheld, [this](const std::string& c) {
+        return std::ranges::find(m_declinedUnheld, c) != m_declinedUnheld.end();
+    });
+    if (told)
+        return false;
+    if (!confirmRemarkLoss(m_editing.ui, typed)) {
+        m_declinedUnheld = typed.unheld;
+        m_remarkEdit->setFocus();
+        return false;
+    }
+    // The edit shows what is stored: "?" where those characters stood.
+    const auto held = [&typed](const QString& text) {
+        QString out;
+        for (char32_t c : text.toUcs4()) {
+            const QString one = QString::fromUcs4(&c, 1);
+            const bool unheld =
+                std::ranges::find(typed.unheld, one.toStdString()) != typed.unheld.end();
+            out += unheld ? QStringLiteral("?") : one;
+        }
+        return out;
+    };
+    QTextCursor cursor = m_remarkEdit->textCursor();
+    const QString text = m_remarkEdit->toPlainText();
+    const int caret = static_cast<int>(held(text.left(cursor.position())).size());
+    const QSignalBlocker quiet(m_remarkEdit);
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(held(text));
+    cursor.setPosition(caret);
+    m_remarkEdit->setTextCursor(cursor);
+    return true;
 }
 
 void CPropertyDlg::showAddresses() {

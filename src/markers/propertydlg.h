@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/markers/markernudge.h"
+#include "core/text/sjis.h"
 #include "markers/markerediting.h"
 
 #include <QDialog>
 
 #include <string>
+#include <vector>
 
 class QLabel;
 class QPlainTextEdit;
@@ -37,6 +39,9 @@ public:
 private:
     void nudge(MarkerNudge nudge);
     void remarkEdited();
+    // Whether the remark may be stored with "?" for the characters Shift-JIS cannot hold; asks
+    // once for each new such character, and on Yes puts the "?" into the edit too.
+    bool acceptUnheld(const Cp932Conversion& typed);
     void showAddresses();
     void showColor();
     void showCounter(std::size_t bytes);
@@ -55,6 +60,9 @@ private:
     QLabel* m_bytesDec;
     QPlainTextEdit* m_remarkEdit;
     QLabel* m_counter;
+    // Characters the user chose to edit rather than store as "?": not asked about again while
+    // the text still holds them.
+    std::vector<std::string> m_declinedUnheld;
 };
 
 } // namespace byzel

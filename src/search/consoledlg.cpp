@@ -7,6 +7,7 @@
 #include "core/search/hexboxrow.h"
 #include "core/settings/settings.h"
 #include "core/text/sjis.h"
+#include "core/text/textloss.h"
 #include "search/hexbox.h"
 #include "view/tormelview.h"
 
@@ -56,18 +57,6 @@ QString controlName(int id) {
     return QStringLiteral("c%1").arg(id);
 }
 
-// Text typed into a box as the Shift-JIS bytes it stands for; characters without a Shift-JIS
-// form are left out.
-std::string shiftJisBytes(const QString& text) {
-    if (auto whole = utf8ToCp932(text.toStdString()))
-        return *whole;
-    std::string bytes;
-    for (const QString& ch : text.split(QString(), Qt::SkipEmptyParts))
-        if (auto one = utf8ToCp932(ch.toStdString()))
-            bytes += *one;
-    return bytes;
-}
-
 const QString kClearTip = QStringLiteral("【クリア】\nセットされている16進文字をクリアします");
 const QString kRecentTip = QStringLiteral(
     "【最近使った文字列】\nクリックして表示されるメニューから選択してセットできます");
@@ -115,6 +104,8 @@ QPushButton* CConsoleDlg::button(int id, const QString& text, const QString& tip
 HexBox* CConsoleDlg::hexBox(int id) {
     auto* box = new HexBox(this);
     box->setObjectName(controlName(id));
+    connect(box, &HexBox::bytesLeftOver, this,
+            [this](const QByteArray& bytes) { tellBytesLeftOver(m_app.ui(), bytes); });
     return box;
 }
 
@@ -143,8 +134,12 @@ QWidget* CConsoleDlg::buildPatternRows() {
         grid->addWidget(new QLabel(QStringLiteral("(16進)："), this), line, 0, Qt::AlignTop);
         auto* boxes = new QGridLayout;
         boxes->setHorizontalSpacing(2);
-        for (int i = 0; i < row.count; ++i)
-            boxes->addWidget(hexBox(row.firstId + i), i / 12, i % 12);
+        std::vector<HexBox*> chained;
+        for (int i = 0; i < row.count; ++i) {
+            chained.push_back(hexBox(row.firstId + i));
+            boxes->addWidget(chained.back(), i / 12, i % 12);
+        }
+        HexBox::chain(chained);
         grid->addLayout(boxes, line, 1);
         auto* side = new QHBoxLayout;
         QPushButton* clear = button(row.clearId, QStringLiteral("C"), kClearTip);
@@ -209,11 +204,14 @@ QWidget* CConsoleDlg::buildOffsetRows() {
 
     grid->addWidget(new QLabel(QStringLiteral("(16進)："), this), 0, 0);
     auto* boxes = new QHBoxLayout;
+    std::vector<HexBox*> chained;
     for (int i = 0; i < kOffsetRowBoxes; ++i) {
         HexBox* box = hexBox(kOffsetRowId + i);
         boxes->addWidget(box);
+        chained.push_back(box);
         connect(box, &QLineEdit::textEdited, this, [this, box] { offsetBoxChanged(box); });
     }
+    HexBox::chain(chained);
     boxes->addStretch();
     grid->addLayout(boxes, 0, 1);
     auto* value = new QLabel(this);
@@ -308,7 +306,17 @@ void CConsoleDlg::setRow(int firstId, const std::vector<std::string>& texts) {
 }
 
 void CConsoleDlg::textToBoxes(QLineEdit* text, int firstId, int count) {
-    setRow(firstId, byzel::textToBoxes(shiftJisBytes(text->text()), count));
+    const Cp932Conversion typed = utf8ToCp932Replacing(text->text().toStdString(), {});
+    setRow(firstId, byzel::textToBoxes(typed.bytes, count));
+    // Said once for each character that cannot be searched for, not on every keystroke after.
+    std::vector<std::string>& told = m_toldUnheld[text];
+    const bool tellNow = std::ranges::any_of(typed.unheld, [&told](const std::string& c) {
+        return std::ranges::find(told, c) == told.end();
+    });
+    told = typed.unheld;
+    if (tellNow)
+        showMessage(m_app.ui(), msg::UnheldLeftOut, characterNames(typed.unheld) + "\n",
+                    BoxStyle::Information);
 }
 
 void CConsoleDlg::search(SearchDirection direction) {
@@ -323,14 +331,20 @@ void CConsoleDlg::search(SearchDirection direction) {
 }
 
 void CConsoleDlg::hitToReferencePoint() {
-    if (m_app.work().searchHit().exists())
+    if (m_app.work().searchHit().exists()) {
         m_app.view().referencePoint = m_app.work().searchHit().start;
+        // The status bar shows it too, also when the button's key clicked it some time after
+        // the last key event.
+        emit m_view.referencePointChanged(m_app.view().referencePoint);
+    }
     m_view.RepaintDumpView(RepaintRegion::WholeView);
 }
 
 void CConsoleDlg::replaceCurrent() {
     const auto pattern = readRow(kSearchRowId, kSearchRowBoxes, false);
-    if (!pattern)
+    // The working copy a large file may still be getting is waited for as such, not as part of
+    // a replacement the user has yet to agree to.
+    if (!pattern || !m_app.finishDumpCopy(this))
         return;
     const PassRunner runner = ProgressRunner::runnerFor(this, QStringLiteral("置換しています..."));
     DumpRewriter rewriter(m_app.work(), m_app.workflow(), m_app.ui(), m_app.workFolder(), runner);
@@ -344,10 +358,12 @@ void CConsoleDlg::replaceAll() {
     if (!pattern)
         return;
     const auto replacement = readRow(kReplaceRowId, kReplaceRowBoxes, true);
-    if (!replacement)
+    if (!replacement || !m_app.finishDumpCopy(this))
         return;
     const PassRunner runner = ProgressRunner::runnerFor(this, QStringLiteral("置換しています..."));
     DumpRewriter rewriter(m_app.work(), m_app.workflow(), m_app.ui(), m_app.workFolder(), runner);
+    rewriter.setCountingRunner(
+        ProgressRunner::runnerFor(this, QStringLiteral("該当箇所を数えています...")));
     rewriter.ReplaceAllMatches(*pattern, *replacement);
     m_view.RepaintDumpView(RepaintRegion::WholeView);
 }
@@ -427,8 +443,9 @@ void CConsoleDlg::showRecentMenu(int rowId, QPushButton* from) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].empty())
             continue;
-        QAction* item =
-            menu.addAction(QString::fromStdString(cp932ToUtf8(recentMenuText(entries[i]))));
+        // An "&" among the bytes is text, not the item's shortcut.
+        QAction* item = menu.addAction(
+            QString::fromStdString(recentMenuText(entries[i])).replace(u'&', QStringLiteral("&&")));
         item->setData(RecentFirstItem + static_cast<int>(i));
         connect(item, &QAction::triggered, this, [this, rowId, count, entry = entries[i]] {
             setRow(rowId, entryToBoxes(entry, count));

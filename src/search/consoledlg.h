@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <map>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -61,6 +63,8 @@ private:
     CTormelView& m_view;
     QRadioButton* m_bigEndian = nullptr;
     QRadioButton* m_littleEndian = nullptr;
+    // Per text box, the characters already told to be left out of the pattern.
+    std::map<const QLineEdit*, std::vector<std::string>> m_toldUnheld;
 };
 
 } // namespace byzel

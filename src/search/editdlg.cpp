@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <vector>
 
 namespace byzel {
 namespace {
@@ -52,16 +53,21 @@ CEditDlg::CEditDlg(CTormelApp& app, CTormelView& view, QWidget* parent)
     auto* address = new QLabel(this);
     address->setObjectName(controlName(RowAddress));
     grid->addWidget(address, 1, 0);
+    std::vector<HexBox*> boxes;
     for (int i = 0; i < 16; ++i) {
         auto* box = new HexBox(this);
         box->setObjectName(controlName(FirstBox + i));
         grid->addWidget(box, 1, 1 + i);
+        boxes.push_back(box);
         connect(box, &QLineEdit::textEdited, this, [this, i] { boxEdited(i); });
+        connect(box, &HexBox::bytesLeftOver, this,
+                [this](const QByteArray& bytes) { tellBytesLeftOver(m_app.ui(), bytes); });
         auto* mark = new QLabel(this);
         mark->setObjectName(controlName(FirstMark + i));
         mark->setAlignment(Qt::AlignCenter);
         grid->addWidget(mark, 2, 1 + i);
     }
+    HexBox::chain(boxes);
     layout->addLayout(grid);
 
     auto addButton = [this](int id, const QString& text) {
@@ -193,7 +199,7 @@ void CEditDlg::moveUp() {
     state.referencePoint -= 16;
     if (state.referencePoint < state.topRow * 16)
         state.topRow = std::max<Offset>(state.topRow - 1, 0);
-    m_view.RefreshAfterScroll();
+    referencePointMoved();
 }
 
 void CEditDlg::moveDown() {
@@ -215,7 +221,7 @@ void CEditDlg::moveLeft() {
     ViewState& state = m_app.view();
     if (state.referencePoint > 0)
         --state.referencePoint;
-    m_view.RefreshAfterScroll();
+    referencePointMoved();
 }
 
 void CEditDlg::moveRight() {
@@ -226,7 +232,14 @@ void CEditDlg::moveRight() {
     ViewState& state = m_app.view();
     if (state.referencePoint < m_app.work().dump().lastOffset())
         ++state.referencePoint;
+    referencePointMoved();
+}
+
+void CEditDlg::referencePointMoved() {
     m_view.RefreshAfterScroll();
+    // The status bar shows it too, also when a button's key clicked it some time after the
+    // last key event.
+    emit m_view.referencePointChanged(m_app.view().referencePoint);
 }
 
 void CEditDlg::referenceRowToTop() {

@@ -37,6 +37,7 @@ private:
     void moveLeft();
     void moveRight();
     void referenceRowToTop();
+    void referencePointMoved();
 
     CTormelApp& m_app;
     CTormelView& m_view;

@@ -63,7 +63,8 @@ MarkerRecord record(Offset start, Offset end, const QString& remark = {}, ColorR
     r.end = end;
     r.color = color;
     r.colorIndex = colorIndex;
-    const std::string sjis(fittingRemark(remarkFromUtf8(remark.toStdString())));
+    std::string sjis = remarkFromUserText(remark.toStdString()).bytes;
+    sjis.resize(remarkCut(sjis).kept);
     std::memcpy(r.remark.data(), sjis.data(), sjis.size());
     return r;
 }

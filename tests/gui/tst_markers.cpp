@@ -460,6 +460,25 @@ private slots:
         QVERIFY(!actionOf(dialog.contextMenu(), CMarkMentDlg::WriteChecked)->isEnabled());
     }
 
+    void propertyDialogAsksBeforeCharactersBecomeQuestionMarks() {
+        Program p;
+        p.addMarkers({{0, 3}});
+        CPropertyDlg dialog(p.editing(), 0);
+        // No: nothing is stored, the text stays to be edited, and typing on is not asked again.
+        p.ui.answer(No);
+        dialog.remarkEdit()->setPlainText(QStringLiteral("한국어😀€"));
+        QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::AskReplaceUnheld});
+        dialog.remarkEdit()->moveCursor(QTextCursor::End);
+        QTest::keyClick(dialog.remarkEdit(), Qt::Key_X);
+        QCOMPARE(p.ui.shown().size(), 1u);
+        QCOMPARE(remarkOf(p.markers(), 0), std::string());
+        QCOMPARE(dialog.remarkEdit()->toPlainText(), QStringLiteral("한국어😀€x"));
+        // A new such character is asked about; Yes: the edit shows the "?" that are stored.
+        dialog.remarkEdit()->setPlainText(QStringLiteral("a가b😀"));
+        QCOMPARE(remarkOf(p.markers(), 0), std::string("a?b?"));
+        QCOMPARE(dialog.remarkEdit()->toPlainText(), QStringLiteral("a?b?"));
+    }
+
     void bulkEditorTextAndSave() {
         Program p;
         for (int i = 0; i < 12; ++i)
@@ -490,6 +509,26 @@ private slots:
         QCOMPARE(remarkOf(p.markers(), 6), std::string(238, 'y'));
         QCOMPARE(remarkOf(p.markers(), 2), std::string(239, 'z'));
         QCOMPARE(remarkOf(p.markers(), 3), std::string());
+    }
+
+    void bulkEditorAsksBeforeALineLosesCharactersOrItsTail() {
+        Program p;
+        for (int i = 0; i < 3; ++i)
+            p.markers().append(i * 4, i * 4 + 1, 0);
+        CBatchDlg dialog(p.editing());
+        dialog.editor()->setPlainText(QStringLiteral("[0001]\n[0002]a한\n[0003]") +
+                                      QString(250, 'y') + "\n");
+        // Declined: nothing stored, the first line named selected for editing.
+        p.ui.answer(Yes).answer(No);
+        dialog.save();
+        QCOMPARE(p.ui.shownIds(), (std::vector<int>{msg::AskReplaceUnheld, msg::AskCutRemark}));
+        QVERIFY(!p.modified());
+        QCOMPARE(dialog.editor()->textCursor().selectedText(),
+                 QString("[0002]a한") + QChar(0x2029));
+        dialog.save();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(remarkOf(p.markers(), 1), std::string("a?"));
+        QCOMPARE(remarkOf(p.markers(), 2), std::string(238, 'y'));
     }
 
     void bulkEditorStopsAtAWrongTagWithTheLineSelected() {
@@ -631,8 +670,12 @@ private slots:
                  std::string("現在の説明文:あ first\n上書きされますが、よろしいですか"));
         QCOMPARE(remarkOf(p.markers(), 0), std::string("\x82\xA0 first"));
 
-        // Too long for a remark: cut between characters to at most 239 bytes.
+        // Too long for a remark: asked first, then cut between characters to at most 239 bytes.
         QGuiApplication::clipboard()->setText("x" + QString(200, QChar(0x3042)));
+        p.ui.answer(No);
+        p.commands().run(ID_PASTE_REMARK, 2, {});
+        QCOMPARE(p.ui.shown().back().id, msg::AskCutRemark);
+        QCOMPARE(remarkOf(p.markers(), 2), std::string());
         p.commands().run(ID_PASTE_REMARK, 2, {});
         QCOMPARE(p.markers()[2].remarkText().size(), 239u);
         QCOMPARE(p.markers()[2].remarkText().substr(237), std::string("\x82\xA0"));

@@ -5,12 +5,16 @@
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
 #include "frame/mainframe.h"
+#include "frame/mystatusbar.h"
 #include "scriptedui.h"
 #include "search/consoledlg.h"
 #include "search/editdlg.h"
 #include "search/hexbox.h"
 #include "view/tormelview.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -80,6 +84,23 @@ void type(const QDialog& dialog, int id, const QString& text) {
     while (!box->text().isEmpty())
         QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClicks(box, text);
+}
+
+// Keys as the user types them: each to the widget that has the focus at the time.
+void typeKeys(const QString& keys) {
+    for (QChar c : keys)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
+
+QString focusName() {
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+QStringList boxTexts(const QDialog& dialog, int firstId, int count) {
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts << in<HexBox>(dialog, firstId + i)->text();
+    return texts;
 }
 
 } // namespace
@@ -195,9 +216,76 @@ private slots:
         QCOMPARE(p.ui.shownIds().back(), msg::EnterHex);
     }
 
+    void hexBoxesOfARowWorkAsOneFieldOfTwoDigitsEach() {
+        Program p(Bytes{0x41, 0x42, 0x43});
+        CConsoleDlg console(*p.app, *p.frame->view());
+        console.show();
+        QVERIFY(QTest::qWaitForWindowActive(&console));
+        // Two digits, then on to the next box; Backspace at a box's start goes back.
+        in<HexBox>(console, 8000)->setFocus();
+        typeKeys("52494");
+        QCOMPARE(boxTexts(console, 8000, 4), (QStringList{"52", "49", "4", ""}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(focusName(), QString("c8001"));
+
+        // "RIFX" typed over box 7 of twenty full replacement boxes takes two boxes, as seen,
+        // and the one that is no byte stops replace all before anything is written.
+        QGuiApplication::clipboard()->setText(
+            "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13");
+        QTest::keyClick(in<HexBox>(console, 8200), Qt::Key_V, Qt::ControlModifier);
+        in<HexBox>(console, 8206)->setFocus();
+        in<HexBox>(console, 8206)->selectAll();
+        typeKeys("RIFX");
+        QCOMPARE(boxTexts(console, 8205, 4), (QStringList{"05", "RI", "FX", "08"}));
+        click(console, 1007);
+        QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::EnterHex});
+        QCOMPARE(p.onDisk(), (Bytes{0x41, 0x42, 0x43}));
+
+        // Pasted bytes fill the boxes from the box on; what finds no box is named.
+        QGuiApplication::clipboard()->setText("41424344\n4546");
+        QTest::keyClick(in<HexBox>(console, 8009), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(boxTexts(console, 8008, 4), (QStringList{"", "41", "42", "43"}));
+        QVERIFY(p.ui.shown().back().text.starts_with("｢44 45 46｣(3バイト)\nは"));
+        // The same through the context menu, into the offset row, whose label follows.
+        QGuiApplication::clipboard()->setText("01 02");
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* a : menu->actions())
+                if (a->text().startsWith(QLineEdit::tr("&Paste")))
+                    a->trigger();
+            menu->close();
+        });
+        HexBox* offsetBox = in<HexBox>(console, 8100);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                    offsetBox->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(offsetBox, &menuEvent);
+        QCOMPARE(boxTexts(console, 8100, 3), (QStringList{"01", "02", ""}));
+        QCOMPARE(in<QLabel>(console, 1036)->text(), QString("258"));
+    }
+
+    void textThatShiftJisCannotHoldIsNamedOnce() {
+        Program p(Bytes(16, 0));
+        CConsoleDlg console(*p.app, *p.frame->view());
+        // "—" (U+2014) is the JIS dash, 81 5C; Korean and the euro sign are not in Shift-JIS.
+        in<QLineEdit>(console, 326)->setText("A한B€—");
+        QCOMPARE(boxTexts(console, 8000, 5), (QStringList{"41", "42", "81", "5C", ""}));
+        QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::UnheldLeftOut});
+        // Typing on does not say it again; a new such character does.
+        in<QLineEdit>(console, 326)->setText("A한B€—x");
+        QCOMPARE(p.ui.shown().size(), 1u);
+        in<QLineEdit>(console, 326)->setText("A한B€—x😀");
+        QCOMPARE(p.ui.shown().size(), 2u);
+    }
+
     void recentMenuFillsTheBoxes() {
         Program p(Bytes(16, 0));
         p.settings.writeText(section::Recent, "Search1", "414243");
+        // Bytes that are no text show as their digits alone; "&" is no shortcut.
+        p.settings.writeText(section::Recent, "Search2", "EEEE");
+        p.settings.writeText(section::Recent, "Search3", "0D0A");
+        p.settings.writeText(section::Recent, "Search4", "412641");
         CConsoleDlg console(*p.app, *p.frame->view());
         QStringList items;
         QTimer::singleShot(0, [&] {
@@ -209,9 +297,30 @@ private slots:
             menu->close();
         });
         click(console, 314);
-        QCOMPARE(items, QStringList{"414243(ABC)"});
+        QCOMPARE(items, (QStringList{"414243(ABC)", "EEEE", "0D0A", "412641(A&&A)"}));
         QCOMPARE(in<HexBox>(console, 8002)->text(), QString("43"));
         QCOMPARE(in<HexBox>(console, 8003)->text(), QString());
+    }
+
+    void statusBarFollowsTheReferencePointTheDialogsMove() {
+        Bytes bytes(0x100, 0);
+        bytes[0x92] = 0x64;
+        Program p(bytes);
+        auto* status = qobject_cast<CMyStatusBar*>(p.frame->statusBar());
+        QVERIFY(status);
+        {
+            CConsoleDlg console(*p.app, *p.frame->view());
+            type(console, 8000, "64");
+            click(console, 1002);
+            QCOMPARE(p.app->work().searchHit().start, 0x92);
+            // A button's key clicks it a moment later, after the last key event.
+            in<QPushButton>(console, 1003)->animateClick();
+            QTRY_COMPARE(status->paneText(1), QString("10行"));
+            QCOMPARE(status->paneText(2), QString("3列"));
+        }
+        CEditDlg editor(*p.app, *p.frame->view());
+        in<QPushButton>(editor, 1003)->animateClick();
+        QTRY_COMPARE(status->paneText(2), QString("2列"));
     }
 
     void replaceButtonsRewriteTheDumpFile() {
@@ -304,6 +413,17 @@ private slots:
         QCOMPARE(p.app->view().referencePoint, 0x34);
     }
 
+    void editorTakesPastedBytesUpToTheRowsLastByte() {
+        Program p(Bytes(0x25, 0x11));
+        p.app->view().referencePoint = 0x21;
+        CEditDlg editor(*p.app, *p.frame->view());
+        QGuiApplication::clipboard()->setText("01 02 03");
+        QTest::keyClick(in<HexBox>(editor, 4403), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(boxTexts(editor, 4403, 3), (QStringList{"01", "02", ""}));
+        QCOMPARE(p.ui.shown().back().id, msg::PastedBytesLeftOver);
+        QVERIFY(editor.changed());
+    }
+
     void editorWritesTheRowInPlace() {
         Program p(Bytes(0x25, 0x11));
         p.app->view().referencePoint = 0x21;
@@ -331,9 +451,6 @@ private slots:
         type(editor, 4402, "");
         click(editor, 1);
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::EnterHex});
-        QCOMPARE(p.onDisk(), Bytes(0x40, 0x11));
-        type(editor, 4402, "ABC");
-        click(editor, 1);
         QCOMPARE(p.onDisk(), Bytes(0x40, 0x11));
 
         type(editor, 4402, "55");

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "core/markers/markertable.h"
+#include "core/text/textloss.h"
 
 #include <span>
 #include <string>
+#include <vector>
 
 namespace byzel {
+
+class UiPort;
 
 // All remarks as one text for the bulk editor: per marker a line "[0001]remark\r\n" whose
 // 6-byte tag ties the line to its marker number.
@@ -24,5 +28,26 @@ struct BulkStoreResult {
 // text of 240 bytes or more is cut at a character boundary to at most 238 bytes. Lines after
 // the last marker's are ignored.
 BulkStoreResult storeBulkRemarks(MarkerTable& markers, std::span<const std::string> lines);
+
+// What a store keeps of a line's remark: a remark of 240 bytes or more is cut between characters
+// to at most 238 bytes.
+[[nodiscard]] SjisCut bulkRemarkCut(std::string_view remark);
+
+// What a store of the lines would lose, told before anything is stored: for each line whose
+// remark would be stored, its tag and the characters that became "?" in it (unheld, one list
+// per line) or the tail the length limit cuts off. The texts are the leads of the questions;
+// empty when nothing is lost.
+struct BulkLosses {
+    std::string replaced;
+    std::string cut;
+    // The first line named, for the user to edit; -1 when none is.
+    int firstLine = -1;
+};
+[[nodiscard]] BulkLosses bulkRemarkLosses(const MarkerTable& markers,
+                                          std::span<const std::string> lines,
+                                          std::span<const std::vector<std::string>> unheld);
+// Asks whether to store with those losses (30130, then 30132); true when there are none or the
+// user agreed to all of them.
+bool confirmBulkLosses(UiPort& ui, const BulkLosses& losses);
 
 } // namespace byzel

@@ -2,22 +2,10 @@
 
 #include "core/markers/markerrecord.h"
 #include "core/text/sjis.h"
-
-#include <algorithm>
+#include "core/ui/uiport.h"
 
 namespace byzel {
 namespace {
-
-// Byte length of the UTF-8 sequence starting with b (1 for a stray byte).
-std::size_t utf8Length(unsigned char b) {
-    if (b >= 0xF0)
-        return 4;
-    if (b >= 0xE0)
-        return 3;
-    if (b >= 0xC0)
-        return 2;
-    return 1;
-}
 
 std::string withCrLf(std::string_view text) {
     std::string out;
@@ -32,19 +20,8 @@ std::string withCrLf(std::string_view text) {
 
 } // namespace
 
-std::string remarkFromUtf8(std::string_view utf8) {
-    const std::string text = withCrLf(utf8);
-    if (auto whole = utf8ToCp932(text))
-        return *whole;
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n =
-            std::min(utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
-        const auto one = utf8ToCp932(text.substr(i, n));
-        out += one ? *one : std::string("?");
-        i += n;
-    }
-    return out;
+Cp932Conversion remarkFromUserText(std::string_view utf8) {
+    return utf8ToCp932Replacing(withCrLf(utf8), "?");
 }
 
 std::string remarkToUtf8(std::string_view sjis) {
@@ -57,8 +34,17 @@ std::string remarkToUtf8(std::string_view sjis) {
     return out;
 }
 
-std::string_view fittingRemark(std::string_view sjis) {
-    return sjisPrefix(sjis, kMaxRemarkBytes);
+SjisCut remarkCut(std::string_view sjis) {
+    return cutSjis(sjis, kMaxRemarkBytes, kMaxRemarkBytes);
+}
+
+bool confirmRemarkLoss(UiPort& ui, const Cp932Conversion& remark, const SjisCut& cut) {
+    if (!remark.unheld.empty() &&
+        showMessage(ui, msg::AskReplaceUnheld, characterNames(remark.unheld) + "\n",
+                    BoxStyle::YesNo) != Yes)
+        return false;
+    return !cut.cuts() || showMessage(ui, msg::AskCutRemark, cutOffName(remark.bytes, cut) + "\n",
+                                      BoxStyle::YesNo) == Yes;
 }
 
 } // namespace byzel

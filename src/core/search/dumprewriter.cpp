@@ -59,7 +59,11 @@ bool replaceableByRename(const std::string& path) {
 DumpRewriter::DumpRewriter(Work& work, DocumentWorkflow& workflow, UiPort& ui, WorkFolder& folder,
                            PassRunner runner)
     : m_work(work), m_workflow(workflow), m_ui(ui), m_folder(folder),
-      m_runner(stoppedByTermination(std::move(runner))) {}
+      m_runner(stoppedByTermination(std::move(runner))), m_countingRunner(m_runner) {}
+
+void DumpRewriter::setCountingRunner(PassRunner runner) {
+    m_countingRunner = stoppedByTermination(std::move(runner));
+}
 
 bool DumpRewriter::writeOut(int fd, std::span<const std::uint8_t> bytes) {
     return writeAll(fd, bytes.data(), bytes.size());
@@ -94,7 +98,7 @@ bool DumpRewriter::ReplaceCurrentHit(
     RewriteLock lock;
     if (!lockDumpFile(lock))
         return false;
-    std::optional<Source> scratch = openSource(pattern.size());
+    std::optional<Source> scratch = openSource(pattern.size(), m_runner);
     if (!scratch)
         return false;
     const int in = scratch->fd.get();
@@ -155,18 +159,19 @@ bool DumpRewriter::ReplaceCurrentHit(
 
 bool DumpRewriter::ReplaceAllMatches(std::span<const std::uint8_t> pattern,
                                      std::span<const std::uint8_t> replacement) {
-    if (!m_workflow.finishDumpCopy(m_runner))
+    // Until the user has agreed, the work only looks for the occurrences.
+    if (!m_workflow.finishDumpCopy(m_countingRunner))
         return false;
     RewriteLock lock;
     if (!lockDumpFile(lock))
         return false;
-    std::optional<Source> scratch = openSource(pattern.size());
+    std::optional<Source> scratch = openSource(pattern.size(), m_countingRunner);
     if (!scratch)
         return false;
     if (scratch->byRename)
         return replaceAllByRename(*scratch, pattern, replacement);
     ReplaceStreamResult counted;
-    const bool ran = m_runner([&](const ProgressFn& progress) {
+    const bool ran = m_countingRunner([&](const ProgressFn& progress) {
         counted = ReplaceStream(scratch->fd.get(), nullptr, pattern, replacement, scratch->size,
                                 progress, kMaxDumpFileSize);
         return true;
@@ -239,7 +244,7 @@ bool DumpRewriter::replaceAllByRename(Source& source, std::span<const std::uint8
     }
     ReplaceStreamResult result;
     result.status = ReplaceStreamResult::Status::Cancelled;
-    const bool ran = m_runner([&](const ProgressFn& progress) {
+    const bool ran = m_countingRunner([&](const ProgressFn& progress) {
         // The new file is synced before it takes the dump file's place; most of it is on its
         // way to the disk by then.
         EarlyWriteback writeback(newContent.fd());
@@ -391,7 +396,8 @@ void DumpRewriter::tellTooLarge() {
     showMessage(m_ui, msg::TooLarge, m_work.dump().path() + "\n", BoxStyle::Error);
 }
 
-std::optional<DumpRewriter::Source> DumpRewriter::openSource(std::size_t patternLength) {
+std::optional<DumpRewriter::Source> DumpRewriter::openSource(std::size_t patternLength,
+                                                             const PassRunner& runner) {
     Source source;
     const std::string& dumpPath = m_work.dump().path();
     if (replaceableByRename(dumpPath)) {
@@ -427,7 +433,7 @@ std::optional<DumpRewriter::Source> DumpRewriter::openSource(std::size_t pattern
                        : stopped ? Outcome::Cancelled
                                  : Outcome::WriteFailed;
             },
-            copy.get());
+            copy.get(), runner);
         if (copied == Outcome::Cancelled)
             return std::nullopt;
         if (copied != Outcome::Written || !copy.close()) {
@@ -466,7 +472,7 @@ bool DumpRewriter::rewriteByRename(Source& source, const WriteContent& write) {
         showMessage(m_ui, msg::OpenFailed, path + "\n", BoxStyle::Error);
         return false;
     }
-    const Outcome outcome = runWrite(write, newContent.fd());
+    const Outcome outcome = runWrite(write, newContent.fd(), m_runner);
     if (outcome == Outcome::ReadFailed)
         showMessage(m_ui, msg::OpenFailed, source.path + "\n", BoxStyle::Error);
     else if (outcome == Outcome::WriteFailed)
@@ -477,9 +483,10 @@ bool DumpRewriter::rewriteByRename(Source& source, const WriteContent& write) {
     return putInPlace(newContent, onDisk, backup);
 }
 
-DumpRewriter::Outcome DumpRewriter::runWrite(const WriteContent& write, int out) {
+DumpRewriter::Outcome DumpRewriter::runWrite(const WriteContent& write, int out,
+                                             const PassRunner& runner) {
     Outcome outcome = Outcome::Cancelled;
-    const bool ran = m_runner([&](const ProgressFn& progress) {
+    const bool ran = runner([&](const ProgressFn& progress) {
         outcome = write(out, progress);
         return true;
     });
@@ -502,7 +509,7 @@ bool DumpRewriter::rewriteInPlace(Source& scratch, bool liftReadOnly, const Writ
         (void)m_folder.noteRewrite(path, backup.backupPath());
         UniqueFd dump(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
         opened = dump.valid();
-        outcome = opened ? runWrite(write, dump.get()) : Outcome::WriteFailed;
+        outcome = opened ? runWrite(write, dump.get(), m_runner) : Outcome::WriteFailed;
         if (outcome == Outcome::Written && !dump.close()) {
             outcome = Outcome::WriteFailed;
             dump.reset(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
@@ -541,8 +548,9 @@ bool DumpRewriter::backUp(PendingBackup& backup, bool forRewriteInPlace) {
     bool made = false;
     const bool ran = m_runner([&](const ProgressFn&) {
         attempted = true;
-        made = backup.prepare(path, forRewriteInPlace ? PendingBackup::Kind::Copy
-                                                      : PendingBackup::Kind::SecondNameWherePossible);
+        made =
+            backup.prepare(path, forRewriteInPlace ? PendingBackup::Kind::Copy
+                                                   : PendingBackup::Kind::SecondNameWherePossible);
         // A file written in place needs its backup under its name before the first byte.
         if (made && forRewriteInPlace)
             made = backup.commit();

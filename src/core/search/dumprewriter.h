@@ -44,6 +44,9 @@ public:
     // there are. True when the file was rewritten.
     bool ReplaceAllMatches(std::span<const std::uint8_t> pattern,
                            std::span<const std::uint8_t> replacement);
+    // Runs the passes of replace all before the user has agreed to it, which only look for the
+    // occurrences (a display can say so); the runner given at construction runs them otherwise.
+    void setCountingRunner(PassRunner runner);
     // Occurrences the last successful replace all replaced.
     [[nodiscard]] std::int64_t replacedCount() const { return m_replaced; }
     // Overwrites the bytes of a row from offset row * 16 after asking 30035; the file keeps its
@@ -65,7 +68,7 @@ private:
     void tellTooLarge();
     // Opens what the new content is made from: the dump file itself when a new file can take
     // its place, otherwise the scratch copy taken now.
-    std::optional<Source> openSource(std::size_t patternLength);
+    std::optional<Source> openSource(std::size_t patternLength, const PassRunner& runner);
     // Makes the backup, lets write produce the new content and puts it in the dump file's
     // place; should anything fail or the user cancel, the dump file keeps its old content.
     bool rewrite(Source& source, bool liftReadOnly, const WriteContent& write);
@@ -80,7 +83,7 @@ private:
     // Truncates the dump file, lets write fill it and puts the old content back should that
     // not complete.
     bool rewriteInPlace(Source& scratch, bool liftReadOnly, const WriteContent& write);
-    Outcome runWrite(const WriteContent& write, int out);
+    Outcome runWrite(const WriteContent& write, int out, const PassRunner& runner);
     // Makes the backup of the dump file behind the progress dialog, since copying a large file
     // takes a while; a copy (for a rewrite in place) is given its name at once. Tells the user
     // when it cannot be made. False when it was not made or the user stopped it.
@@ -98,6 +101,7 @@ private:
     UiPort& m_ui;
     WorkFolder& m_folder;
     PassRunner m_runner;
+    PassRunner m_countingRunner;
     std::int64_t m_replaced = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "core/search/hexboxrow.h"
 
 #include "core/settings/settings.h"
+#include "core/text/sjis.h"
 #include "core/ui/uiport.h"
 
 #include <algorithm>
@@ -99,7 +100,8 @@ std::vector<std::string> recentPatterns(const SettingsStore& settings, int rowId
 }
 
 std::string recentMenuText(std::string_view entry) {
-    return std::string(entry) + "(" + HexTextToString(upper(std::string(entry))) + ")";
+    const auto text = cp932Text(HexTextToString(upper(std::string(entry))));
+    return text ? std::string(entry) + "(" + *text + ")" : std::string(entry);
 }
 
 std::vector<std::string> entryToBoxes(std::string_view entry, int count) {

@@ -44,7 +44,8 @@ HexRowReading ReadHexBoxRow(std::vector<std::string>& boxes, int firstId, bool e
 // entries in order without duplicates of it, seven in all.
 void UpdateRecentPatterns(SettingsStore& settings, int rowId, std::string_view entry);
 [[nodiscard]] std::vector<std::string> recentPatterns(const SettingsStore& settings, int rowId);
-// What the recent menu shows for an entry: "414243(ABC)".
+// What the recent menu shows for an entry (UTF-8): "414243(ABC)"; the hexadecimal digits alone
+// when the bytes (up to a zero byte) are no text, "EEEE" or "0D0A" say.
 [[nodiscard]] std::string recentMenuText(std::string_view entry);
 // An entry cut into box texts, two digits per box, empty boxes after it.
 [[nodiscard]] std::vector<std::string> entryToBoxes(std::string_view entry, int count);

@@ -2,6 +2,7 @@
 
 #include "core/ui/uiport.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace byzel {
@@ -102,6 +103,31 @@ std::optional<ByteString> parseHexBytes(std::string_view text) {
         i += 2;
     }
     return bytes;
+}
+
+std::optional<ByteString> pastedHexBytes(std::string_view text) {
+    std::string blanks(text);
+    std::ranges::replace_if(
+        blanks, [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    auto bytes = parseHexBytes(blanks);
+    if (!bytes || bytes->empty())
+        return std::nullopt;
+    return bytes;
+}
+
+std::string byteListName(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kNamedBytes = 8;
+    std::string name = "｢";
+    for (std::size_t i = 0; i < bytes.size() && i < kNamedBytes; ++i) {
+        if (i > 0)
+            name += ' ';
+        char pair[4];
+        std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
+        name += pair;
+    }
+    if (bytes.size() > kNamedBytes)
+        name += " …";
+    return name + "｣(" + std::to_string(bytes.size()) + "バイト)";
 }
 
 } // namespace byzel

@@ -37,5 +37,10 @@ bool IsHexDigitText(std::string_view text, UiPort& ui);
 // Bytes written as hexadecimal digit pairs, blanks allowed between bytes ("41 42", "4142");
 // nothing when a digit is missing or anything else stands in the text.
 [[nodiscard]] std::optional<ByteString> parseHexBytes(std::string_view text);
+// Bytes pasted into a hexadecimal box: digit pairs with blanks or line breaks between bytes, at
+// least one byte; nothing for any other text.
+[[nodiscard]] std::optional<ByteString> pastedHexBytes(std::string_view text);
+// Bytes named in a message: "｢53 54 55｣(3バイト)", the first eight of them, then "…".
+[[nodiscard]] std::string byteListName(std::span<const std::uint8_t> bytes);
 
 } // namespace byzel

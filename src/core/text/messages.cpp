@@ -89,6 +89,17 @@ const std::map<int, std::string>& stringTable() {
         // marker file.
         {30120, "開いているダンプファイルには保存できません\n別のファイルを指定してください"},
         {30121, "作業中のマーカファイルには保存できません\n別のファイルを指定してください"},
+        // Our own: asked before a remark is stored with characters that Shift-JIS cannot
+        // hold, which the lead names.
+        {30130, "はShift-JISで表せないため、｢?｣に置き換わります\n"
+                "置き換えて保存してよろしいですか"},
+        // Our own: the search or replacement text loses the characters the lead names.
+        {30131, "はShift-JISで表せないため、検索(置換)文字列に入りません"},
+        // Our own: asked before a remark is stored without the tail the lead names.
+        {30132, "は説明の長さの上限(239バイト)を超えるため、切り捨てられます\n"
+                "切り捨てて保存してよろしいですか"},
+        // Our own: hexadecimal bytes pasted into a row of boxes that could not take them all.
+        {30133, "はボックスに入りきらないため、貼り付けていません"},
         // Our own: a number typed into the move dialog lies outside its field's range; the
         // second is followed by that range.
         {30140, "移動量は 1 から 1,000 までの数を指定してください"},

@@ -1,5 +1,6 @@
 #include "core/text/sjis.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -44,6 +45,13 @@ private:
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
+// Length of the UTF-8 character text starts with; 0 when it does not start with one.
+std::size_t utf8CharacterLength(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text.front());
+    const std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    return n <= text.size() && isValidUtf8(text.substr(0, n)) ? n : 0;
+}
+
 } // namespace
 
 std::string cp932ToUtf8(std::string_view bytes) {
@@ -64,6 +72,24 @@ std::string cp932ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::optional<std::string> cp932Text(std::string_view bytes) {
+    Converter conv("UTF-32LE", "CP932");
+    std::string utf32;
+    std::string_view in = bytes;
+    if (bytes.empty() || !conv.valid() || conv.convert(in, utf32) != 0)
+        return std::nullopt;
+    for (std::size_t i = 0; i + 4 <= utf32.size(); i += 4) {
+        char32_t c = 0;
+        for (std::size_t k = 4; k-- > 0;)
+            c = c << 8 | static_cast<unsigned char>(utf32[i + k]);
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        const bool userDefined = c >= 0xE000 && c <= 0xF8FF;
+        if (control || userDefined || c == 0xFFFD)
+            return std::nullopt;
+    }
+    return cp932ToUtf8(bytes);
+}
+
 std::optional<std::string> utf8ToCp932(std::string_view text) {
     Converter conv("CP932", "UTF-8");
     if (!conv.valid())
@@ -72,6 +98,24 @@ std::optional<std::string> utf8ToCp932(std::string_view text) {
     if (conv.convert(text, out) != 0)
         return std::nullopt;
     return out;
+}
+
+Cp932Conversion utf8ToCp932Replacing(std::string_view text, std::string_view substitute) {
+    Cp932Conversion result;
+    Converter conv("CP932", "UTF-8");
+    while (!text.empty()) {
+        if (conv.valid() && conv.convert(text, result.bytes) == 0)
+            break;
+        // What stands at the front has no CP932 form, or is not UTF-8 at all.
+        const std::size_t n = utf8CharacterLength(text);
+        const std::string unheld =
+            n > 0 ? std::string(text.substr(0, n)) : std::string(kReplacement);
+        if (std::ranges::find(result.unheld, unheld) == result.unheld.end())
+            result.unheld.push_back(unheld);
+        result.bytes += substitute;
+        text.remove_prefix(std::max<std::size_t>(n, 1));
+    }
+    return result;
 }
 
 bool isValidUtf8(std::string_view text) {

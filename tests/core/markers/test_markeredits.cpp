@@ -1,6 +1,8 @@
 #include "core/markers/bulkremarks.h"
 #include "core/markers/markernudge.h"
 #include "core/markers/remarktext.h"
+#include "core/text/messages.h"
+#include "scriptedui.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,8 @@
 
 namespace byzel {
 namespace {
+
+using testing::ScriptedUi;
 
 constexpr Offset kLast = 0xFF;
 // "あ" in Shift-JIS.
@@ -124,21 +128,60 @@ TEST(BulkRemarks, OverLongLinesAreCutAtACharacterBoundary) {
     EXPECT_EQ(t[1].remarkText().substr(1, 2), kA);
 }
 
-TEST(RemarkText, WidgetTextAndRemarkConvertBothWays) {
-    EXPECT_EQ(remarkFromUtf8("あ\nb"), kA + "\r\nb");
-    EXPECT_EQ(remarkFromUtf8("a\r\nb"), "a\r\nb");
-    EXPECT_EQ(remarkToUtf8(kA + "\r\nb"), "あ\nb");
-    // Characters Shift-JIS has no code for do not cost the rest of the text.
-    EXPECT_EQ(remarkFromUtf8("a😀b"), "a?b");
+TEST(BulkRemarks, LossesOfTheLinesToBeStoredAreNamedBeforeAnythingIsStored) {
+    MarkerTable t = tableOf({{0, 0}, {2, 2}, {4, 4}, {6, 6}});
+    ASSERT_TRUE(t.setRemark(0, "?"));
+    // Line 1 is unchanged, line 2 got "?" for 한, line 3 is too long, line 4 comes after a wrong
+    // tag and would not be stored at all.
+    const std::vector<std::string> lines{"[0001]?", "[0002]a?", "[0003]" + std::string(250, 'z'),
+                                         "[0005]b?"};
+    const std::vector<std::vector<std::string>> unheld{{"€"}, {"한"}, {}, {"😀"}};
+    const BulkLosses losses = bulkRemarkLosses(t, lines, unheld);
+    EXPECT_EQ(losses.replaced, "[0002] ｢한｣(U+D55C)\n");
+    EXPECT_EQ(losses.cut, "[0003] ｢zzzzzzzzzzzz｣(12バイト)\n");
+    EXPECT_EQ(losses.firstLine, 1);
+
+    ScriptedUi ui;
+    ui.answer(Yes).answer(No);
+    EXPECT_FALSE(confirmBulkLosses(ui, losses));
+    EXPECT_EQ(ui.shownIds(), (std::vector<int>{msg::AskReplaceUnheld, msg::AskCutRemark}));
+    EXPECT_EQ(ui.shown()[0].text, "[0002] ｢한｣(U+D55C)\nはShift-JISで表せないため、｢?｣に"
+                                  "置き換わります\n置き換えて保存してよろしいですか");
+    EXPECT_TRUE(confirmBulkLosses(ui, bulkRemarkLosses(t, {lines.data(), 1}, unheld)));
+    EXPECT_EQ(ui.shown().size(), 2u);
 }
 
-TEST(RemarkText, FittingRemarkCutsBetweenCharacters) {
+TEST(RemarkText, AskedBeforeCharactersBecomeQuestionMarksOrATailIsCut) {
+    const Cp932Conversion typed = remarkFromUserText("a한\n€" + std::string(300, 'x'));
+    const SjisCut cut = remarkCut(typed.bytes);
+    ScriptedUi ui;
+    ui.answer(No).answer(Yes).answer(No).answer(Yes).answer(Yes);
+    EXPECT_FALSE(confirmRemarkLoss(ui, typed, cut));
+    EXPECT_EQ(ui.shown().back().text, "｢한｣(U+D55C) ｢€｣(U+20AC)\nはShift-JISで表せないため、"
+                                      "｢?｣に置き換わります\n置き換えて保存してよろしいですか");
+    EXPECT_FALSE(confirmRemarkLoss(ui, typed, cut));
+    EXPECT_TRUE(ui.shown().back().text.starts_with("｢xxxxxxxxxxxxxxxxxxxx…｣(66バイト)\nは説明の"));
+    EXPECT_TRUE(confirmRemarkLoss(ui, typed, cut));
+    EXPECT_EQ(ui.shown().size(), 5u);
+    EXPECT_TRUE(confirmRemarkLoss(ui, remarkFromUserText("plain")));
+    EXPECT_EQ(ui.shown().size(), 5u);
+}
+
+TEST(RemarkText, WidgetTextAndRemarkConvertBothWays) {
+    EXPECT_EQ(remarkFromUserText("あ\nb").bytes, kA + "\r\nb");
+    EXPECT_EQ(remarkFromUserText("a\r\nb").bytes, "a\r\nb");
+    EXPECT_EQ(remarkToUtf8(kA + "\r\nb"), "あ\nb");
+    // Characters Shift-JIS has no code for do not cost the rest of the text.
+    EXPECT_EQ(remarkFromUserText("a😀b").bytes, "a?b");
+}
+
+TEST(RemarkText, CutBetweenCharactersToWhatARemarkHolds) {
     std::string text = "x";
     for (int i = 0; i < 130; ++i)
         text += kA;
-    EXPECT_EQ(fittingRemark(text).size(), 239u);
-    EXPECT_EQ(fittingRemark(text.substr(1)).size(), 238u);
-    EXPECT_EQ(fittingRemark("short"), "short");
+    EXPECT_EQ(remarkCut(text).kept, 239u);
+    EXPECT_EQ(remarkCut(text.substr(1)).kept, 238u);
+    EXPECT_FALSE(remarkCut("short").cuts());
 }
 
 } // namespace

@@ -182,6 +182,33 @@ TEST_F(DumpRewriterTest, ReplaceAllEdges) {
     EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::PatternLongerThanFile});
 }
 
+TEST_F(DumpRewriterTest, ReplaceAllOnlyCountsUntilTheUserAgrees) {
+    // Which runner ran each pass, and how many messages had been shown by then.
+    std::vector<std::pair<std::string, std::size_t>> passes;
+    const auto recording = [&](std::string name) {
+        return [&passes, this, name](const Pass& pass) {
+            passes.emplace_back(name, ui.shown().size());
+            return runPassHere(pass);
+        };
+    };
+    for (const bool inPlace : {false, true}) {
+        open({1, 2, 1, 2, 7});
+        if (inPlace)
+            giveASecondName();
+        passes.clear();
+        ui.clearRecord();
+        DumpRewriter replacing(work, flow, ui, folder, recording("writing"));
+        replacing.setCountingRunner(recording("counting"));
+        ASSERT_TRUE(replacing.ReplaceAllMatches(Bytes{1, 2}, Bytes{3}));
+        ASSERT_EQ(ui.shownIds(), (std::vector<int>{msg::AskReplaceAll, msg::ReplaceDone}));
+        ASSERT_FALSE(passes.empty());
+        EXPECT_EQ(passes.front().first, "counting") << inPlace;
+        for (const auto& [runner, shownBefore] : passes)
+            EXPECT_EQ(runner, shownBefore == 0 ? "counting" : "writing") << inPlace;
+        EXPECT_EQ(onDisk(), (Bytes{3, 3, 7}));
+    }
+}
+
 TEST_F(DumpRewriterTest, DecliningLeavesTheFileAlone) {
     open({1, 2, 3});
     work.searchHit() = {0, 2};

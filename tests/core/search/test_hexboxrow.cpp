@@ -97,6 +97,10 @@ TEST_F(HexBoxRowTest, RecentListPutsTheNewestFirstWithoutDuplicates) {
 TEST_F(HexBoxRowTest, MenuTextsAndBoxFilling) {
     EXPECT_EQ(recentMenuText("414243"), "414243(ABC)");
     EXPECT_EQ(recentMenuText("410042"), "410042(A)");
+    EXPECT_EQ(recentMenuText("82a0"), "82a0(あ)");
+    // Bytes that are no text show as their digits alone.
+    for (const char* noText : {"EEEE", "0D0A", "00", "4182", "F040"})
+        EXPECT_EQ(recentMenuText(noText), noText);
     EXPECT_EQ(entryToBoxes("4142", 4), (std::vector<std::string>{"41", "42", "", ""}));
     EXPECT_EQ(textToBoxes("ABCDEFGHIJKLMN", kSearchRowBoxes).back(), "4C");
     EXPECT_EQ(textToBoxes("\x82\xa0", 3), (std::vector<std::string>{"82", "A0", ""}));
