@@ -339,7 +339,8 @@ void CInsatuDlg::onFontSizeChosen(int index) {
 }
 
 void CInsatuDlg::onFileOutputToggled(bool on) {
-    m_ok->setText(on ? QStringLiteral("ファイル出力実行(&S)") : QStringLiteral("印刷実行(&S)"));
+    // One mnemonic in both modes, so that the key that printed a moment ago still runs the output.
+    m_ok->setText(on ? QStringLiteral("ファイル出力実行(&W)") : QStringLiteral("印刷実行(&W)"));
     m_ok->setIcon(
         QIcon::fromTheme(on ? QStringLiteral("document-save") : QStringLiteral("document-print")));
     m_dumpOnly->setEnabled(on);

@@ -180,11 +180,12 @@ private slots:
         auto* dumpOnly = f.child<QCheckBox>("dumpOnly");
         auto* ok = f.child<QPushButton>("ok");
         QVERIFY(!dumpOnly->isEnabled());
+        // The button keeps its mnemonic: Alt+W runs the output in either mode.
         file->setChecked(true);
-        QCOMPARE(ok->text(), QStringLiteral("ファイル出力実行(&S)"));
+        QCOMPARE(ok->text(), QStringLiteral("ファイル出力実行(&W)"));
         QVERIFY(dumpOnly->isEnabled());
         file->setChecked(false);
-        QCOMPARE(ok->text(), QStringLiteral("印刷実行(&S)"));
+        QCOMPARE(ok->text(), QStringLiteral("印刷実行(&W)"));
         QVERIFY(!dumpOnly->isEnabled());
     }
 
