@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -87,8 +88,9 @@ void CInsatuDlg::buildControls() {
     m_fontSize = new QComboBox(this);
     for (int size : kPrintFontSizes)
         m_fontSize->addItem(QString::number(size));
+    m_fontName = new QLabel(this);
     auto* fontRow = new QHBoxLayout;
-    fontRow->addWidget(new QLabel(QStringLiteral("ＭＳ　ゴシック"), this));
+    fontRow->addWidget(m_fontName);
     fontRow->addWidget(m_fontSize);
     fontRow->addWidget(new QLabel(QStringLiteral("p"), this));
     fontRow->addStretch();
@@ -155,6 +157,7 @@ void CInsatuDlg::buildControls() {
     layout->addLayout(controls);
 
     // Names for tests and accessibility tools.
+    m_fontName->setObjectName("fontName");
     m_fontSize->setObjectName("fontSize");
     m_top->setObjectName("marginTop");
     m_bottom->setObjectName("marginBottom");
@@ -207,6 +210,13 @@ void CInsatuDlg::loadSettings() {
     m_left->setValue(print.marginLeft);
     m_right->setValue(print.marginRight);
     m_fontSize->setCurrentIndex(fontSizeIndex(s.readInt(section::Settings, "FontSize")));
+    showFontName();
+}
+
+void CInsatuDlg::showFontName() {
+    // The stored face may be one this system lacks and stands another in for: name the one
+    // that prints.
+    m_fontName->setText(QFontInfo(createListingFont(m_app.settings(), fontPoints())).family());
 }
 
 void CInsatuDlg::showPrinterName() {
@@ -335,6 +345,7 @@ void CInsatuDlg::onFontSizeChosen(int index) {
     // The view shares the size: it takes effect there too, even if the dialog is cancelled.
     m_app.settings().writeInt(section::Settings, "FontSize",
                               kPrintFontSizes[static_cast<size_t>(index)]);
+    showFontName();
     redrawPreview();
 }
 

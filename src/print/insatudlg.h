@@ -53,6 +53,7 @@ private:
     void buildControls();
     void loadSettings();
     void showPrinterName();
+    void showFontName();
     void updatePaper();
     void redrawPreview();
     void onOk();
@@ -81,6 +82,7 @@ private:
     QRadioButton* m_landscape = nullptr;
     QLabel* m_paperName = nullptr;
     QLabel* m_paperSize = nullptr;
+    QLabel* m_fontName = nullptr;
     QComboBox* m_fontSize = nullptr;
     QRadioButton* m_all = nullptr;
     QRadioButton* m_currentPage = nullptr;

@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QFontInfo>
+#include <QLabel>
 #include <QPdfDocument>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -138,6 +140,20 @@ private slots:
 
         f.app.printSettings().paperSize = 66;
         QCOMPARE(f.open().paperNameText(), QStringLiteral("その他"));
+    }
+
+    void fontLabelNamesTheFaceThatPrints() {
+        PrintFixture f(0x1000);
+        const auto label = [&f] {
+            const auto* name = f.open().findChild<QLabel*>("fontName");
+            return name ? name->text() : QString();
+        };
+        // The stored Windows face is not installed: the label names the one standing in for it.
+        const QString used = QFontInfo(createListingFont(f.settings)).family();
+        QVERIFY(used != QStringLiteral("ＭＳ ゴシック"));
+        QCOMPARE(label(), used);
+        f.settings.writeText(section::Settings, "FontName", "DejaVu Sans Mono");
+        QCOMPARE(label(), QStringLiteral("DejaVu Sans Mono"));
     }
 
     void previewShowsTheSheetWithItsMarkers() {
