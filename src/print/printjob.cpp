@@ -30,6 +30,12 @@ int toUnits(double points) {
     return static_cast<int>(std::ceil(points * kPageUnitsPerInch / 72.0));
 }
 
+QPageLayout edgelessLayout(const QPageSize& size, QPageLayout::Orientation orientation) {
+    QPageLayout layout(size, orientation, QMarginsF(), QPageLayout::Point, QMarginsF());
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
+}
+
 } // namespace
 
 QString printDocumentName() {
@@ -49,6 +55,7 @@ SheetLayout layOutSheet(const QPageLayout& layout, const Margins& margins, const
     const int bottom =
         paper.height() -
         std::max(millimetresToPixels(margins.bottom, kPageUnitsPerInch), toUnits(edge.bottom()));
+    sheet.paper = paper.size();
     sheet.origin = QPoint(left, top);
     sheet.clip = QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
     sheet.font = pageFont(listingFont, fontPoints, kPageUnitsPerInch);
@@ -94,11 +101,12 @@ PrintResult printPages(QPagedPaintDevice& device, const SheetLayout& sheet,
 }
 
 QPageLayout pdfPageLayout(int paperCode, int orientation) {
-    QPageLayout layout(pageSizeOrA4(paperCode),
-                       orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(), QPageLayout::Point, QMarginsF());
-    layout.setMode(QPageLayout::FullPageMode);
-    return layout;
+    return edgelessLayout(pageSizeOrA4(paperCode),
+                          orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+QPageLayout pdfPageLayout(const QPageLayout& printerLayout) {
+    return edgelessLayout(printerLayout.pageSize(), printerLayout.orientation());
 }
 
 PrintResult printToPdf(const std::string& path, const QPageLayout& layout, const Margins& margins,
@@ -115,9 +123,7 @@ PrintResult printToPdf(const std::string& path, const QPageLayout& layout, const
         return {PrintOutcome::Failed, 0, 0};
     }
     // A sheet without unprintable edges: the margins alone place the listing.
-    QPageLayout sheetLayout(layout.pageSize(), layout.orientation(), QMarginsF(),
-                            QPageLayout::Point, QMarginsF());
-    sheetLayout.setMode(QPageLayout::FullPageMode);
+    const QPageLayout sheetLayout = pdfPageLayout(layout);
     const SheetLayout sheet = layOutSheet(sheetLayout, margins, listingFont, fontPoints);
     PrintResult result;
     {

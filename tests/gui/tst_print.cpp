@@ -54,6 +54,18 @@ int pdfPages(const std::string& path) {
     return pdf.pageCount();
 }
 
+// Rows printed on the first page of a PDF that starts at row `top`, told by their addresses.
+int rowsOnFirstPage(const std::string& path, Offset top) {
+    QPdfDocument pdf;
+    if (pdf.load(QString::fromStdString(path)) != QPdfDocument::Error::None)
+        return -1;
+    const QString printed = pdf.getAllText(0).text();
+    int rows = 0;
+    while (printed.contains(QString::asprintf("%07X0", int(top) + rows)))
+        ++rows;
+    return rows;
+}
+
 bool progressDialogShows() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<QProgressDialog*>(w) && w->isVisible())
@@ -256,23 +268,44 @@ private slots:
         QCOMPARE(testing::TempFolder::read(existing).size(), size_t{7});
     }
 
-    void fileOutputWritesAPageOfThePreviewsRowsAndStaysOpen() {
+    void pagePrintedExportedAndPreviewedHoldsTheSameRows() {
         PrintFixture f(0x10000);
-        f.app.view().topRow = 100;
-        const std::string path = f.folder.path("page.txt");
-        f.ui.chooseFile(path).answer(No);
+        f.settings.writeInt(section::Settings, "FontSize", 12);
+        const Offset top = 100;
+        f.app.view().topRow = top;
+        const std::string text = f.folder.path("page.txt");
+        const std::string pdf = f.folder.path("page.pdf");
+        f.ui.chooseFile(text).answer(No).chooseFile(pdf);
         f.open();
         f.child<QRadioButton>("rangePage")->setChecked(true);
         f.child<QCheckBox>("fileOutput")->setChecked(true);
         f.child<QPushButton>("ok")->click();
+        // The file is written and the dialog stays open for the print.
         QCOMPARE(f.ui.shownIds(), std::vector<int>{msg::AskShowSavedFolder});
-        QCOMPARE(f.settings.readText(section::Last, "SaveFile"), path);
-        const auto text = testing::TempFolder::read(path);
-        const auto lines = std::count(text.begin(), text.end(), '\n');
-        QCOMPARE(static_cast<int>(lines), 2 + f.dialog->previewRowsPerPage());
+        QCOMPARE(f.settings.readText(section::Last, "SaveFile"), text);
         QVERIFY(f.dialog->isVisible());
-        f.dialog->reject();
+        f.child<QCheckBox>("fileOutput")->setChecked(false);
+        f.child<QPushButton>("ok")->click();
+        QVERIFY(!f.dialog->isVisible());
         QCOMPARE(f.settings.readInt(section::Last, "PrintRange"), 2);
+
+        const auto exported = testing::TempFolder::read(text);
+        const int exportedRows =
+            static_cast<int>(std::count(exported.begin(), exported.end(), '\n')) - 2;
+        const int printedRows = rowsOnFirstPage(pdf, top);
+        QVERIFY(printedRows > 20);
+        QCOMPARE(exportedRows, printedRows);
+        QCOMPARE(f.dialog->rowsPerPage(), printedRows);
+
+        // The preview shows the page's last row and not the next one (no remarks listed, so
+        // that the colours stand only under the bytes).
+        const Offset last = top + printedRows - 1;
+        f.app.work().markers().append(last * 16, last * 16 + 15, 0xB0B0FF);
+        f.app.work().markers().append((last + 1) * 16, (last + 1) * 16 + 15, 0xFFB0B0);
+        f.app.view().remarkStart = 2;
+        const QImage& preview = f.open().previewImage();
+        QVERIFY(hasColour(preview, QColor(0xFF, 0xB0, 0xB0)));
+        QVERIFY(!hasColour(preview, QColor(0xB0, 0xB0, 0xFF)));
     }
 
     void fontSizeIsKeptAfterCancelAndTheViewIsLaidOutAgain() {
@@ -440,8 +473,7 @@ private slots:
 
         const PrintSettings print = PrintSettings::load(settings);
         const SheetLayout sheet =
-            layOutSheet(pdfPageLayout(print.paperSize, print.orientation),
-                        {print.marginTop, print.marginBottom, print.marginLeft, print.marginRight},
+            layOutSheet(pdfPageLayout(print.paperSize, print.orientation), print.pageMargins(),
                         createListingFont(settings, 9), 9);
         const int rows = totalRowsFor(size);
         QCOMPARE(pdfPages(pdf), (rows + sheet.rowsPerPage - 1) / sheet.rowsPerPage);
@@ -487,6 +519,29 @@ private slots:
         QCOMPARE(errors.text(),
                  "byzel: cannot print " + request.file + ": No such file or directory\n");
         QCOMPARE(pdfPages(pdf), 1);
+    }
+
+    void printPdfCommandPrintsThePageOfThePrintDialog() {
+        // The stored bottom margin is below what the dialog's box takes: both print with the
+        // box's value.
+        testing::TempFolder folder;
+        QSettingsStore settings;
+        settings.writeInt(section::Settings, "FontSize", 12);
+        settings.writeInt(section::Last, "MarginB", 5);
+        const std::string dump = folder.write("dump.bin", countingBytes(0x10000));
+        PrintPdfRequest request;
+        request.outputPath = folder.path("page.pdf");
+        request.file = dump;
+        request.range = ExportRange::CurrentPage;
+        request.topRow = 100;
+        QCOMPARE(runPrintPdf(request), 0);
+
+        testing::ScriptedUi ui;
+        CTormelApp app(settings, ui);
+        QVERIFY(app.work().dump().open(dump, ui));
+        CInsatuDlg dialog(app);
+        QVERIFY(dialog.printsToPdf());
+        QCOMPARE(rowsOnFirstPage(request.outputPath, 100), dialog.rowsPerPage());
     }
 
 private:
