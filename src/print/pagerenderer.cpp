@@ -1,13 +1,78 @@
 #include "print/pagerenderer.h"
 
+#include "core/dumplist/dumplist.h"
+#include "core/markers/markertable.h"
+#include "core/text/sjis.h"
 #include "view/dumppainter.h"
 
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace byzel {
+namespace {
+
+// "…" in Shift-JIS.
+constexpr std::string_view kEllipsis = "\x81\x63";
+
+QString fromCp932(std::string_view bytes) {
+    const std::string utf8 = cp932ToUtf8(bytes);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+// The lines of a page that list a remark, with the marker and its remark.
+class RemarkEntries : public DumpListTarget {
+public:
+    struct Entry {
+        int line = 0;
+        int markerIndex = -1;
+        std::string_view remark;
+    };
+
+    explicit RemarkEntries(const MarkerTable& markers) : m_markers(markers) {}
+
+    void headerLines(std::string_view, std::string_view) override {}
+    bool row(const DumpRow& row) override {
+        if (row.hasRemarkEntry())
+            m_entries.push_back(
+                {row.lineIndex, row.markerIndex, m_markers[row.markerIndex].remarkText()});
+        return true;
+    }
+    [[nodiscard]] const std::vector<Entry>& entries() const { return m_entries; }
+
+private:
+    const MarkerTable& m_markers;
+    std::vector<Entry> m_entries;
+};
+
+// The longest start of remark, cut after a whole character, that still fits in `width` with an
+// ellipsis after it; nothing when the ellipsis alone is too wide.
+std::optional<std::string> shortenedRemark(std::string_view remark, const QFontMetricsF& fm,
+                                           double width) {
+    // Lengths of the starts that end after a whole character, within the length any remark
+    // may have once the ellipsis is added.
+    const std::size_t longest = std::min(remark.size(), kMaxRemarkBytes - kEllipsis.size());
+    std::vector<std::size_t> lengths{0};
+    for (std::size_t n = 1; n <= longest; ++n)
+        if (sjisPrefixLength(remark, n) == n)
+            lengths.push_back(n);
+    const auto fits = [&](std::size_t bytes) {
+        return fm.horizontalAdvance(fromCp932(std::string(remark.substr(0, bytes)) +
+                                              std::string(kEllipsis))) <= width;
+    };
+    // Longer starts are never narrower.
+    const auto tooWide = std::partition_point(lengths.begin(), lengths.end(), fits);
+    if (tooWide == lengths.begin())
+        return std::nullopt;
+    return std::string(remark.substr(0, *(tooWide - 1))) + std::string(kEllipsis);
+}
+
+} // namespace
 
 QFont pageFont(const QFont& listingFont, double points, double dotsPerInch) {
     QFont font(listingFont);
@@ -15,11 +80,51 @@ QFont pageFont(const QFont& listingFont, double points, double dotsPerInch) {
     return font;
 }
 
+std::vector<CutRemark> cutRemarks(const QFont& font, const DumpPage& page, QPoint origin,
+                                  const QRect& clip) {
+    std::vector<CutRemark> cuts;
+    if (page.dumpOnly)
+        return cuts;
+    const QFontMetricsF fm(font);
+    const CellMetrics m = listingMetrics(font);
+    const int right = clip.left() + clip.width();
+    // Where the renderer starts the remarks: their own column of the line.
+    const int left = origin.x() + kRemarkTextColumn * m.charWidth;
+    RemarkEntries listed(page.markers);
+    OutputDumpList(page.source, page.markers, page.topRow, page.remarkStart, page.rows, listed,
+                   false);
+    for (const RemarkEntries::Entry& entry : listed.entries()) {
+        if (left + fm.horizontalAdvance(fromCp932(entry.remark)) <= right)
+            continue;
+        CutRemark cut{entry.markerIndex, {}, {}};
+        if (auto shortened = shortenedRemark(entry.remark, fm, right - left)) {
+            cut.remark = std::move(*shortened);
+        } else {
+            const int width =
+                static_cast<int>(std::ceil(fm.horizontalAdvance(fromCp932(kEllipsis))));
+            cut.mark = QRect(right - width, origin.y() + (entry.line + 2) * m.lineHeight, width,
+                             m.lineHeight);
+        }
+        cuts.push_back(std::move(cut));
+    }
+    return cuts;
+}
+
 void drawDumpPage(QPainter& painter, const QFont& font, const DumpPage& page, QPoint origin,
                   const QRect& clip) {
+    // The remarks the page cannot hold whole are listed shortened.
+    const std::vector<CutRemark> cuts = cutRemarks(font, page, origin, clip);
+    std::optional<MarkerTable> shortened;
+    if (!cuts.empty()) {
+        shortened = page.markers;
+        // Never refused: a shortened remark is no longer than any remark may be.
+        for (const CutRemark& cut : cuts)
+            static_cast<void>(shortened->setRemark(cut.markerIndex, cut.remark));
+    }
+
     // No reference point, search hit or value check on paper.
     RenderInput in{.source = page.source,
-                   .markers = page.markers,
+                   .markers = shortened ? *shortened : page.markers,
                    .searchHit = {},
                    .topRow = page.topRow,
                    .visibleRows = page.rows,
@@ -29,16 +134,32 @@ void drawDumpPage(QPainter& painter, const QFont& font, const DumpPage& page, QP
                    .dumpOnly = page.dumpOnly,
                    .metrics = listingMetrics(font)};
 
-    painter.save();
     // The listing ends with the cells of the page's last row; the renderer would colour the
     // cells of one more, which belongs to the next page.
     const int listingBottom =
         origin.y() - kTextOrigin + (page.rows + 2) * in.metrics.lineHeight + in.metrics.descent;
-    painter.setClipRect(
-        clip.intersected(QRect(clip.left(), clip.top(), clip.width(), listingBottom - clip.top())));
+    const QRect listing =
+        clip.intersected(QRect(clip.left(), clip.top(), clip.width(), listingBottom - clip.top()));
+    QRegion shown(listing);
+    for (const CutRemark& cut : cuts)
+        shown -= cut.mark;
+
+    painter.save();
+    painter.setClipRegion(shown);
     // The renderer starts its lines at kTextOrigin.
     painter.translate(origin.x() - kTextOrigin, origin.y() - kTextOrigin);
     RenderDumpList(painter, font, in);
+    painter.restore();
+
+    painter.save();
+    painter.setClipRect(listing);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QString ellipsis = fromCp932(kEllipsis);
+    const int ascent = QFontMetrics(font).ascent();
+    for (const CutRemark& cut : cuts)
+        if (!cut.mark.isEmpty())
+            painter.drawText(cut.mark.left(), cut.mark.top() + ascent, ellipsis);
     painter.restore();
 }
 

@@ -6,6 +6,9 @@
 #include <QFont>
 #include <QRect>
 
+#include <string>
+#include <vector>
+
 class QPainter;
 
 namespace byzel {
@@ -34,8 +37,22 @@ struct DumpPage {
 
 // Draws a page with the view's renderer: the header and rule, then the rows with marker cells,
 // link lines and remark entries, the first character at `origin`. Nothing is drawn outside
-// `clip`, the part of the sheet within the margins.
+// `clip`, the part of the sheet within the margins; a remark that runs past its right edge is
+// cut short, as cutRemarks says.
 void drawDumpPage(QPainter& painter, const QFont& font, const DumpPage& page, QPoint origin,
                   const QRect& clip);
+
+// A remark entry that does not fit within the page's right edge. The page lists the remark cut
+// after a whole character and ended with an ellipsis, so that the reader knows there is more.
+// When the remark column lies beyond the edge, the ellipsis stands at the edge of the line.
+struct CutRemark {
+    int markerIndex = -1;
+    // The remark as the page lists it (Shift-JIS); empty when the column lies beyond the edge.
+    std::string remark;
+    // Where the ellipsis stands at the edge; empty when the remark itself ends in one.
+    QRect mark;
+};
+[[nodiscard]] std::vector<CutRemark> cutRemarks(const QFont& font, const DumpPage& page,
+                                                QPoint origin, const QRect& clip);
 
 } // namespace byzel

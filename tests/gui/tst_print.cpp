@@ -6,8 +6,10 @@
 #include "core/dumpfile/dumpgeometry.h"
 #include "core/markerfile/markerfile.h"
 #include "core/settings/memorysettings.h"
+#include "core/text/sjis.h"
 #include "filesizelimit.h"
 #include "print/insatudlg.h"
+#include "print/pagerenderer.h"
 #include "print/papercodes.h"
 #include "print/printcommand.h"
 #include "print/printjob.h"
@@ -377,6 +379,65 @@ private slots:
         const SheetLayout narrow = layOutSheet(layout, {20, 50, 20, 50}, font, 10);
         QCOMPARE(narrow.clip.right() + 1, layout.fullRectPixels(96).width() - 188);
         QVERIFY(narrow.rowsPerPage < wide.rowsPerPage);
+    }
+
+    void remarksTooLongForThePageEndInAnEllipsis() {
+        PrintFixture f(0x1000);
+        MarkerTable& markers = f.app.work().markers();
+        const std::string shortRemark = *utf8ToCp932("短い説明");
+        const std::string longRemark =
+            *utf8ToCp932("RIFFチャンクのサイズ：ファイルサイズ－8（リトルエンディアン）、末尾まで");
+        for (const std::string& remark : {shortRemark, longRemark}) {
+            const int i = markers.count();
+            markers.append(i * 0x10, i * 0x10 + 3, 0xB0B0FF);
+            QVERIFY(markers.setRemark(i, remark));
+        }
+        const std::string ellipsis = *utf8ToCp932("…");
+        const auto cutsOn = [&](int orientation, int points) {
+            const QFont font = createListingFont(f.settings, points);
+            const SheetLayout sheet = layOutSheet(pdfPageLayout(9, orientation), {}, font, points);
+            const DumpPage page{f.app.work().dump(), markers, 0, sheet.rowsPerPage};
+            auto cuts = cutRemarks(sheet.font, page, sheet.origin, sheet.clip);
+            // Every cut is marked within the page.
+            for (const CutRemark& cut : cuts)
+                if (cut.remark.empty() ? !sheet.clip.contains(cut.mark)
+                                       : !cut.remark.ends_with(ellipsis) || !cut.mark.isEmpty())
+                    cuts.clear();
+            return cuts;
+        };
+        const auto cutAfter = [&](const CutRemark& cut, const std::string& remark) {
+            const auto kept = std::string_view(cut.remark).substr(0, cut.remark.size() - 2);
+            return remark.starts_with(kept) ? int(kept.size()) : -1;
+        };
+        // A4 upright at 12 points: both are cut short, at a whole character of the double-byte
+        // remark.
+        const auto upright = cutsOn(1, 12);
+        QCOMPARE(upright.size(), size_t{2});
+        QVERIFY(cutAfter(upright[0], shortRemark) > 0);
+        QCOMPARE(cutAfter(upright[0], shortRemark) % 2, 0);
+        QVERIFY(cutAfter(upright[1], longRemark) > 0);
+        // Lying, the short one fits whole and more of the long one.
+        const auto lying = cutsOn(2, 12);
+        QCOMPARE(lying.size(), size_t{1});
+        QCOMPARE(lying[0].markerIndex, 1);
+        QVERIFY(cutAfter(lying[0], longRemark) > 40);
+        // At 36 points the remark column lies beyond the edge: the lines end in the mark there.
+        const auto large = cutsOn(1, 36);
+        QCOMPARE(large.size(), size_t{2});
+        QVERIFY(large[0].remark.empty());
+
+        // On paper: the cut is marked, and no more of the remark is in the file.
+        const std::string pdf = f.folder.path("cut.pdf");
+        const PrintResult printed =
+            printToPdf(pdf, pdfPageLayout(9, 1), {}, createListingFont(f.settings, 12), 12,
+                       contentOf(f.app, ExportRange::CurrentPage, 5), f.ui);
+        QCOMPARE(printed.outcome, PrintOutcome::Printed);
+        QPdfDocument document;
+        QCOMPARE(document.load(QString::fromStdString(pdf)), QPdfDocument::Error::None);
+        const QString text = document.getAllText(0).text();
+        QCOMPARE(text.count(u'…'), 2);
+        QVERIFY(!text.contains(QStringLiteral("説明")));
+        QVERIFY(!text.contains(QStringLiteral("末尾まで")));
     }
 
     void cancelledOrFailedPdfLeavesNoFileAndSaysSo() {
