@@ -6,6 +6,7 @@
 #include "core/dumpfile/dumpgeometry.h"
 #include "core/markerfile/markerfile.h"
 #include "core/settings/memorysettings.h"
+#include "core/settings/printsettings.h"
 #include "core/text/sjis.h"
 #include "filesizelimit.h"
 #include "print/insatudlg.h"
@@ -145,12 +146,12 @@ private slots:
         PrintFixture f(0x1000);
         CInsatuDlg& dialog = f.open();
         QCOMPARE(dialog.paperNameText(), QStringLiteral("A4ｼｰﾄ, 210x297mm"));
-        QCOMPARE(dialog.paperSizeText(), QStringLiteral("210 X 297ﾐﾘ"));
-        dialog.setOrientation(2);
         QCOMPARE(dialog.paperSizeText(), QStringLiteral("297 X 210ﾐﾘ"));
+        dialog.setOrientation(1);
+        QCOMPARE(dialog.paperSizeText(), QStringLiteral("210 X 297ﾐﾘ"));
         QVERIFY(f.child<QRadioButton>("rangePage") != nullptr);
         dialog.reject();
-        QCOMPARE(f.settings.readInt(section::Last, "Orientation"), 2);
+        QCOMPARE(f.settings.readInt(section::Last, "Orientation"), 1);
 
         f.app.printSettings().paperSize = 66;
         QCOMPARE(f.open().paperNameText(), QStringLiteral("その他"));
@@ -438,6 +439,25 @@ private slots:
         QCOMPARE(text.count(u'…'), 2);
         QVERIFY(!text.contains(QStringLiteral("説明")));
         QVERIFY(!text.contains(QStringLiteral("末尾まで")));
+    }
+
+    void theDefaultsPrintRemarksOfTwentyCharactersWhole() {
+        // A fresh installation: nothing stored but the dump file's markers.
+        PrintFixture f(0x1000);
+        f.settings.remove(section::Settings, "FontSize");
+        MarkerTable& markers = f.app.work().markers();
+        markers.append(0, 3, 0xB0B0FF);
+        QVERIFY(markers.setRemark(0, *utf8ToCp932("サブチャンクのサイズ（文字列の終端を含む）")));
+        const PrintSettings print = PrintSettings::load(f.settings);
+        const int points = f.settings.readInt(section::Settings, "FontSize");
+        const SheetLayout sheet =
+            layOutSheet(pdfPageLayout(print.paperSize, print.orientation), print.pageMargins(),
+                        createListingFont(f.settings, points), points);
+        const DumpPage page{f.app.work().dump(), markers, 0, sheet.rowsPerPage};
+        QVERIFY(cutRemarks(sheet.font, page, sheet.origin, sheet.clip).empty());
+        // A print setting stored by an earlier version keeps its meaning.
+        f.settings.writeInt(section::Last, "Orientation", 1);
+        QCOMPARE(PrintSettings::load(f.settings).orientation, 1);
     }
 
     void cancelledOrFailedPdfLeavesNoFileAndSaysSo() {

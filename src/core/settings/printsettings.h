@@ -15,7 +15,7 @@ struct PrintSettings {
     int marginLeft = 5;
     int marginRight = 20;
     int paperSize = 9;
-    int orientation = 1;
+    int orientation = 2;
 
     [[nodiscard]] static PrintSettings load(const SettingsStore& settings);
     // The margins as the print dialog's boxes take them: a stored margin outside a box's range
