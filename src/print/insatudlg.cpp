@@ -323,10 +323,9 @@ void CInsatuDlg::redrawPreview() {
         painter.translate(picture.topLeft());
         painter.scale(double(picture.width()) / sheet.paper.width(),
                       double(picture.height()) / sheet.paper.height());
-        drawDumpPage(painter, sheet.font,
-                     {work.dump(), work.markers(), m_app.view().topRow, sheet.rowsPerPage,
-                      m_app.view().remarkStart, work.header().linkLinesOn()},
-                     sheet.origin, sheet.clip);
+        DumpPageRenderer(sheet.font, sheet.origin, sheet.clip)
+            .draw(painter, {work.dump(), work.markers(), m_app.view().topRow, sheet.rowsPerPage,
+                            m_app.view().remarkStart, work.header().linkLinesOn()});
     }
     painter.end();
     m_preview = image;

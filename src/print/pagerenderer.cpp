@@ -17,8 +17,9 @@
 namespace byzel {
 namespace {
 
-// "…" in Shift-JIS.
+// "…" in Shift-JIS and as text.
 constexpr std::string_view kEllipsis = "\x81\x63";
+const QString kEllipsisText(QChar(0x2026));
 
 QString fromCp932(std::string_view bytes) {
     const std::string utf8 = cp932ToUtf8(bytes);
@@ -80,40 +81,50 @@ QFont pageFont(const QFont& listingFont, double points, double dotsPerInch) {
     return font;
 }
 
-std::vector<CutRemark> cutRemarks(const QFont& font, const DumpPage& page, QPoint origin,
-                                  const QRect& clip) {
+DumpPageRenderer::DumpPageRenderer(const QFont& font, QPoint origin, const QRect& clip)
+    : m_font(font), m_origin(origin), m_clip(clip), m_metrics(listingMetrics(font)) {}
+
+const std::optional<std::string>& DumpPageRenderer::listedRemark(int markerIndex,
+                                                                 std::string_view remark) {
+    const auto [it, added] = m_listed.try_emplace(markerIndex);
+    if (!added)
+        return it->second;
+    const QFontMetricsF fm(m_font);
+    // Where the renderer starts the remarks: their own column of the line.
+    const int left = m_origin.x() + kRemarkTextColumn * m_metrics.charWidth;
+    const int right = m_clip.left() + m_clip.width();
+    if (left + fm.horizontalAdvance(fromCp932(remark)) > right)
+        it->second = shortenedRemark(remark, fm, right - left).value_or(std::string());
+    return it->second;
+}
+
+std::vector<CutRemark> DumpPageRenderer::cutRemarks(const DumpPage& page) {
     std::vector<CutRemark> cuts;
     if (page.dumpOnly)
         return cuts;
-    const QFontMetricsF fm(font);
-    const CellMetrics m = listingMetrics(font);
-    const int right = clip.left() + clip.width();
-    // Where the renderer starts the remarks: their own column of the line.
-    const int left = origin.x() + kRemarkTextColumn * m.charWidth;
     RemarkEntries listed(page.markers);
     OutputDumpList(page.source, page.markers, page.topRow, page.remarkStart, page.rows, listed,
                    false);
     for (const RemarkEntries::Entry& entry : listed.entries()) {
-        if (left + fm.horizontalAdvance(fromCp932(entry.remark)) <= right)
+        const std::optional<std::string>& shown = listedRemark(entry.markerIndex, entry.remark);
+        if (!shown)
             continue;
-        CutRemark cut{entry.markerIndex, {}, {}};
-        if (auto shortened = shortenedRemark(entry.remark, fm, right - left)) {
-            cut.remark = std::move(*shortened);
-        } else {
+        CutRemark cut{entry.markerIndex, *shown, {}};
+        if (shown->empty()) {
             const int width =
-                static_cast<int>(std::ceil(fm.horizontalAdvance(fromCp932(kEllipsis))));
-            cut.mark = QRect(right - width, origin.y() + (entry.line + 2) * m.lineHeight, width,
-                             m.lineHeight);
+                static_cast<int>(std::ceil(QFontMetricsF(m_font).horizontalAdvance(kEllipsisText)));
+            cut.mark = QRect(m_clip.left() + m_clip.width() - width,
+                             m_origin.y() + (entry.line + 2) * m_metrics.lineHeight, width,
+                             m_metrics.lineHeight);
         }
         cuts.push_back(std::move(cut));
     }
     return cuts;
 }
 
-void drawDumpPage(QPainter& painter, const QFont& font, const DumpPage& page, QPoint origin,
-                  const QRect& clip) {
+void DumpPageRenderer::draw(QPainter& painter, const DumpPage& page) {
     // The remarks the page cannot hold whole are listed shortened.
-    const std::vector<CutRemark> cuts = cutRemarks(font, page, origin, clip);
+    const std::vector<CutRemark> cuts = cutRemarks(page);
     std::optional<MarkerTable> shortened;
     if (!cuts.empty()) {
         shortened = page.markers;
@@ -132,14 +143,14 @@ void drawDumpPage(QPainter& painter, const QFont& font, const DumpPage& page, QP
                    .referencePointShown = false,
                    .linkLines = page.linkLines,
                    .dumpOnly = page.dumpOnly,
-                   .metrics = listingMetrics(font)};
+                   .metrics = m_metrics};
 
     // The listing ends with the cells of the page's last row; the renderer would colour the
     // cells of one more, which belongs to the next page.
     const int listingBottom =
-        origin.y() - kTextOrigin + (page.rows + 2) * in.metrics.lineHeight + in.metrics.descent;
-    const QRect listing =
-        clip.intersected(QRect(clip.left(), clip.top(), clip.width(), listingBottom - clip.top()));
+        m_origin.y() - kTextOrigin + (page.rows + 2) * m_metrics.lineHeight + m_metrics.descent;
+    const QRect listing = m_clip.intersected(
+        QRect(m_clip.left(), m_clip.top(), m_clip.width(), listingBottom - m_clip.top()));
     QRegion shown(listing);
     for (const CutRemark& cut : cuts)
         shown -= cut.mark;
@@ -147,19 +158,18 @@ void drawDumpPage(QPainter& painter, const QFont& font, const DumpPage& page, QP
     painter.save();
     painter.setClipRegion(shown);
     // The renderer starts its lines at kTextOrigin.
-    painter.translate(origin.x() - kTextOrigin, origin.y() - kTextOrigin);
-    RenderDumpList(painter, font, in);
+    painter.translate(m_origin.x() - kTextOrigin, m_origin.y() - kTextOrigin);
+    RenderDumpList(painter, m_font, in);
     painter.restore();
 
     painter.save();
     painter.setClipRect(listing);
-    painter.setFont(font);
+    painter.setFont(m_font);
     painter.setPen(Qt::black);
-    const QString ellipsis = fromCp932(kEllipsis);
-    const int ascent = QFontMetrics(font).ascent();
+    const int ascent = QFontMetrics(m_font).ascent();
     for (const CutRemark& cut : cuts)
         if (!cut.mark.isEmpty())
-            painter.drawText(cut.mark.left(), cut.mark.top() + ascent, ellipsis);
+            painter.drawText(cut.mark.left(), cut.mark.top() + ascent, kEllipsisText);
     painter.restore();
 }
 

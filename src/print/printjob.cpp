@@ -79,14 +79,13 @@ PrintResult printPages(QPagedPaintDevice& device, const SheetLayout& sheet,
     painter.scale(scaleX, scaleY);
 
     result.outcome = PrintOutcome::Printed;
+    DumpPageRenderer renderer(sheet.font, sheet.origin, sheet.clip);
     Offset row = plan.firstRow;
     for (int page = 0; page < plan.pages; ++page) {
         if (page > 0 && !device.newPage())
             break;
-        drawDumpPage(painter, sheet.font,
-                     {content.source, content.markers, row, sheet.rowsPerPage, content.remarkStart,
-                      content.linkLines, content.dumpOnly},
-                     sheet.origin, sheet.clip);
+        renderer.draw(painter, {content.source, content.markers, row, sheet.rowsPerPage,
+                                content.remarkStart, content.linkLines, content.dumpOnly});
         ++result.pages;
         if (progress && !progress(result.pages, plan.pages)) {
             result.outcome = PrintOutcome::Cancelled;

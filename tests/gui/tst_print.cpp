@@ -398,7 +398,7 @@ private slots:
             const QFont font = createListingFont(f.settings, points);
             const SheetLayout sheet = layOutSheet(pdfPageLayout(9, orientation), {}, font, points);
             const DumpPage page{f.app.work().dump(), markers, 0, sheet.rowsPerPage};
-            auto cuts = cutRemarks(sheet.font, page, sheet.origin, sheet.clip);
+            auto cuts = DumpPageRenderer(sheet.font, sheet.origin, sheet.clip).cutRemarks(page);
             // Every cut is marked within the page.
             for (const CutRemark& cut : cuts)
                 if (cut.remark.empty() ? !sheet.clip.contains(cut.mark)
@@ -454,7 +454,7 @@ private slots:
             layOutSheet(pdfPageLayout(print.paperSize, print.orientation), print.pageMargins(),
                         createListingFont(f.settings, points), points);
         const DumpPage page{f.app.work().dump(), markers, 0, sheet.rowsPerPage};
-        QVERIFY(cutRemarks(sheet.font, page, sheet.origin, sheet.clip).empty());
+        QVERIFY(DumpPageRenderer(sheet.font, sheet.origin, sheet.clip).cutRemarks(page).empty());
         // A print setting stored by an earlier version keeps its meaning.
         f.settings.writeInt(section::Last, "Orientation", 1);
         QCOMPARE(PrintSettings::load(f.settings).orientation, 1);
