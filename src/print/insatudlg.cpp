@@ -11,11 +11,11 @@
 #include "print/printpreviewarea.h"
 #include "print/printprogress.h"
 #include "tools/showfolder.h"
-#include "view/dumppainter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -87,8 +87,9 @@ void CInsatuDlg::buildControls() {
     m_fontSize = new QComboBox(this);
     for (int size : kPrintFontSizes)
         m_fontSize->addItem(QString::number(size));
+    m_fontName = new QLabel(this);
     auto* fontRow = new QHBoxLayout;
-    fontRow->addWidget(new QLabel(QStringLiteral("ＭＳ　ゴシック"), this));
+    fontRow->addWidget(m_fontName);
     fontRow->addWidget(m_fontSize);
     fontRow->addWidget(new QLabel(QStringLiteral("p"), this));
     fontRow->addStretch();
@@ -155,6 +156,7 @@ void CInsatuDlg::buildControls() {
     layout->addLayout(controls);
 
     // Names for tests and accessibility tools.
+    m_fontName->setObjectName("fontName");
     m_fontSize->setObjectName("fontSize");
     m_top->setObjectName("marginTop");
     m_bottom->setObjectName("marginBottom");
@@ -202,11 +204,19 @@ void CInsatuDlg::loadSettings() {
         break;
     }
     m_pageCount->setValue(s.readInt(section::Last, "PageCnt"));
-    m_top->setValue(print.marginTop);
-    m_bottom->setValue(print.marginBottom);
-    m_left->setValue(print.marginLeft);
-    m_right->setValue(print.marginRight);
+    const Margins stored = print.pageMargins();
+    m_top->setValue(stored.top);
+    m_bottom->setValue(stored.bottom);
+    m_left->setValue(stored.left);
+    m_right->setValue(stored.right);
     m_fontSize->setCurrentIndex(fontSizeIndex(s.readInt(section::Settings, "FontSize")));
+    showFontName();
+}
+
+void CInsatuDlg::showFontName() {
+    // The stored face may be one this system lacks and stands another in for: name the one
+    // that prints.
+    m_fontName->setText(QFontInfo(createListingFont(m_app.settings(), fontPoints())).family());
 }
 
 void CInsatuDlg::showPrinterName() {
@@ -247,6 +257,16 @@ PrintContent CInsatuDlg::content() const {
             .pageCount = m_pageCount->value()};
 }
 
+SheetLayout CInsatuDlg::sheet() const {
+    const QPageLayout printer = m_printer->pageLayout();
+    return layOutSheet(printsToPdf() ? pdfPageLayout(printer) : printer, margins(),
+                       createListingFont(m_app.settings(), fontPoints()), fontPoints());
+}
+
+int CInsatuDlg::rowsPerPage() const {
+    return sheet().rowsPerPage;
+}
+
 QSize CInsatuDlg::paperMillimetres() const {
     const int dpi = m_printer->resolution();
     const QRect paper = m_printer->pageLayout().fullRectPixels(dpi);
@@ -279,7 +299,6 @@ void CInsatuDlg::setOrientation(int orientation) {
 void CInsatuDlg::redrawPreview() {
     if (!m_loaded)
         return;
-    const Margins mm = margins();
     QImage image(m_area->size(), QImage::Format_RGB32);
     if (image.isNull()) {
         showMessage(m_app.ui(), msg::NoMemory);
@@ -287,29 +306,26 @@ void CInsatuDlg::redrawPreview() {
     }
     image.fill(Qt::white);
     const QSize paper = paperMillimetres();
-    const PreviewLayout layout =
-        layOutPreview(image.width(), image.height(), paper.width(), paper.height(),
-                      m_area->logicalDpiX(), m_area->logicalDpiY(), mm);
+    const PageRect page =
+        layOutPreview(image.width(), image.height(), paper.width(), paper.height());
     QPainter painter(&image);
-    const QRect sheet(layout.page.left, layout.page.top, layout.page.width, layout.page.height);
+    const QRect picture(page.left, page.top, page.width, page.height);
     painter.setPen(Qt::black);
     painter.setBrush(QColor(128, 128, 128));
-    painter.drawRect(sheet.translated(5, 5));
+    painter.drawRect(picture.translated(5, 5));
     painter.setBrush(Qt::white);
-    painter.drawRect(sheet);
+    painter.drawRect(picture);
 
-    const QFont font = pageFont(createListingFont(m_app.settings(), fontPoints()),
-                                fontPoints() * layout.scale, m_area->logicalDpiY());
-    const CellMetrics metrics = listingMetrics(font);
-    m_previewRows = rowsPerPage(layout.printable.height, metrics.lineHeight);
     const Work& work = m_app.work();
-    if (work.isOpen()) {
-        const QRect printable(layout.printable.left, layout.printable.top, layout.printable.width,
-                              layout.printable.height);
-        drawDumpPage(painter, font,
-                     {work.dump(), work.markers(), m_app.view().topRow, m_previewRows,
-                      m_app.view().remarkStart, work.header().linkLinesOn()},
-                     printable.topLeft(), printable);
+    const SheetLayout sheet = this->sheet();
+    if (work.isOpen() && !sheet.paper.isEmpty()) {
+        // The page exactly as it prints, shrunk to the picture of the sheet.
+        painter.translate(picture.topLeft());
+        painter.scale(double(picture.width()) / sheet.paper.width(),
+                      double(picture.height()) / sheet.paper.height());
+        DumpPageRenderer(sheet.font, sheet.origin, sheet.clip)
+            .draw(painter, {work.dump(), work.markers(), m_app.view().topRow, sheet.rowsPerPage,
+                            m_app.view().remarkStart, work.header().linkLinesOn()});
     }
     painter.end();
     m_preview = image;
@@ -335,11 +351,13 @@ void CInsatuDlg::onFontSizeChosen(int index) {
     // The view shares the size: it takes effect there too, even if the dialog is cancelled.
     m_app.settings().writeInt(section::Settings, "FontSize",
                               kPrintFontSizes[static_cast<size_t>(index)]);
+    showFontName();
     redrawPreview();
 }
 
 void CInsatuDlg::onFileOutputToggled(bool on) {
-    m_ok->setText(on ? QStringLiteral("ファイル出力実行(&S)") : QStringLiteral("印刷実行(&S)"));
+    // One mnemonic in both modes, so that the key that printed a moment ago still runs the output.
+    m_ok->setText(on ? QStringLiteral("ファイル出力実行(&W)") : QStringLiteral("印刷実行(&W)"));
     m_ok->setIcon(
         QIcon::fromTheme(on ? QStringLiteral("document-save") : QStringLiteral("document-print")));
     m_dumpOnly->setEnabled(on);
@@ -389,10 +407,7 @@ bool CInsatuDlg::printJob() {
     }
     m_printer->setFullPage(true);
     m_printer->setDocName(printDocumentName());
-    const SheetLayout sheet =
-        layOutSheet(m_printer->pageLayout(), margins(),
-                    createListingFont(m_app.settings(), fontPoints()), fontPoints());
-    printPages(*m_printer, sheet, job, step);
+    printPages(*m_printer, sheet(), job, step);
     return true;
 }
 
@@ -420,7 +435,7 @@ bool CInsatuDlg::exportText(const std::string& path) {
     const Work& work = m_app.work();
     const DumpListData listed{work.dump(), work.markers(), m_app.view().remarkStart};
     PrintProgress progress(this, QStringLiteral("ダンプリストを保存しています..."));
-    return ExportDumpListText(path, range(), m_pageCount->value(), m_previewRows,
+    return ExportDumpListText(path, range(), m_pageCount->value(), rowsPerPage(),
                               m_dumpOnly->isChecked(), listed, m_app.view().topRow, m_app.ui(),
                               nullptr, progress.reporter());
 }

@@ -24,6 +24,7 @@ class CTormelApp;
 class MarginBox;
 class PrintPreviewArea;
 struct PrintContent;
+struct SheetLayout;
 
 // The print dialog: printer, paper and orientation, font size, range and margins, with a
 // preview of the page that starts at the view's top row. Prints the range, or with
@@ -37,8 +38,8 @@ public:
     // The printer's paper as the labels show it.
     [[nodiscard]] QString paperNameText() const;
     [[nodiscard]] QString paperSizeText() const;
-    // Rows per page of the last preview; the text export takes its pages from it.
-    [[nodiscard]] int previewRowsPerPage() const { return m_previewRows; }
+    // Rows a page holds as the printer prints it; the preview and the text export hold as many.
+    [[nodiscard]] int rowsPerPage() const;
     [[nodiscard]] ExportRange range() const;
     [[nodiscard]] bool printsToPdf() const;
     // The preview area as last drawn.
@@ -53,6 +54,7 @@ private:
     void buildControls();
     void loadSettings();
     void showPrinterName();
+    void showFontName();
     void updatePaper();
     void redrawPreview();
     void onOk();
@@ -69,6 +71,8 @@ private:
     [[nodiscard]] Margins margins() const;
     [[nodiscard]] int fontPoints() const;
     [[nodiscard]] PrintContent content() const;
+    // The page as the chosen printer or PDF file gets it, with the margins and font size set.
+    [[nodiscard]] SheetLayout sheet() const;
     // Paper width and height in millimetres, as the printer reports its physical page.
     [[nodiscard]] QSize paperMillimetres() const;
 
@@ -81,6 +85,7 @@ private:
     QRadioButton* m_landscape = nullptr;
     QLabel* m_paperName = nullptr;
     QLabel* m_paperSize = nullptr;
+    QLabel* m_fontName = nullptr;
     QComboBox* m_fontSize = nullptr;
     QRadioButton* m_all = nullptr;
     QRadioButton* m_currentPage = nullptr;
@@ -95,7 +100,6 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     QImage m_preview;
-    int m_previewRows = 1;
     // The controls hold the settings: from now on their changes are the user's.
     bool m_loaded = false;
 };

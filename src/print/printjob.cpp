@@ -30,6 +30,12 @@ int toUnits(double points) {
     return static_cast<int>(std::ceil(points * kPageUnitsPerInch / 72.0));
 }
 
+QPageLayout edgelessLayout(const QPageSize& size, QPageLayout::Orientation orientation) {
+    QPageLayout layout(size, orientation, QMarginsF(), QPageLayout::Point, QMarginsF());
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
+}
+
 } // namespace
 
 QString printDocumentName() {
@@ -49,6 +55,7 @@ SheetLayout layOutSheet(const QPageLayout& layout, const Margins& margins, const
     const int bottom =
         paper.height() -
         std::max(millimetresToPixels(margins.bottom, kPageUnitsPerInch), toUnits(edge.bottom()));
+    sheet.paper = paper.size();
     sheet.origin = QPoint(left, top);
     sheet.clip = QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
     sheet.font = pageFont(listingFont, fontPoints, kPageUnitsPerInch);
@@ -72,14 +79,13 @@ PrintResult printPages(QPagedPaintDevice& device, const SheetLayout& sheet,
     painter.scale(scaleX, scaleY);
 
     result.outcome = PrintOutcome::Printed;
+    DumpPageRenderer renderer(sheet.font, sheet.origin, sheet.clip);
     Offset row = plan.firstRow;
     for (int page = 0; page < plan.pages; ++page) {
         if (page > 0 && !device.newPage())
             break;
-        drawDumpPage(painter, sheet.font,
-                     {content.source, content.markers, row, sheet.rowsPerPage, content.remarkStart,
-                      content.linkLines, content.dumpOnly},
-                     sheet.origin, sheet.clip);
+        renderer.draw(painter, {content.source, content.markers, row, sheet.rowsPerPage,
+                                content.remarkStart, content.linkLines, content.dumpOnly});
         ++result.pages;
         if (progress && !progress(result.pages, plan.pages)) {
             result.outcome = PrintOutcome::Cancelled;
@@ -94,11 +100,12 @@ PrintResult printPages(QPagedPaintDevice& device, const SheetLayout& sheet,
 }
 
 QPageLayout pdfPageLayout(int paperCode, int orientation) {
-    QPageLayout layout(pageSizeOrA4(paperCode),
-                       orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(), QPageLayout::Point, QMarginsF());
-    layout.setMode(QPageLayout::FullPageMode);
-    return layout;
+    return edgelessLayout(pageSizeOrA4(paperCode),
+                          orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+QPageLayout pdfPageLayout(const QPageLayout& printerLayout) {
+    return edgelessLayout(printerLayout.pageSize(), printerLayout.orientation());
 }
 
 PrintResult printToPdf(const std::string& path, const QPageLayout& layout, const Margins& margins,
@@ -115,9 +122,7 @@ PrintResult printToPdf(const std::string& path, const QPageLayout& layout, const
         return {PrintOutcome::Failed, 0, 0};
     }
     // A sheet without unprintable edges: the margins alone place the listing.
-    QPageLayout sheetLayout(layout.pageSize(), layout.orientation(), QMarginsF(),
-                            QPageLayout::Point, QMarginsF());
-    sheetLayout.setMode(QPageLayout::FullPageMode);
+    const QPageLayout sheetLayout = pdfPageLayout(layout);
     const SheetLayout sheet = layOutSheet(sheetLayout, margins, listingFont, fontPoints);
     PrintResult result;
     {

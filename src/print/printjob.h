@@ -18,8 +18,12 @@ namespace byzel {
 
 class UiPort;
 
-// Where the listing goes on a sheet, in page units from the sheet's top left corner.
+// Where the listing goes on a sheet, in page units from the sheet's top left corner. The print
+// job prints it, the preview shows it shrunk and the text export takes its rows per page from
+// it, so that a page holds the same rows in all three.
 struct SheetLayout {
+    // The whole sheet.
+    QSize paper;
     QPoint origin;
     // Within the margins and within what the printer can print.
     QRect clip;
@@ -74,6 +78,9 @@ PrintResult printToPdf(const std::string& path, const QPageLayout& layout, const
 // A page layout for a paper code and orientation (1 portrait, 2 landscape) without margins or
 // unprintable edges, as a PDF sheet has them.
 [[nodiscard]] QPageLayout pdfPageLayout(int paperCode, int orientation);
+// The sheet of a PDF file printed with a printer's layout: its paper and orientation, without
+// the printer's unprintable edges.
+[[nodiscard]] QPageLayout pdfPageLayout(const QPageLayout& printerLayout);
 
 // The document name of a print job.
 [[nodiscard]] QString printDocumentName();

@@ -33,7 +33,8 @@ int runPrintPdf(const PrintPdfRequest& request) {
     }
     const Work& work = app.work();
     const PrintSettings& print = app.printSettings();
-    const Margins margins{print.marginTop, print.marginBottom, print.marginLeft, print.marginRight};
+    // The margins of the print dialog, so that a page here is a page there.
+    const Margins margins = print.pageMargins();
     const int points = settings.readInt(section::Settings, "FontSize");
     const QPageLayout layout = pdfPageLayout(print.paperSize, print.orientation);
     const QFont font = createListingFont(settings, points);

@@ -132,8 +132,9 @@ struct Program {
     }
     std::string printed(int pages, bool linkLines = true) {
         const std::string pdf = folder.path("print.pdf");
-        const QFont font = createListingFont(settings, 10);
-        const PrintResult result = printToPdf(pdf, pdfPageLayout(9, 1), {}, font, 10,
+        const QFont font = createListingFont(settings, 8);
+        // Small and with narrow margins: the remarks print whole, not cut short.
+        const PrintResult result = printToPdf(pdf, pdfPageLayout(9, 1), {10, 15, 3, 3}, font, 8,
                                               {.source = app->work().dump(),
                                                .markers = app->work().markers(),
                                                .linkLines = linkLines,

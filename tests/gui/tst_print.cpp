@@ -6,8 +6,11 @@
 #include "core/dumpfile/dumpgeometry.h"
 #include "core/markerfile/markerfile.h"
 #include "core/settings/memorysettings.h"
+#include "core/settings/printsettings.h"
+#include "core/text/sjis.h"
 #include "filesizelimit.h"
 #include "print/insatudlg.h"
+#include "print/pagerenderer.h"
 #include "print/papercodes.h"
 #include "print/printcommand.h"
 #include "print/printjob.h"
@@ -22,6 +25,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QFontInfo>
+#include <QLabel>
 #include <QPdfDocument>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -50,6 +55,18 @@ int pdfPages(const std::string& path) {
     if (pdf.load(QString::fromStdString(path)) != QPdfDocument::Error::None)
         return -1;
     return pdf.pageCount();
+}
+
+// Rows printed on the first page of a PDF that starts at row `top`, told by their addresses.
+int rowsOnFirstPage(const std::string& path, Offset top) {
+    QPdfDocument pdf;
+    if (pdf.load(QString::fromStdString(path)) != QPdfDocument::Error::None)
+        return -1;
+    const QString printed = pdf.getAllText(0).text();
+    int rows = 0;
+    while (printed.contains(QString::asprintf("%07X0", int(top) + rows)))
+        ++rows;
+    return rows;
 }
 
 bool progressDialogShows() {
@@ -129,15 +146,29 @@ private slots:
         PrintFixture f(0x1000);
         CInsatuDlg& dialog = f.open();
         QCOMPARE(dialog.paperNameText(), QStringLiteral("A4ｼｰﾄ, 210x297mm"));
-        QCOMPARE(dialog.paperSizeText(), QStringLiteral("210 X 297ﾐﾘ"));
-        dialog.setOrientation(2);
         QCOMPARE(dialog.paperSizeText(), QStringLiteral("297 X 210ﾐﾘ"));
+        dialog.setOrientation(1);
+        QCOMPARE(dialog.paperSizeText(), QStringLiteral("210 X 297ﾐﾘ"));
         QVERIFY(f.child<QRadioButton>("rangePage") != nullptr);
         dialog.reject();
-        QCOMPARE(f.settings.readInt(section::Last, "Orientation"), 2);
+        QCOMPARE(f.settings.readInt(section::Last, "Orientation"), 1);
 
         f.app.printSettings().paperSize = 66;
         QCOMPARE(f.open().paperNameText(), QStringLiteral("その他"));
+    }
+
+    void fontLabelNamesTheFaceThatPrints() {
+        PrintFixture f(0x1000);
+        const auto label = [&f] {
+            const auto* name = f.open().findChild<QLabel*>("fontName");
+            return name ? name->text() : QString();
+        };
+        // The stored Windows face is not installed: the label names the one standing in for it.
+        const QString used = QFontInfo(createListingFont(f.settings)).family();
+        QVERIFY(used != QStringLiteral("ＭＳ ゴシック"));
+        QCOMPARE(label(), used);
+        f.settings.writeText(section::Settings, "FontName", "DejaVu Sans Mono");
+        QCOMPARE(label(), QStringLiteral("DejaVu Sans Mono"));
     }
 
     void previewShowsTheSheetWithItsMarkers() {
@@ -180,11 +211,12 @@ private slots:
         auto* dumpOnly = f.child<QCheckBox>("dumpOnly");
         auto* ok = f.child<QPushButton>("ok");
         QVERIFY(!dumpOnly->isEnabled());
+        // The button keeps its mnemonic: Alt+W runs the output in either mode.
         file->setChecked(true);
-        QCOMPARE(ok->text(), QStringLiteral("ファイル出力実行(&S)"));
+        QCOMPARE(ok->text(), QStringLiteral("ファイル出力実行(&W)"));
         QVERIFY(dumpOnly->isEnabled());
         file->setChecked(false);
-        QCOMPARE(ok->text(), QStringLiteral("印刷実行(&S)"));
+        QCOMPARE(ok->text(), QStringLiteral("印刷実行(&W)"));
         QVERIFY(!dumpOnly->isEnabled());
     }
 
@@ -239,23 +271,44 @@ private slots:
         QCOMPARE(testing::TempFolder::read(existing).size(), size_t{7});
     }
 
-    void fileOutputWritesAPageOfThePreviewsRowsAndStaysOpen() {
+    void pagePrintedExportedAndPreviewedHoldsTheSameRows() {
         PrintFixture f(0x10000);
-        f.app.view().topRow = 100;
-        const std::string path = f.folder.path("page.txt");
-        f.ui.chooseFile(path).answer(No);
+        f.settings.writeInt(section::Settings, "FontSize", 12);
+        const Offset top = 100;
+        f.app.view().topRow = top;
+        const std::string text = f.folder.path("page.txt");
+        const std::string pdf = f.folder.path("page.pdf");
+        f.ui.chooseFile(text).answer(No).chooseFile(pdf);
         f.open();
         f.child<QRadioButton>("rangePage")->setChecked(true);
         f.child<QCheckBox>("fileOutput")->setChecked(true);
         f.child<QPushButton>("ok")->click();
+        // The file is written and the dialog stays open for the print.
         QCOMPARE(f.ui.shownIds(), std::vector<int>{msg::AskShowSavedFolder});
-        QCOMPARE(f.settings.readText(section::Last, "SaveFile"), path);
-        const auto text = testing::TempFolder::read(path);
-        const auto lines = std::count(text.begin(), text.end(), '\n');
-        QCOMPARE(static_cast<int>(lines), 2 + f.dialog->previewRowsPerPage());
+        QCOMPARE(f.settings.readText(section::Last, "SaveFile"), text);
         QVERIFY(f.dialog->isVisible());
-        f.dialog->reject();
+        f.child<QCheckBox>("fileOutput")->setChecked(false);
+        f.child<QPushButton>("ok")->click();
+        QVERIFY(!f.dialog->isVisible());
         QCOMPARE(f.settings.readInt(section::Last, "PrintRange"), 2);
+
+        const auto exported = testing::TempFolder::read(text);
+        const int exportedRows =
+            static_cast<int>(std::count(exported.begin(), exported.end(), '\n')) - 2;
+        const int printedRows = rowsOnFirstPage(pdf, top);
+        QVERIFY(printedRows > 20);
+        QCOMPARE(exportedRows, printedRows);
+        QCOMPARE(f.dialog->rowsPerPage(), printedRows);
+
+        // The preview shows the page's last row and not the next one (no remarks listed, so
+        // that the colours stand only under the bytes).
+        const Offset last = top + printedRows - 1;
+        f.app.work().markers().append(last * 16, last * 16 + 15, 0xB0B0FF);
+        f.app.work().markers().append((last + 1) * 16, (last + 1) * 16 + 15, 0xFFB0B0);
+        f.app.view().remarkStart = 2;
+        const QImage& preview = f.open().previewImage();
+        QVERIFY(hasColour(preview, QColor(0xFF, 0xB0, 0xB0)));
+        QVERIFY(!hasColour(preview, QColor(0xB0, 0xB0, 0xFF)));
     }
 
     void fontSizeIsKeptAfterCancelAndTheViewIsLaidOutAgain() {
@@ -327,6 +380,84 @@ private slots:
         const SheetLayout narrow = layOutSheet(layout, {20, 50, 20, 50}, font, 10);
         QCOMPARE(narrow.clip.right() + 1, layout.fullRectPixels(96).width() - 188);
         QVERIFY(narrow.rowsPerPage < wide.rowsPerPage);
+    }
+
+    void remarksTooLongForThePageEndInAnEllipsis() {
+        PrintFixture f(0x1000);
+        MarkerTable& markers = f.app.work().markers();
+        const std::string shortRemark = *utf8ToCp932("短い説明");
+        const std::string longRemark =
+            *utf8ToCp932("RIFFチャンクのサイズ：ファイルサイズ－8（リトルエンディアン）、末尾まで");
+        for (const std::string& remark : {shortRemark, longRemark}) {
+            const int i = markers.count();
+            markers.append(i * 0x10, i * 0x10 + 3, 0xB0B0FF);
+            QVERIFY(markers.setRemark(i, remark));
+        }
+        const std::string ellipsis = *utf8ToCp932("…");
+        const auto cutsOn = [&](int orientation, int points) {
+            const QFont font = createListingFont(f.settings, points);
+            const SheetLayout sheet = layOutSheet(pdfPageLayout(9, orientation), {}, font, points);
+            const DumpPage page{f.app.work().dump(), markers, 0, sheet.rowsPerPage};
+            auto cuts = DumpPageRenderer(sheet.font, sheet.origin, sheet.clip).cutRemarks(page);
+            // Every cut is marked within the page.
+            for (const CutRemark& cut : cuts)
+                if (cut.remark.empty() ? !sheet.clip.contains(cut.mark)
+                                       : !cut.remark.ends_with(ellipsis) || !cut.mark.isEmpty())
+                    cuts.clear();
+            return cuts;
+        };
+        const auto cutAfter = [&](const CutRemark& cut, const std::string& remark) {
+            const auto kept = std::string_view(cut.remark).substr(0, cut.remark.size() - 2);
+            return remark.starts_with(kept) ? int(kept.size()) : -1;
+        };
+        // A4 upright at 12 points: both are cut short, at a whole character of the double-byte
+        // remark.
+        const auto upright = cutsOn(1, 12);
+        QCOMPARE(upright.size(), size_t{2});
+        QVERIFY(cutAfter(upright[0], shortRemark) > 0);
+        QCOMPARE(cutAfter(upright[0], shortRemark) % 2, 0);
+        QVERIFY(cutAfter(upright[1], longRemark) > 0);
+        // Lying, the short one fits whole and more of the long one.
+        const auto lying = cutsOn(2, 12);
+        QCOMPARE(lying.size(), size_t{1});
+        QCOMPARE(lying[0].markerIndex, 1);
+        QVERIFY(cutAfter(lying[0], longRemark) > 40);
+        // At 36 points the remark column lies beyond the edge: the lines end in the mark there.
+        const auto large = cutsOn(1, 36);
+        QCOMPARE(large.size(), size_t{2});
+        QVERIFY(large[0].remark.empty());
+
+        // On paper: the cut is marked, and no more of the remark is in the file.
+        const std::string pdf = f.folder.path("cut.pdf");
+        const PrintResult printed =
+            printToPdf(pdf, pdfPageLayout(9, 1), {}, createListingFont(f.settings, 12), 12,
+                       contentOf(f.app, ExportRange::CurrentPage, 5), f.ui);
+        QCOMPARE(printed.outcome, PrintOutcome::Printed);
+        QPdfDocument document;
+        QCOMPARE(document.load(QString::fromStdString(pdf)), QPdfDocument::Error::None);
+        const QString text = document.getAllText(0).text();
+        QCOMPARE(text.count(u'…'), 2);
+        QVERIFY(!text.contains(QStringLiteral("説明")));
+        QVERIFY(!text.contains(QStringLiteral("末尾まで")));
+    }
+
+    void theDefaultsPrintRemarksOfTwentyCharactersWhole() {
+        // A fresh installation: nothing stored but the dump file's markers.
+        PrintFixture f(0x1000);
+        f.settings.remove(section::Settings, "FontSize");
+        MarkerTable& markers = f.app.work().markers();
+        markers.append(0, 3, 0xB0B0FF);
+        QVERIFY(markers.setRemark(0, *utf8ToCp932("サブチャンクのサイズ（文字列の終端を含む）")));
+        const PrintSettings print = PrintSettings::load(f.settings);
+        const int points = f.settings.readInt(section::Settings, "FontSize");
+        const SheetLayout sheet =
+            layOutSheet(pdfPageLayout(print.paperSize, print.orientation), print.pageMargins(),
+                        createListingFont(f.settings, points), points);
+        const DumpPage page{f.app.work().dump(), markers, 0, sheet.rowsPerPage};
+        QVERIFY(DumpPageRenderer(sheet.font, sheet.origin, sheet.clip).cutRemarks(page).empty());
+        // A print setting stored by an earlier version keeps its meaning.
+        f.settings.writeInt(section::Last, "Orientation", 1);
+        QCOMPARE(PrintSettings::load(f.settings).orientation, 1);
     }
 
     void cancelledOrFailedPdfLeavesNoFileAndSaysSo() {
@@ -423,8 +554,7 @@ private slots:
 
         const PrintSettings print = PrintSettings::load(settings);
         const SheetLayout sheet =
-            layOutSheet(pdfPageLayout(print.paperSize, print.orientation),
-                        {print.marginTop, print.marginBottom, print.marginLeft, print.marginRight},
+            layOutSheet(pdfPageLayout(print.paperSize, print.orientation), print.pageMargins(),
                         createListingFont(settings, 9), 9);
         const int rows = totalRowsFor(size);
         QCOMPARE(pdfPages(pdf), (rows + sheet.rowsPerPage - 1) / sheet.rowsPerPage);
@@ -470,6 +600,29 @@ private slots:
         QCOMPARE(errors.text(),
                  "byzel: cannot print " + request.file + ": No such file or directory\n");
         QCOMPARE(pdfPages(pdf), 1);
+    }
+
+    void printPdfCommandPrintsThePageOfThePrintDialog() {
+        // The stored bottom margin is below what the dialog's box takes: both print with the
+        // box's value.
+        testing::TempFolder folder;
+        QSettingsStore settings;
+        settings.writeInt(section::Settings, "FontSize", 12);
+        settings.writeInt(section::Last, "MarginB", 5);
+        const std::string dump = folder.write("dump.bin", countingBytes(0x10000));
+        PrintPdfRequest request;
+        request.outputPath = folder.path("page.pdf");
+        request.file = dump;
+        request.range = ExportRange::CurrentPage;
+        request.topRow = 100;
+        QCOMPARE(runPrintPdf(request), 0);
+
+        testing::ScriptedUi ui;
+        CTormelApp app(settings, ui);
+        QVERIFY(app.work().dump().open(dump, ui));
+        CInsatuDlg dialog(app);
+        QVERIFY(dialog.printsToPdf());
+        QCOMPARE(rowsOnFirstPage(request.outputPath, 100), dialog.rowsPerPage());
     }
 
 private:

@@ -130,15 +130,13 @@ PrintPlan planPages(ExportRange range, int pageCount, int rowsPerPage, Offset to
     return plan;
 }
 
-PreviewLayout layOutPreview(int areaWidth, int areaHeight, int widthMm, int heightMm,
-                            double screenDpiX, double screenDpiY, const Margins& margins) {
-    PreviewLayout out;
-    if (widthMm <= 0 || heightMm <= 0 || screenDpiX <= 0 || screenDpiY <= 0)
-        return out;
+PageRect layOutPreview(int areaWidth, int areaHeight, int widthMm, int heightMm) {
+    PageRect page;
+    if (widthMm <= 0 || heightMm <= 0)
+        return page;
     // Room for the shadow and a border around the sheet.
     constexpr int kBorder = 28;
     constexpr int kOffset = 16;
-    PageRect& page = out.page;
     if (widthMm < heightMm) {
         page.height = areaHeight - kBorder;
         page.width = page.height * widthMm / heightMm;
@@ -150,17 +148,7 @@ PreviewLayout layOutPreview(int areaWidth, int areaHeight, int widthMm, int heig
         page.left = kOffset;
         page.top = (areaHeight - page.height) / 2;
     }
-    out.scale = (page.height / screenDpiY * kMillimetresPerInch) / heightMm;
-    const auto toPixels = [&](int mm, double dpi) {
-        return static_cast<int>(mm * dpi / kMillimetresPerInch * out.scale);
-    };
-    const int top = toPixels(margins.top, screenDpiY);
-    const int bottom = toPixels(margins.bottom, screenDpiY);
-    const int left = toPixels(margins.left, screenDpiX);
-    const int right = toPixels(margins.right, screenDpiX);
-    out.printable = {page.left + left, page.top + top, std::max(0, page.width - left - right),
-                     std::max(0, page.height - top - bottom)};
-    return out;
+    return page;
 }
 
 } // namespace byzel

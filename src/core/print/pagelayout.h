@@ -70,21 +70,13 @@ struct PageRect {
     friend bool operator==(const PageRect&, const PageRect&) = default;
 };
 
-// The preview: a picture of the page fitted into an area of the dialog.
-struct PreviewLayout {
-    PageRect page;      // the sheet, inside the preview area
-    PageRect printable; // the part within the margins, in preview area pixels
-    // Preview pixels per pixel of the screen at its real size: the page is drawn at this
-    // fraction of its printed size.
-    double scale = 0;
-};
 struct Margins {
     int top = 10, bottom = 5, left = 5, right = 20;
 };
-// Lays the page of paper widthMm x heightMm out in an area of areaWidth x areaHeight pixels
-// on a screen of the given resolution.
-[[nodiscard]] PreviewLayout layOutPreview(int areaWidth, int areaHeight, int widthMm, int heightMm,
-                                          double screenDpiX, double screenDpiY,
-                                          const Margins& margins);
+
+// The sheet of paper widthMm x heightMm in the preview, an area of areaWidth x areaHeight
+// pixels, with room for its shadow: as high as the area allows when it stands upright, as wide
+// when it lies.
+[[nodiscard]] PageRect layOutPreview(int areaWidth, int areaHeight, int widthMm, int heightMm);
 
 } // namespace byzel

@@ -23,6 +23,11 @@ PrintSettings PrintSettings::load(const SettingsStore& settings) {
     return p;
 }
 
+Margins PrintSettings::pageMargins() const {
+    return {clampMargin(marginTop, MarginSide::Top), clampMargin(marginBottom, MarginSide::Bottom),
+            clampMargin(marginLeft, MarginSide::Left), clampMargin(marginRight, MarginSide::Right)};
+}
+
 void PrintSettings::saveMargins(SettingsStore& settings) const {
     settings.writeInt(section::Last, "MarginT", marginTop);
     settings.writeInt(section::Last, "MarginB", marginBottom);

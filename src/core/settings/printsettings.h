@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/print/pagelayout.h"
+
 namespace byzel {
 
 class SettingsStore;
@@ -13,9 +15,12 @@ struct PrintSettings {
     int marginLeft = 5;
     int marginRight = 20;
     int paperSize = 9;
-    int orientation = 1;
+    int orientation = 2;
 
     [[nodiscard]] static PrintSettings load(const SettingsStore& settings);
+    // The margins as the print dialog's boxes take them: a stored margin outside a box's range
+    // (the bottom margin's default among them) prints as the nearest the box allows.
+    [[nodiscard]] Margins pageMargins() const;
     // Only the margins are written back; paper and orientation are the print dialog's to keep.
     void saveMargins(SettingsStore& settings) const;
 };

@@ -26,7 +26,9 @@ std::vector<SettingDef> buildTable() {
         {L, "MarginL", T::Integer, 5, ""},
         {L, "MarginR", T::Integer, 20, ""},
         {L, "PaperSize", T::Integer, 9, ""},
-        {L, "Orientation", T::Integer, 1, ""},
+        // Lying: the listing with its remarks is wider than high. On A4 upright the remark
+        // column kept only a few characters at the default font size.
+        {L, "Orientation", T::Integer, 2, ""},
         {L, "PrintRange", T::Integer, 2, ""},
         {L, "PageCnt", T::Integer, 5, ""},
         {L, "SaveFile", T::Text, 0, ""},

@@ -74,22 +74,14 @@ TEST(PlanPages, CurrentAndFollowingPagesStartAtTheTopRow) {
 }
 
 TEST(Preview, PortraitSheetFillsTheHeightAndIsCentred) {
-    const PreviewLayout p = layOutPreview(300, 400, 210, 297, 96, 96, {10, 15, 5, 20});
-    EXPECT_EQ(p.page, (PageRect{18, 16, 263, 372}));
-    // The sheet is 372 pixels for 297 mm, at 96 pixels per inch.
-    EXPECT_NEAR(p.scale, 372 / 96.0 * 25.4 / 297, 1e-9);
-    const auto px = [&](int mm) { return static_cast<int>(mm * 96 / 25.4 * p.scale); };
-    EXPECT_EQ(p.printable.left, 18 + px(5));
-    EXPECT_EQ(p.printable.top, 16 + px(10));
-    EXPECT_EQ(p.printable.width, 263 - px(5) - px(20));
-    EXPECT_EQ(p.printable.height, 372 - px(10) - px(15));
+    EXPECT_EQ(layOutPreview(300, 400, 210, 297), (PageRect{18, 16, 263, 372}));
 }
 
 TEST(Preview, LandscapeSheetFillsTheWidth) {
-    const PreviewLayout p = layOutPreview(400, 300, 297, 210, 96, 96, {10, 15, 5, 20});
-    EXPECT_EQ(p.page.left, 16);
-    EXPECT_EQ(p.page.width, 372);
-    EXPECT_EQ(p.page.height, 372 * 210 / 297);
-    EXPECT_EQ(p.page.top, (300 - p.page.height) / 2);
-    EXPECT_EQ(layOutPreview(400, 300, 0, 0, 96, 96, {}).page, PageRect{});
+    const PageRect p = layOutPreview(400, 300, 297, 210);
+    EXPECT_EQ(p.left, 16);
+    EXPECT_EQ(p.width, 372);
+    EXPECT_EQ(p.height, 372 * 210 / 297);
+    EXPECT_EQ(p.top, (300 - p.height) / 2);
+    EXPECT_EQ(layOutPreview(400, 300, 0, 0), PageRect{});
 }

@@ -63,6 +63,12 @@ TEST(PrintSettings, MarginsEditedByHandStayOnTheSheet) {
     EXPECT_EQ(p.marginLeft, 50);
     EXPECT_EQ(p.marginRight, 50);
     EXPECT_EQ(p.marginBottom, 5) << "the default, below the dialog's range, stays";
+    // Printed, they are what the dialog's boxes make of them.
+    const Margins printed = p.pageMargins();
+    EXPECT_EQ(printed.top, 3);
+    EXPECT_EQ(printed.bottom, 15);
+    EXPECT_EQ(printed.left, 50);
+    EXPECT_EQ(printed.right, 50);
 }
 
 } // namespace
