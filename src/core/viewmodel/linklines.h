@@ -51,6 +51,7 @@ struct LinkLinePage {
     Offset totalRows = 0;
     int remarkStart = 0;
     CellMetrics metrics;
+    // The remark column goes on below the data's last row to the page's end (the screen's).
     bool remarksPastData = false;
 };
 [[nodiscard]] std::vector<PageLinkLine> linkLinesOnPage(const MarkerTable& markers,
