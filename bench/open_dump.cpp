@@ -1,6 +1,7 @@
 // Opens one dump file, waits until its working copy is complete and prints how long that took
 // in nanoseconds, then the disk space the working copy takes in bytes.
 // Usage: open_dump dump-file temporary-folder
+#include "benchsetup.h"
 #include "core/dumpfile/dumpfile.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/ui/consoleui.h"
@@ -20,8 +21,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     byzel::WorkFolder folder(argv[2]);
     byzel::DumpFile dump(folder);
-    const bool opened = dump.open(argv[1], ui) && dump.waitForWorkingCopy({}) &&
-                        dump.settleWorkingCopy() != byzel::CopyOutcome::SourceChanged;
+    const bool opened = bench::openWithWorkingCopy(dump, argv[1], ui);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     if (!opened || dump.readingPath() == argv[1]) {
         std::fprintf(stderr, "no working copy was made\n");

@@ -4,6 +4,7 @@
 // Usage: page_keys dump-file presses
 #include "app/listingfont.h"
 #include "app/tormelapp.h"
+#include "benchsetup.h"
 #include "core/settings/memorysettings.h"
 #include "core/ui/consoleui.h"
 #include "view/tormelview.h"
@@ -54,8 +55,7 @@ int main(int argc, char** argv) {
     byzel::MemorySettingsStore settings;
     byzel::ConsoleUi ui("bench");
     byzel::CTormelApp app(settings, ui);
-    if (!app.work().dump().open(argv[1], ui) || !app.work().dump().waitForWorkingCopy({}) ||
-        app.work().dump().settleWorkingCopy() == byzel::CopyOutcome::SourceChanged)
+    if (!bench::openWithWorkingCopy(app.work().dump(), argv[1], ui))
         return 1;
     layMarkers(app.work().markers(), app.work().dump().lastOffset());
     app.work().header().linkedScrolling = 1;

@@ -4,6 +4,7 @@
 // Usage: print_dump dump-file work-folder
 #include "app/listingfont.h"
 #include "app/tormelapp.h"
+#include "benchsetup.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/sjis.h"
 #include "core/ui/consoleui.h"
@@ -73,9 +74,7 @@ int main(int argc, char** argv) {
     byzel::MemorySettingsStore settings;
     BenchUi ui(folder + "/DumpList.txt");
     byzel::CTormelApp app(settings, ui);
-    // Measured on the complete working copy, as the program reads once it is made.
-    if (!app.work().dump().open(argv[1], ui) || !app.work().dump().waitForWorkingCopy({}) ||
-        app.work().dump().settleWorkingCopy() == byzel::CopyOutcome::SourceChanged)
+    if (!bench::openWithWorkingCopy(app.work().dump(), argv[1], ui))
         return 1;
     layMarkers(app.work().markers(), app.work().dump().lastOffset());
     app.work().header().linkLines = 1;

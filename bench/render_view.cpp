@@ -4,9 +4,10 @@
 // Usage: render_view dump-file frames
 #include "app/listingfont.h"
 #include "app/tormelapp.h"
-#include "core/ui/consoleui.h"
+#include "benchsetup.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/sjis.h"
+#include "core/ui/consoleui.h"
 #include "view/tormelview.h"
 
 #include <QApplication>
@@ -65,9 +66,7 @@ int main(int argc, char** argv) {
     byzel::MemorySettingsStore settings;
     byzel::ConsoleUi ui("bench");
     byzel::CTormelApp app(settings, ui);
-    // Measured on the complete working copy, as the program reads once it is made.
-    if (!app.work().dump().open(argv[1], ui) || !app.work().dump().waitForWorkingCopy({}) ||
-        app.work().dump().settleWorkingCopy() == byzel::CopyOutcome::SourceChanged)
+    if (!bench::openWithWorkingCopy(app.work().dump(), argv[1], ui))
         return 1;
     layMarkers(app.work().markers(), app.work().dump().lastOffset());
 

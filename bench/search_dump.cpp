@@ -2,6 +2,7 @@
 // does, and prints how long the search took in nanoseconds, then the hit (-1 for none) on
 // standard error.
 // Usage: search_dump dump-file temporary-folder pattern-text
+#include "benchsetup.h"
 #include "core/dumpfile/dumpfile.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/search/patternsearch.h"
@@ -19,9 +20,7 @@ int main(int argc, char** argv) {
     byzel::ConsoleUi ui("bench");
     byzel::WorkFolder folder(argv[2]);
     byzel::DumpFile dump(folder);
-    // Measured on the complete working copy, as the program reads once it is made.
-    if (!dump.open(argv[1], ui) || !dump.waitForWorkingCopy({}) ||
-        dump.settleWorkingCopy() == byzel::CopyOutcome::SourceChanged)
+    if (!bench::openWithWorkingCopy(dump, argv[1], ui))
         return 1;
     const std::span pattern(reinterpret_cast<const std::uint8_t*>(argv[3]), std::strlen(argv[3]));
     const auto start = std::chrono::steady_clock::now();

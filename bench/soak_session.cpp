@@ -68,8 +68,9 @@ void layMarkers(byzel::CTormelApp& app, int session) {
         const int index = markers.append(start, std::min(start + 3, last),
                                          byzel::kStandardColors[static_cast<size_t>(i % 8)]);
         (void)markers.setRemark(index,
-                                byzel::remarkFromUtf8("セッション " + std::to_string(session) +
-                                                      " の領域 " + std::to_string(i)));
+                                byzel::remarkFromUserText("セッション " + std::to_string(session) +
+                                                          " の領域 " + std::to_string(i))
+                                    .bytes);
         markers.placeLast();
     }
     app.work().setModified(true);
