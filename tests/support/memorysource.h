@@ -30,6 +30,15 @@ public:
     [[nodiscard]] std::int64_t size() const override {
         return static_cast<std::int64_t>(m_bytes.size());
     }
+    [[nodiscard]] std::span<const std::uint8_t> bytesInMemory(std::int64_t offset,
+                                                              std::int64_t length) const override {
+        if (!m_inMemory || offset < 0 || length < 0 || length > size() - offset)
+            return {};
+        return {m_bytes.data() + offset, static_cast<size_t>(length)};
+    }
+
+    // Lets scans look at the bytes where they lie, as a mapped working copy does.
+    void handOutMemory() { m_inMemory = true; }
 
     // Hands out at most n bytes per read, as a reader with a small window might.
     void limitReads(size_t n) { m_maxRead = n; }
@@ -39,6 +48,7 @@ public:
 private:
     std::vector<std::uint8_t> m_bytes;
     size_t m_maxRead = SIZE_MAX;
+    bool m_inMemory = false;
     mutable size_t m_bytesRead = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "core/search/patternsearch.h"
 
 #include "core/dumpfile/bytesource.h"
+#include "core/dumpfile/scanblocks.h"
 #include "core/search/bytescan.h"
 #include "core/ui/progress.h"
 
@@ -12,9 +13,11 @@
 namespace byzel {
 namespace {
 
-// Work between two looks at the progress: small enough to stop at once when cancelled, large
-// enough that the look costs nothing.
+// Work between two looks at the progress over bytes in memory: small enough to stop at once
+// when cancelled, large enough that the look costs nothing. Bytes that have to be read come in
+// blocks that stay in the processor's cache.
 constexpr std::int64_t kChunk = 4 << 20;
+constexpr auto kReadChunk = static_cast<std::int64_t>(kScanReadBlock);
 
 constexpr std::int64_t kNone = -1;
 
@@ -67,15 +70,16 @@ std::int64_t lastIn(const std::uint8_t* data, std::int64_t candidates,
 // yields the bytes for the candidates first .. first + count - 1.
 template <typename Fetch>
 std::optional<Offset> walk(std::int64_t size, std::span<const std::uint8_t> pattern, Offset start,
-                           SearchDirection direction, const ProgressFn& progress, Fetch fetch) {
+                           SearchDirection direction, const ProgressFn& progress,
+                           std::int64_t chunk, Fetch fetch) {
     const auto n = static_cast<std::int64_t>(pattern.size());
     const std::int64_t lastStart = size - n;
     if (n == 0 || lastStart < 0)
         return std::nullopt;
     if (direction == SearchDirection::Down) {
         for (std::int64_t first = std::max<std::int64_t>(start, 0); first <= lastStart;
-             first += kChunk) {
-            const std::int64_t count = std::min(kChunk, lastStart - first + 1);
+             first += chunk) {
+            const std::int64_t count = std::min(chunk, lastStart - first + 1);
             const std::uint8_t* bytes = fetch(first, count);
             if (!bytes)
                 return std::nullopt;
@@ -87,8 +91,8 @@ std::optional<Offset> walk(std::int64_t size, std::span<const std::uint8_t> patt
         return std::nullopt;
     }
     const std::int64_t top = std::min<std::int64_t>(start, lastStart);
-    for (std::int64_t end = top + 1; end > 0; end -= kChunk) {
-        const std::int64_t first = std::max<std::int64_t>(end - kChunk, 0);
+    for (std::int64_t end = top + 1; end > 0; end -= chunk) {
+        const std::int64_t first = std::max<std::int64_t>(end - chunk, 0);
         const std::uint8_t* bytes = fetch(first, end - first);
         if (!bytes)
             return std::nullopt;
@@ -100,38 +104,25 @@ std::optional<Offset> walk(std::int64_t size, std::span<const std::uint8_t> patt
     return std::nullopt;
 }
 
-// Reads the bytes first .. first + block.size() - 1 into block. A reader may hand out less than
-// asked for; only a read that brings nothing means the data cannot be had.
-bool readBlock(const ByteSource& source, std::int64_t first, std::vector<std::uint8_t>& block) {
-    std::size_t filled = 0;
-    while (filled < block.size()) {
-        const auto got =
-            source.readAt(static_cast<Offset>(first + static_cast<std::int64_t>(filled)),
-                          std::span(block).subspan(filled));
-        if (got <= 0)
-            return false;
-        filled += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<Offset> findPattern(std::span<const std::uint8_t> data,
                                   std::span<const std::uint8_t> pattern, Offset start,
                                   SearchDirection direction, const ProgressFn& progress) {
     return walk(static_cast<std::int64_t>(data.size()), pattern, start, direction, progress,
-                [&](std::int64_t first, std::int64_t) { return data.data() + first; });
+                kChunk, [&](std::int64_t first, std::int64_t) { return data.data() + first; });
 }
 
 std::optional<Offset> findPattern(const ByteSource& source, std::span<const std::uint8_t> pattern,
                                   Offset start, SearchDirection direction,
                                   const ProgressFn& progress) {
-    std::vector<std::uint8_t> block;
-    return walk(source.size(), pattern, start, direction, progress,
+    const bool inMemory = !source.bytesInMemory(0, source.size()).empty();
+    std::vector<std::uint8_t> buffer;
+    return walk(source.size(), pattern, start, direction, progress, inMemory ? kChunk : kReadChunk,
                 [&](std::int64_t first, std::int64_t count) -> const std::uint8_t* {
-                    block.resize(static_cast<std::size_t>(count) + pattern.size() - 1);
-                    return readBlock(source, first, block) ? block.data() : nullptr;
+                    const auto length = static_cast<std::size_t>(count) + pattern.size() - 1;
+                    const auto bytes = scanBytes(source, first, length, buffer);
+                    return bytes.empty() ? nullptr : bytes.data();
                 });
 }
 
@@ -139,13 +130,14 @@ ScanEnd forEachMatch(const ByteSource& source, std::span<const std::uint8_t> pat
                      const std::function<bool(Offset)>& found, const ProgressFn& progress) {
     const auto n = static_cast<std::int64_t>(pattern.size());
     const std::int64_t lastStart = source.size() - n;
-    std::vector<std::uint8_t> block;
+    const std::int64_t chunk = source.bytesInMemory(0, source.size()).empty() ? kReadChunk : kChunk;
+    std::vector<std::uint8_t> buffer;
     // Each block holds the candidate starts first .. first + count - 1 and the bytes a match at
     // the last of them takes.
-    for (std::int64_t first = 0; n > 0 && first <= lastStart; first += kChunk) {
-        const std::int64_t count = std::min(kChunk, lastStart - first + 1);
-        block.resize(static_cast<std::size_t>(count + n - 1));
-        if (!readBlock(source, first, block))
+    for (std::int64_t first = 0; n > 0 && first <= lastStart; first += chunk) {
+        const std::int64_t count = std::min(chunk, lastStart - first + 1);
+        const auto block = scanBytes(source, first, static_cast<std::size_t>(count + n - 1), buffer);
+        if (block.empty())
             return ScanEnd::ReadFailed;
         const std::uint8_t* const end = block.data() + block.size();
         for (const std::uint8_t* hit = findFirst(block, pattern); hit;

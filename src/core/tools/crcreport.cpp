@@ -1,13 +1,11 @@
 #include "core/tools/crcreport.h"
 
-#include "core/dumpfile/bytesource.h"
+#include "core/dumpfile/scanblocks.h"
 #include "core/text/messages.h"
 #include "core/tools/crc32.h"
 #include "core/ui/uiport.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace byzel {
 
@@ -19,23 +17,16 @@ std::optional<std::uint32_t> crcOfRange(const ByteSource& source, Offset first, 
                                         const ProgressFn& progress) {
     if (!crcRangeValid(first, last))
         return std::nullopt;
-    const std::int64_t total = std::int64_t{last} - first + 1;
-    std::vector<std::uint8_t> block(
-        static_cast<std::size_t>(std::min<std::int64_t>(total, kPassBlockSize)));
     std::uint32_t crc = 0;
-    std::int64_t done = 0;
-    while (done < total) {
-        const auto want = static_cast<std::size_t>(
-            std::min<std::int64_t>(total - done, static_cast<std::int64_t>(block.size())));
-        const std::int32_t got =
-            source.readAt(static_cast<Offset>(first + done), std::span(block.data(), want));
-        if (got <= 0)
-            return std::nullopt;
-        crc = Crc32(crc, static_cast<std::size_t>(got), block.data());
-        done += got;
-        if (progress && !progress(done, total))
-            return std::nullopt;
-    }
+    const ScanEnd end = scanBlocks(
+        source, first, std::int64_t{last} + 1,
+        [&](std::span<const std::uint8_t> bytes) {
+            crc = Crc32(crc, bytes.size(), bytes.data());
+            return true;
+        },
+        progress);
+    if (end != ScanEnd::Complete)
+        return std::nullopt;
     return crc;
 }
 

@@ -38,6 +38,10 @@ TEST(CrcReport, RangeIsReadWholeInBlocksAndAcrossShortReads) {
     EXPECT_EQ(crcOfRange(source, 7, 7), Crc32(0, 1, data.data() + 7));
     // Past the end of the data fewer bytes arrive: no value at all.
     EXPECT_EQ(crcOfRange(source, 5, last + 1), std::nullopt);
+    // The same where the bytes lie in memory.
+    source.handOutMemory();
+    EXPECT_EQ(crcOfRange(source, 5, last), Crc32(0, data.size() - 5, data.data() + 5));
+    EXPECT_EQ(crcOfRange(source, 5, last + 1), std::nullopt);
 }
 
 TEST(CrcReport, RefusesRangesThatDoNotRunForward) {
