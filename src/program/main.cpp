@@ -149,7 +149,7 @@ int main(int argc, char* argv[]) {
     byzel::QtUiPort ui;
     byzel::CTormelApp app(settings, ui);
     const byzel::ReclaimedWorkFolders reclaimed =
-        byzel::reclaimStaleWorkFolders(byzel::temporaryRoot());
+        byzel::reclaimStaleWorkFolders();
     byzel::SignalShutdown shutdown(
         app,
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))

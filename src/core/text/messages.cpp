@@ -89,6 +89,8 @@ const std::map<int, std::string>& stringTable() {
         // marker file.
         {30120, "開いているダンプファイルには保存できません\n別のファイルを指定してください"},
         {30121, "作業中のマーカファイルには保存できません\n別のファイルを指定してください"},
+        // Our own: a file rewritten straight from itself changed while it was read.
+        {30170, "読込み中にファイルが変更されたため、ファイルは変更していません"},
 
         // Version history, oldest first.
         {30200, "Ver. 1.00 2010.06.26 新規作成"},

@@ -76,6 +76,7 @@ inline constexpr int InterruptedRewrite = 30114;
 inline constexpr int AskRemoveLeftovers = 30115;
 inline constexpr int DumpFileNotATarget = 30120;
 inline constexpr int MarkerFileNotATarget = 30121;
+inline constexpr int ChangedWhileReplacing = 30170;
 inline constexpr int ManualMissing = 30164;
 inline constexpr int ManualBaseName = 30165;
 inline constexpr int HistoryOldest = 30200;
