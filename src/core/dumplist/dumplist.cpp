@@ -1,11 +1,19 @@
 #include "core/dumplist/dumplist.h"
 
 #include "core/dumpfile/bytesource.h"
+#include "core/tools/pairstarts.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
 
 namespace byzel {
 namespace {
@@ -50,6 +58,64 @@ constexpr auto kTextCells = [] {
     cells[256] |= kEndsColumn;
     return cells;
 }();
+
+// "XX" for every byte value, for the address.
+constexpr auto kHexPairs = [] {
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (int b = 0; b < 256; ++b)
+        pairs[static_cast<size_t>(b)] = {kHexDigits[b >> 4], kHexDigits[b & 0xF]};
+    return pairs;
+}();
+
+// The hexadecimal cells of a full row, "XX " sixteen times, from the byte table.
+void placeHexCells(const std::uint8_t* bytes, char* out) {
+    for (int i = 0; i < kBytesPerRow; ++i, out += 3)
+        std::memcpy(out, kHexCells[bytes[i]].data(), 4);
+}
+
+#if defined(__x86_64__)
+// The same with byte shuffles, which every x86-64 processor of the last fifteen years has: the
+// digits of all 16 bytes at once, then spread into cells of three with the spaces between.
+__attribute__((target("ssse3"))) void placeHexCellsShuffled(const std::uint8_t* bytes,
+                                                            char* out) {
+    const __m128i digits = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A',
+                                         'B', 'C', 'D', 'E', 'F');
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i lows = _mm_shuffle_epi8(digits, _mm_and_si128(v, low));
+    const __m128i highs = _mm_shuffle_epi8(digits, _mm_and_si128(_mm_srli_epi16(v, 4), low));
+    // Digit pairs of bytes 0-7 and of bytes 8-15.
+    const __m128i first = _mm_unpacklo_epi8(highs, lows);
+    const __m128i second = _mm_unpackhi_epi8(highs, lows);
+    // -1 picks nothing: the space is put there after.
+    const __m128i spaces0 = _mm_setr_epi8(0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0);
+    const __m128i spaces1 = _mm_setr_epi8(0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0);
+    const __m128i spaces2 = _mm_setr_epi8(' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ');
+    const __m128i out0 = _mm_shuffle_epi8(
+        first, _mm_setr_epi8(0, 1, -1, 2, 3, -1, 4, 5, -1, 6, 7, -1, 8, 9, -1, 10));
+    const __m128i out1 = _mm_or_si128(
+        _mm_shuffle_epi8(first,
+                         _mm_setr_epi8(11, -1, 12, 13, -1, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1)),
+        _mm_shuffle_epi8(second,
+                         _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 0, 1, -1, 2, 3, -1, 4, 5)));
+    const __m128i out2 = _mm_shuffle_epi8(
+        second, _mm_setr_epi8(-1, 6, 7, -1, 8, 9, -1, 10, 11, -1, 12, 13, -1, 14, 15, -1));
+    auto* cells = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(cells, _mm_or_si128(out0, spaces0));
+    _mm_storeu_si128(cells + 1, _mm_or_si128(out1, spaces1));
+    _mm_storeu_si128(cells + 2, _mm_or_si128(out2, spaces2));
+}
+#endif
+
+using HexCellPlacer = void (*)(const std::uint8_t*, char*);
+
+HexCellPlacer hexCellPlacer() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("ssse3"))
+        return placeHexCellsShuffled;
+#endif
+    return placeHexCells;
+}
 
 constexpr auto kIsLead = [] {
     std::array<std::uint8_t, 256> lead{};
@@ -115,14 +181,19 @@ class RowComposer {
 public:
     void compose(Offset number, std::span<const std::uint8_t> bytes) {
         std::memset(m_line.data(), ' ', m_line.size());
+        // The address is the row number and a 0: eight digits, two at a time.
+        const auto address = static_cast<std::uint32_t>(number) << 4;
         char* out = m_line.data();
-        for (int shift = 24; shift >= 0; shift -= 4)
-            *out++ = kHexDigits[(number >> shift) & 0xF];
-        *out = '0';
+        for (int shift = 24; shift >= 0; shift -= 8, out += 2)
+            std::memcpy(out, kHexPairs[(address >> shift) & 0xFF].data(), 2);
         out = m_line.data() + kHexColumn;
-        for (std::uint8_t b : bytes) {
-            std::memcpy(out, kHexCells[b].data(), 4);
-            out += 3;
+        if (bytes.size() == kBytesPerRow) {
+            m_placeHexCells(bytes.data(), out);
+        } else {
+            for (std::uint8_t b : bytes) {
+                std::memcpy(out, kHexCells[b].data(), 4);
+                out += 3;
+            }
         }
         composeText(bytes);
     }
@@ -143,14 +214,15 @@ private:
             pending = 1;
             m_carried = false;
         }
-        unsigned flags = 0;
-        for (std::uint8_t b : bytes) {
-            const std::uint16_t entry = kTextCells[pending * 256 + b];
-            *text++ = static_cast<char>(entry & 0xFF);
-            *cells++ = static_cast<TextCell>((entry >> 8) & 0x3);
-            flags |= entry;
-            pending = (pending ^ 1) & kIsLead[b];
-        }
+        bool endsAtZero = false;
+#if defined(__SSE2__)
+        if (bytes.size() == kBytesPerRow)
+            pending = placeFullRow(bytes.data(), text, cells, pending, endsAtZero);
+        else
+#endif
+            pending = placeBytes(bytes, text, cells, pending, endsAtZero);
+        text += bytes.size();
+        cells += bytes.size();
         if (pending != 0) {
             if (bytes.size() == kBytesPerRow) {
                 // A lead byte in the last position is shown with its second byte in the next row.
@@ -163,9 +235,65 @@ private:
                 cells[-1] = TextCell::Byte;
             }
         }
-        if ((flags & kEndsColumn) != 0)
+        if (endsAtZero)
             endAtZero();
     }
+
+    // Places the bytes' characters and cells one byte after the other; what is pending after
+    // the last one.
+    static unsigned placeBytes(std::span<const std::uint8_t> bytes, char* text, TextCell* cells,
+                               unsigned pending, bool& endsAtZero) {
+        unsigned flags = 0;
+        for (std::uint8_t b : bytes) {
+            const std::uint16_t entry = kTextCells[pending * 256 + b];
+            *text++ = static_cast<char>(entry & 0xFF);
+            *cells++ = static_cast<TextCell>((entry >> 8) & 0x3);
+            flags |= entry;
+            pending = (pending ^ 1) & kIsLead[b];
+        }
+        endsAtZero = (flags & kEndsColumn) != 0;
+        return pending;
+    }
+
+#if defined(__SSE2__)
+    // The same for the 16 bytes of a full row at once, with no walk from byte to byte: which
+    // bytes are second bytes follows from where the lead bytes stand (secondBytesOf64).
+    static unsigned placeFullRow(const std::uint8_t* bytes, char* text, TextCell* cells,
+                                 unsigned pending, bool& endsAtZero) {
+        const auto splat = [](int b) { return _mm_set1_epi8(static_cast<char>(b)); };
+        // b - from wraps around below, so one unsigned comparison tests a range.
+        const auto within = [&](__m128i v, int from, int to) {
+            const __m128i shifted = _mm_sub_epi8(v, splat(from));
+            return _mm_cmpeq_epi8(_mm_min_epu8(shifted, splat(to - from)), shifted);
+        };
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const __m128i lead = _mm_or_si128(within(v, 0x81, 0x9F), within(v, 0xE0, 0xEE));
+        const auto leads = static_cast<std::uint64_t>(_mm_movemask_epi8(lead));
+        std::uint64_t trailing = pending;
+        const std::uint64_t seconds = secondBytesOf64(leads, trailing) & 0xFFFF;
+        // The 16 bits back to 16 byte masks.
+        const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64,
+                                           -128);
+        const __m128i spread = _mm_unpacklo_epi64(splat(static_cast<int>(seconds & 0xFF)),
+                                                  splat(static_cast<int>(seconds >> 8)));
+        const __m128i second = _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits);
+        const __m128i first = _mm_andnot_si128(second, lead);
+        // Bytes whose low seven bits are below 0x20 show as spaces, unless a pair places them.
+        const __m128i control = _mm_cmplt_epi8(_mm_and_si128(v, splat(0x7F)), splat(0x20));
+        const __m128i blank = _mm_andnot_si128(_mm_or_si128(second, lead), control);
+        const __m128i shown = _mm_or_si128(_mm_andnot_si128(blank, v), _mm_and_si128(blank, splat(' ')));
+        const __m128i byte = _mm_andnot_si128(_mm_or_si128(blank, lead), splat(1));
+        const __m128i kinds = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(second, splat(static_cast<int>(TextCell::PairSecond))),
+                         _mm_and_si128(first, splat(static_cast<int>(TextCell::PairFirst)))),
+            _mm_andnot_si128(second, byte));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text), shown);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), kinds);
+        endsAtZero =
+            _mm_movemask_epi8(_mm_and_si128(second, _mm_cmpeq_epi8(v, _mm_setzero_si128()))) != 0;
+        return static_cast<unsigned>(((leads & ~seconds) >> 15) & 1);
+    }
+#endif
 
     // A zero placed as a second byte ends the column: its lead byte stands alone and nothing
     // from the zero's cell on is shown.
@@ -180,6 +308,7 @@ private:
                   TextCell::Blank);
     }
 
+    HexCellPlacer m_placeHexCells = hexCellPlacer();
     std::array<char, kRowLineLength> m_line{};
     std::array<TextCell, kMaxTextCells> m_cells{};
     bool m_carried = false;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
+
 namespace byzel {
 namespace {
 
@@ -116,6 +119,90 @@ TEST(DumpList, ListingReadsOnlyItsRows) {
     // A reader that hands out little at a time still delivers every row.
     source.limitReads(100);
     EXPECT_EQ(list(source, 0, 5000).lines.size(), 0x10000u / 16 + 1);
+}
+
+// The text column of every row as plainly as it can be written, byte after byte: a lead byte
+// (0x81-0x9F, 0xE0-0xEE) and the byte after it, whatever that is, are a pair; a pair whose lead
+// byte ends a row is shown in the next; a zero placed as second byte ends its row's column, its
+// lead byte standing alone; other bytes whose low seven bits are below 0x20 are blanks; a lead
+// byte that ends the data stands alone.
+std::vector<std::pair<std::string, Cells>> plainColumns(const std::vector<std::uint8_t>& data) {
+    const auto isLead = [](int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEE); };
+    std::vector<std::pair<std::string, Cells>> rows;
+    std::optional<std::uint8_t> carried;
+    for (std::size_t first = 0;; first += 16) {
+        std::string text(kMaxTextCells, ' ');
+        Cells cells(kMaxTextCells, B);
+        std::size_t cell = 0;
+        bool second = false;
+        if (carried) {
+            text[cell] = static_cast<char>(*carried);
+            cells[cell++] = F;
+            second = true;
+            carried.reset();
+        }
+        const std::size_t n = std::min<std::size_t>(16, data.size() - first);
+        std::optional<std::size_t> zero;
+        for (std::size_t i = 0; i < n; ++i, ++cell) {
+            const std::uint8_t b = data[first + i];
+            if (second) {
+                text[cell] = static_cast<char>(b);
+                cells[cell] = S;
+                second = false;
+                if (b == 0 && !zero)
+                    zero = cell;
+            } else if (isLead(b)) {
+                text[cell] = static_cast<char>(b);
+                cells[cell] = F;
+                second = true;
+            } else if ((b & 0x7F) >= 0x20) {
+                text[cell] = static_cast<char>(b);
+                cells[cell] = Y;
+            }
+        }
+        if (second && n == 16) {
+            carried = data[first + 15];
+            text[cell - 1] = ' ';
+            cells[cell - 1] = B;
+        } else if (second) {
+            cells[cell - 1] = Y;
+        }
+        if (zero) {
+            cells[*zero - 1] = Y;
+            std::fill(text.begin() + static_cast<std::ptrdiff_t>(*zero), text.end(), ' ');
+            std::fill(cells.begin() + static_cast<std::ptrdiff_t>(*zero), cells.end(), B);
+        }
+        rows.emplace_back(text, cells);
+        if (n < 16)
+            return rows;
+    }
+}
+
+TEST(DumpList, TextColumnsEqualThePlainWalkOnMixedData) {
+    std::mt19937 random(17);
+    // Lead bytes of both ranges and near them, zeros, controls and plain bytes; now and then a
+    // long run of lead bytes, whose pairs are told apart only by counting from its start.
+    const std::uint8_t pool[] = {0x81, 0x9F, 0xE0, 0xEE, 0xEF, 0x80, 0xA0, 0x00,
+                                 0x0D, 0x7F, 'A',  0x1F, 0x9F, 0x88, 0xFF};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::uint8_t> data;
+        const std::size_t size = random() % 1200;
+        while (data.size() < size) {
+            if (random() % 40 == 0)
+                data.insert(data.end(), random() % 40, static_cast<std::uint8_t>(0x81 + random() % 2));
+            else
+                data.push_back(random() % 4 == 0 ? static_cast<std::uint8_t>(random())
+                                                 : pool[random() % std::size(pool)]);
+        }
+        data.resize(size);
+        const auto expected = plainColumns(data);
+        const Listing r = list(MemorySource(data), 0, 1000);
+        ASSERT_EQ(r.lines.size(), expected.size()) << "round " << round;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(r.text(k), expected[k].first) << "round " << round << ", row " << k;
+            EXPECT_EQ(r.cells[k], expected[k].second) << "round " << round << ", row " << k;
+        }
+    }
 }
 
 } // namespace
