@@ -3,9 +3,9 @@
 #include "core/dumpfile/bytesource.h"
 #include "core/dumpfile/uniquefd.h"
 
-#include <string>
-
+#include <atomic>
 #include <optional>
+#include <string>
 
 namespace byzel {
 class ConsoleUi;
@@ -37,7 +37,8 @@ private:
     UniqueFd m_fd;
     std::int64_t m_size = 0;
     std::string m_path;
-    mutable bool m_readFailed = false;
+    // Large scans read from two threads at once.
+    mutable std::atomic<bool> m_readFailed = false;
 };
 
 // Opens the file a command reads, saying why when it cannot ("is a folder", "no such file", or

@@ -3,6 +3,7 @@
 #include "core/dumpfile/bytesource.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -24,7 +25,8 @@ public:
         const size_t n =
             std::min({buffer.size(), m_maxRead, m_bytes.size() - static_cast<size_t>(offset)});
         std::memcpy(buffer.data(), m_bytes.data() + offset, n);
-        m_bytesRead += n;
+        // Scans of large sources read from two threads at once.
+        std::atomic_ref(m_bytesRead).fetch_add(n, std::memory_order_relaxed);
         return static_cast<std::int32_t>(n);
     }
     [[nodiscard]] std::int64_t size() const override {

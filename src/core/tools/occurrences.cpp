@@ -2,6 +2,7 @@
 
 #include "core/dumpfile/bytesource.h"
 #include "core/dumpfile/scanblocks.h"
+#include "core/dumpfile/scanintwo.h"
 #include "core/text/thousands.h"
 #include "core/tools/pairstarts.h"
 
@@ -19,6 +20,19 @@ constexpr std::size_t kPiece = 256 << 10;
 
 constexpr int kCodeCellWidth = 9;
 
+// Whether the 32 bytes from p on are all the same.
+bool allEqual32(const std::uint8_t* p) {
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(static_cast<char>(p[0]));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    return _mm_movemask_epi8(
+               _mm_and_si128(_mm_cmpeq_epi8(low, first), _mm_cmpeq_epi8(high, first))) == 0xFFFF;
+#else
+    return std::all_of(p, p + 32, [p](std::uint8_t b) { return b == p[0]; });
+#endif
+}
+
 constexpr bool isLineBreak(int b) {
     return b == 0x0D || b == 0x0A;
 }
@@ -27,9 +41,26 @@ std::string grouped(std::int64_t value) {
     return groupThousands(std::to_string(value));
 }
 
+// A place at or before position where a character starts whatever came before: the place after
+// a byte that leads no pair. Such a byte ends what came before it (as a character of its own or
+// as the second byte of a pair), so the data may be counted in two parts there. Nothing when
+// no such byte lies close before position, or the bytes cannot be read.
+std::optional<std::int64_t> characterStartNear(const ByteSource& source, std::int64_t position) {
+    constexpr std::int64_t kLookBack = 64 << 10;
+    const std::int64_t from = std::max<std::int64_t>(position - kLookBack, 0);
+    std::vector<std::uint8_t> buffer;
+    const auto bytes =
+        scanBytes(source, from, static_cast<std::size_t>(position - from), buffer);
+    for (std::size_t i = bytes.size(); i > 0; --i)
+        if (!isCountedLead(bytes[i - 1]))
+            return from + static_cast<std::int64_t>(i);
+    return std::nullopt;
+}
+
 } // namespace
 
-OccurrenceCounter::OccurrenceCounter() : m_pairs(1 << 16, 0) {
+OccurrenceCounter::OccurrenceCounter(std::int64_t firstPosition)
+    : m_pairs(1 << 16, 0), m_position(firstPosition) {
     for (int b = 0; b < 256; ++b)
         if (!isCountedLead(b) && !isLineBreak(b))
             m_unseenSingles.push_back(static_cast<std::uint8_t>(b));
@@ -43,7 +74,7 @@ void OccurrenceCounter::add(std::span<const std::uint8_t> bytes) {
 void OccurrenceCounter::addPiece(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* const p = bytes.data();
     const std::size_t n = bytes.size();
-    const std::int64_t base = m_totalBytes;
+    const std::int64_t base = m_position;
     std::array<std::uint32_t, 256> pieceCounts{};
     countBytes(bytes, pieceCounts);
     for (int v = 0; v < 256; ++v)
@@ -79,26 +110,34 @@ void OccurrenceCounter::addPiece(std::span<const std::uint8_t> bytes) {
         }
     }
     m_totalBytes += static_cast<std::int64_t>(n);
+    m_position += static_cast<std::int64_t>(n);
     findNewSingles(bytes, startsWithTrail, pieceCounts);
 }
 
 void OccurrenceCounter::countBytes(std::span<const std::uint8_t> bytes,
                                    std::array<std::uint32_t, 256>& counts) {
-    // Four tables, so that a run of equal bytes does not wait on its own previous count.
+    // Four tables, so that neighbouring equal bytes do not wait on each other's counts; a run of
+    // 32 equal bytes (zeros filling a file, say) is counted at once.
     std::array<std::array<std::uint32_t, 256>, 4> tables{};
     const std::uint8_t* p = bytes.data();
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, p + i, 8);
-        ++tables[0][w & 0xFF];
-        ++tables[1][(w >> 8) & 0xFF];
-        ++tables[2][(w >> 16) & 0xFF];
-        ++tables[3][(w >> 24) & 0xFF];
-        ++tables[0][(w >> 32) & 0xFF];
-        ++tables[1][(w >> 40) & 0xFF];
-        ++tables[2][(w >> 48) & 0xFF];
-        ++tables[3][w >> 56];
+    for (; i + 32 <= bytes.size(); i += 32) {
+        if (allEqual32(p + i)) {
+            tables[0][p[i]] += 32;
+            continue;
+        }
+        for (std::size_t k = i; k < i + 32; k += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p + k, 8);
+            ++tables[0][w & 0xFF];
+            ++tables[1][(w >> 8) & 0xFF];
+            ++tables[2][(w >> 16) & 0xFF];
+            ++tables[3][(w >> 24) & 0xFF];
+            ++tables[0][(w >> 32) & 0xFF];
+            ++tables[1][(w >> 40) & 0xFF];
+            ++tables[2][(w >> 48) & 0xFF];
+            ++tables[3][w >> 56];
+        }
     }
     for (; i < bytes.size(); ++i)
         ++tables[0][p[i]];
@@ -135,7 +174,7 @@ void OccurrenceCounter::findNewSingles(std::span<const std::uint8_t> piece, bool
     });
     if (left == 0)
         return;
-    const std::int64_t base = m_totalBytes - static_cast<std::int64_t>(piece.size());
+    const std::int64_t base = m_position - static_cast<std::int64_t>(piece.size());
     for (std::size_t i = startsWithTrail ? 1 : 0; i < piece.size() && left > 0; ++i) {
         const std::uint8_t b = piece[i];
         if (isCountedLead(b)) {
@@ -148,6 +187,24 @@ void OccurrenceCounter::findNewSingles(std::span<const std::uint8_t> piece, bool
     }
 }
 
+void OccurrenceCounter::join(const OccurrenceCounter& later) {
+    // What later met first counts as first only where this counter never met it.
+    for (const FirstSeen& first : later.m_newPairs)
+        if (m_pairs[pairIndex(static_cast<std::uint8_t>(first.code >> 8),
+                              static_cast<std::uint8_t>(first.code))] == 0)
+            m_newPairs.push_back(first);
+    for (const FirstSeen& first : later.m_newSingles)
+        if (std::erase(m_unseenSingles, static_cast<std::uint8_t>(first.code)) > 0)
+            m_newSingles.push_back(first);
+    for (std::size_t i = 0; i < m_pairs.size(); ++i)
+        m_pairs[i] += later.m_pairs[i];
+    for (std::size_t v = 0; v < m_byteCounts.size(); ++v)
+        m_byteCounts[v] += later.m_byteCounts[v];
+    m_totalBytes += later.m_totalBytes;
+    m_position = later.m_position;
+    m_pendingLead = later.m_pendingLead;
+}
+
 std::uint32_t OccurrenceCounter::countOf(std::uint16_t code) const {
     if (code < 256)
         return m_singles[code];
@@ -157,7 +214,7 @@ std::uint32_t OccurrenceCounter::countOf(std::uint16_t code) const {
 void OccurrenceCounter::finish() {
     if (m_pendingLead >= 0) {
         // A lead byte that ends the data stands alone.
-        m_newSingles.push_back({m_totalBytes - 1, static_cast<std::uint16_t>(m_pendingLead)});
+        m_newSingles.push_back({m_position - 1, static_cast<std::uint16_t>(m_pendingLead)});
         m_pendingLead = -1;
     }
     for (int v = 0; v < 256; ++v)
@@ -175,16 +232,32 @@ void OccurrenceCounter::finish() {
 
 std::optional<OccurrenceCounter> countOccurrences(const ByteSource& source,
                                                   const ProgressFn& progress) {
+    const auto part = [&source](std::int64_t from, std::int64_t to, OccurrenceCounter& counter) {
+        return [&source, from, to, &counter](const ProgressFn& partProgress) {
+            return scanBlocks(
+                source, from, to,
+                [&counter](std::span<const std::uint8_t> bytes) {
+                    counter.add(bytes);
+                    return true;
+                },
+                partProgress);
+        };
+    };
+    const std::int64_t size = source.size();
     OccurrenceCounter counter;
-    const ScanEnd end = scanBlocks(
-        source, 0, source.size(),
-        [&](std::span<const std::uint8_t> bytes) {
-            counter.add(bytes);
-            return true;
-        },
-        progress);
-    if (end != ScanEnd::Complete)
-        return std::nullopt;
+    const std::optional<std::int64_t> split =
+        worthScanningInTwo(size) ? characterStartNear(source, size / 2) : std::nullopt;
+    if (!split) {
+        if (part(0, size, counter)(progress) != ScanEnd::Complete)
+            return std::nullopt;
+    } else {
+        OccurrenceCounter second(*split);
+        const TwoPartEnds ends =
+            scanInTwo(part(0, *split, counter), part(*split, size, second), size, progress);
+        if (ends.stopped || ends.own != ScanEnd::Complete || ends.helper != ScanEnd::Complete)
+            return std::nullopt;
+        counter.join(second);
+    }
     counter.finish();
     return counter;
 }

@@ -32,10 +32,15 @@ enum CharacterFilter : int {
 // what is left of its byte value's count once the pairs have taken theirs.
 class OccurrenceCounter {
 public:
-    OccurrenceCounter();
+    // Counts data from its start; with a position, data that starts there with a character of
+    // its own (so a part of a larger whole, counted apart to be joined).
+    explicit OccurrenceCounter(std::int64_t firstPosition = 0);
 
     // Data may arrive in blocks of any size; a character may straddle two blocks.
     void add(std::span<const std::uint8_t> bytes);
+    // Takes in the counts of the data that follows this counter's, counted apart by later,
+    // whose first byte starts a character.
+    void join(const OccurrenceCounter& later);
     // Ends the data. The characters are known from then on.
     void finish();
 
@@ -71,6 +76,8 @@ private:
     std::array<std::int64_t, 256> m_byteCounts{};
     std::array<std::uint32_t, 256> m_singles{};
     std::int64_t m_totalBytes = 0;
+    // Where the next byte lies in the whole.
+    std::int64_t m_position = 0;
     // Byte values not yet met as a single-byte character that may still be met so.
     std::vector<std::uint8_t> m_unseenSingles;
     std::vector<FirstSeen> m_newSingles;

@@ -127,6 +127,38 @@ TEST(PatternSearch, LongPatternsInLongDataInMemoryAndRead) {
     }
 }
 
+TEST(PatternSearch, ALargeSourceIsSearchedInTwoPartsAtOnce) {
+    Bytes data(40 << 20, 0x20);
+    const Bytes pattern{'B', 'y', 'z', 'e', 'l'};
+    const auto place = [&](std::size_t at) {
+        std::copy(pattern.begin(), pattern.end(), data.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    MemorySource source(data);
+    const auto search = [&](Offset start, SearchDirection direction) {
+        source.bytes() = data;
+        return findPattern(source, pattern, start, direction, {});
+    };
+    // Nothing, then matches in the half farther from the start only, then in both halves.
+    EXPECT_EQ(search(0, SearchDirection::Down), std::nullopt);
+    place(30 << 20);
+    EXPECT_EQ(search(0, SearchDirection::Down), 30 << 20);
+    EXPECT_EQ(search(static_cast<Offset>(data.size()), SearchDirection::Up), 30 << 20);
+    place(3 << 20);
+    EXPECT_EQ(search(0, SearchDirection::Down), 3 << 20);
+    EXPECT_EQ(search((3 << 20) + 1, SearchDirection::Down), 30 << 20);
+    EXPECT_EQ(search(static_cast<Offset>(data.size()), SearchDirection::Up), 30 << 20);
+    EXPECT_EQ(search((30 << 20) - 1, SearchDirection::Up), 3 << 20);
+    // A match across the middle of the candidates.
+    data.assign(data.size(), 0x20);
+    place((20 << 20) - 2);
+    EXPECT_EQ(search(0, SearchDirection::Down), (20 << 20) - 2);
+    EXPECT_EQ(search(static_cast<Offset>(data.size()), SearchDirection::Up), (20 << 20) - 2);
+    // A stop from the progress finds nothing, wherever a match lies.
+    EXPECT_EQ(findPattern(source, pattern, 0, SearchDirection::Down,
+                          [](std::int64_t done, std::int64_t) { return done < (4 << 20); }),
+              std::nullopt);
+}
+
 TEST(PatternSearch, RunsOfThePatternsFirstByte) {
     Bytes data(100000, 0);
     data[70000] = 1;

@@ -211,5 +211,40 @@ TEST(Occurrences, BytesInMemoryAndBytesReadCountTheSame) {
         EXPECT_EQ(viaReads->countOf(code), inMemory->countOf(code));
 }
 
+TEST(Occurrences, ALargeFileCountedInTwoPartsCountsAsOne) {
+    std::mt19937 random(8);
+    auto data = mixedData(random, 40 << 20);
+    for (const bool leadsAroundTheMiddle : {false, true}) {
+        if (leadsAroundTheMiddle) {
+            // No place to split near the middle but long before it: counted in one part.
+            std::fill(data.begin() + (19 << 20), data.begin() + (21 << 20), 0x81);
+        }
+        OccurrenceCounter whole;
+        whole.add(data);
+        whole.finish();
+        const auto parts = countOccurrences(MemorySource(data));
+        ASSERT_TRUE(parts);
+        EXPECT_EQ(parts->firstOccurrences(), whole.firstOccurrences());
+        EXPECT_EQ(parts->byteCounts(), whole.byteCounts());
+        EXPECT_EQ(parts->totalBytes(), whole.totalBytes());
+        for (const std::uint16_t code : whole.firstOccurrences())
+            ASSERT_EQ(parts->countOf(code), whole.countOf(code)) << code;
+    }
+    // Characters met first in the second part keep their place after those of the first.
+    std::vector<std::uint8_t> late(32 << 20, 'a');
+    late[1] = 0x81;
+    late[2] = 0x41;
+    late[(20 << 20) + 1] = 'b';
+    late[(20 << 20) + 3] = 0x82;
+    late[(20 << 20) + 4] = 0xA0;
+    late[(30 << 20)] = 0x81;
+    late[(30 << 20) + 1] = 0x41;
+    const auto counts = countOccurrences(MemorySource(late));
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->firstOccurrences(), (std::vector<std::uint16_t>{'a', 0x8141, 'b', 0x82A0}));
+    EXPECT_EQ(counts->countOf(0x8141), 2u);
+    EXPECT_EQ(counts->countOf('a'), (32u << 20) - 7);
+}
+
 } // namespace
 } // namespace byzel
