@@ -4,6 +4,7 @@
 #include "core/tools/pairstarts.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -59,13 +60,21 @@ constexpr auto kTextCells = [] {
     return cells;
 }();
 
-// "XX" for every byte value, for the address.
-constexpr auto kHexPairs = [] {
-    std::array<std::array<char, 2>, 256> pairs{};
-    for (int b = 0; b < 256; ++b)
-        pairs[static_cast<size_t>(b)] = {kHexDigits[b >> 4], kHexDigits[b & 0xF]};
-    return pairs;
-}();
+// The eight hexadecimal digits of value as they lie in memory, most significant first: each
+// nibble spread into a byte of its own, turned into its digit, all eight at once.
+std::uint64_t hexDigits(std::uint32_t value) {
+    std::uint64_t x = value;
+    x = (x | x << 16) & 0x0000FFFF0000FFFFULL;
+    x = (x | x << 8) & 0x00FF00FF00FF00FFULL;
+    x = (x | x << 4) & 0x0F0F0F0F0F0F0F0FULL;
+    // Nibbles from 10 on get the distance from '9' + 1 to 'A' on top of '0'.
+    const std::uint64_t letters = ((x + 0x0606060606060606ULL) >> 4) & 0x0101010101010101ULL;
+    x += 0x3030303030303030ULL + letters * 7;
+    // The most significant digit is in the highest byte; in memory it comes first.
+    if constexpr (std::endian::native == std::endian::little)
+        x = __builtin_bswap64(x);
+    return x;
+}
 
 // The hexadecimal cells of a full row, "XX " sixteen times, from the byte table.
 void placeHexCells(const std::uint8_t* bytes, char* out) {
@@ -181,12 +190,9 @@ class RowComposer {
 public:
     void compose(Offset number, std::span<const std::uint8_t> bytes) {
         std::memset(m_line.data(), ' ', m_line.size());
-        // The address is the row number and a 0: eight digits, two at a time.
-        const auto address = static_cast<std::uint32_t>(number) << 4;
-        char* out = m_line.data();
-        for (int shift = 24; shift >= 0; shift -= 8, out += 2)
-            std::memcpy(out, kHexPairs[(address >> shift) & 0xFF].data(), 2);
-        out = m_line.data() + kHexColumn;
+        const std::uint64_t address = hexDigits(static_cast<std::uint32_t>(number) << 4);
+        std::memcpy(m_line.data(), &address, sizeof address);
+        char* out = m_line.data() + kHexColumn;
         if (bytes.size() == kBytesPerRow) {
             m_placeHexCells(bytes.data(), out);
         } else {
