@@ -20,7 +20,8 @@ namespace {
 // to remove those is the user's call.
 void tellWhatKilledRunsLeft(const std::string& file, ConsoleUi& ui) {
     for (const InterruptedRewrite& interrupted : reclaimStaleWorkFolders().interrupted) {
-        showMessage(ui, msg::InterruptedRewrite, interrupted.dumpPath + "\n", BoxStyle::Information);
+        showMessage(ui, msg::InterruptedRewrite, interrupted.dumpPath + "\n",
+                    BoxStyle::Information);
         ui.note("its backup: " + interrupted.backupPath);
     }
     std::string leftovers;

@@ -155,7 +155,8 @@ TEST_F(CliReplaceSafety, WhatAKilledRunLeftIsTold) {
     EXPECT_TRUE(contains(r.err, "/data/x.bin: このファイルの書き換えは、前回終わる前に中断されました"))
         << r.err;
     EXPECT_TRUE(contains(r.err, "note: its backup: /data/x_Back.bin\n")) << r.err;
-    EXPECT_TRUE(contains(r.err, "/data/y.bin: このファイルの書き換えは、前回終わる前に中断されました"))
+    EXPECT_TRUE(
+        contains(r.err, "/data/y.bin: このファイルの書き換えは、前回終わる前に中断されました"))
         << r.err;
     EXPECT_TRUE(contains(r.err, "note: its backup: /data/y_Back.bin\n")) << r.err;
     EXPECT_TRUE(contains(r.err, leftover + " (4 バイト): 中断された書き換えの一時ファイルが"

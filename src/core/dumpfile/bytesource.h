@@ -22,7 +22,8 @@ public:
     // the source is closed (a mapped private copy), so that a scan looks at them where they are
     // instead of copying them; empty when they have to be read with readAt.
     [[nodiscard]] virtual std::span<const std::uint8_t>
-    bytesInMemory([[maybe_unused]] std::int64_t offset, [[maybe_unused]] std::int64_t length) const {
+    bytesInMemory([[maybe_unused]] std::int64_t offset,
+                  [[maybe_unused]] std::int64_t length) const {
         return {};
     }
 };

@@ -33,7 +33,8 @@ ScanEnd scanBlocks(const ByteSource& source, std::int64_t first, std::int64_t en
                    const ProgressFn& progress) {
     // Bytes in memory need no buffer; only the progress wants them in pieces.
     const bool inMemory = !source.bytesInMemory(first, end - first).empty();
-    const std::int64_t block = inMemory ? kPassBlockSize : static_cast<std::int64_t>(kScanReadBlock);
+    const std::int64_t block =
+        inMemory ? kPassBlockSize : static_cast<std::int64_t>(kScanReadBlock);
     std::vector<std::uint8_t> buffer;
     for (std::int64_t at = first; at < end; at += block) {
         const auto length = static_cast<std::size_t>(std::min(block, end - at));

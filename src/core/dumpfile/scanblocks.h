@@ -19,8 +19,8 @@ inline constexpr std::size_t kScanReadBlock = 256 << 10;
 
 // The bytes offset .. offset + length - 1 of source: where the source holds them in memory, the
 // bytes where they lie; otherwise read into buffer. Empty when they cannot all be had.
-[[nodiscard]] std::span<const std::uint8_t> scanBytes(const ByteSource& source,
-                                                      std::int64_t offset, std::size_t length,
+[[nodiscard]] std::span<const std::uint8_t> scanBytes(const ByteSource& source, std::int64_t offset,
+                                                      std::size_t length,
                                                       std::vector<std::uint8_t>& buffer);
 
 enum class ScanEnd {

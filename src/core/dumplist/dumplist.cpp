@@ -85,10 +85,9 @@ void placeHexCells(const std::uint8_t* bytes, char* out) {
 #if defined(__x86_64__)
 // The same with byte shuffles, which every x86-64 processor of the last fifteen years has: the
 // digits of all 16 bytes at once, then spread into cells of three with the spaces between.
-__attribute__((target("ssse3"))) void placeHexCellsShuffled(const std::uint8_t* bytes,
-                                                            char* out) {
-    const __m128i digits = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A',
-                                         'B', 'C', 'D', 'E', 'F');
+__attribute__((target("ssse3"))) void placeHexCellsShuffled(const std::uint8_t* bytes, char* out) {
+    const __m128i digits = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B',
+                                         'C', 'D', 'E', 'F');
     const __m128i low = _mm_set1_epi8(0x0F);
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     const __m128i lows = _mm_shuffle_epi8(digits, _mm_and_si128(v, low));
@@ -99,14 +98,15 @@ __attribute__((target("ssse3"))) void placeHexCellsShuffled(const std::uint8_t* 
     // -1 picks nothing: the space is put there after.
     const __m128i spaces0 = _mm_setr_epi8(0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0);
     const __m128i spaces1 = _mm_setr_epi8(0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0);
-    const __m128i spaces2 = _mm_setr_epi8(' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ');
+    const __m128i spaces2 =
+        _mm_setr_epi8(' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ');
     const __m128i out0 = _mm_shuffle_epi8(
         first, _mm_setr_epi8(0, 1, -1, 2, 3, -1, 4, 5, -1, 6, 7, -1, 8, 9, -1, 10));
-    const __m128i out1 = _mm_or_si128(
-        _mm_shuffle_epi8(first,
-                         _mm_setr_epi8(11, -1, 12, 13, -1, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1)),
-        _mm_shuffle_epi8(second,
-                         _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 0, 1, -1, 2, 3, -1, 4, 5)));
+    const __m128i out1 =
+        _mm_or_si128(_mm_shuffle_epi8(first, _mm_setr_epi8(11, -1, 12, 13, -1, 14, 15, -1, -1, -1,
+                                                           -1, -1, -1, -1, -1, -1)),
+                     _mm_shuffle_epi8(second, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 0, 1,
+                                                            -1, 2, 3, -1, 4, 5)));
     const __m128i out2 = _mm_shuffle_epi8(
         second, _mm_setr_epi8(-1, 6, 7, -1, 8, 9, -1, 10, 11, -1, 12, 13, -1, 14, 15, -1));
     auto* cells = reinterpret_cast<__m128i*>(out);
@@ -278,8 +278,8 @@ private:
         std::uint64_t trailing = pending;
         const std::uint64_t seconds = secondBytesOf64(leads, trailing) & 0xFFFF;
         // The 16 bits back to 16 byte masks.
-        const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64,
-                                           -128);
+        const __m128i bits =
+            _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
         const __m128i spread = _mm_unpacklo_epi64(splat(static_cast<int>(seconds & 0xFF)),
                                                   splat(static_cast<int>(seconds >> 8)));
         const __m128i second = _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits);
@@ -287,7 +287,8 @@ private:
         // Bytes whose low seven bits are below 0x20 show as spaces, unless a pair places them.
         const __m128i control = _mm_cmplt_epi8(_mm_and_si128(v, splat(0x7F)), splat(0x20));
         const __m128i blank = _mm_andnot_si128(_mm_or_si128(second, lead), control);
-        const __m128i shown = _mm_or_si128(_mm_andnot_si128(blank, v), _mm_and_si128(blank, splat(' ')));
+        const __m128i shown =
+            _mm_or_si128(_mm_andnot_si128(blank, v), _mm_and_si128(blank, splat(' ')));
         const __m128i byte = _mm_andnot_si128(_mm_or_si128(blank, lead), splat(1));
         const __m128i kinds = _mm_or_si128(
             _mm_or_si128(_mm_and_si128(second, splat(static_cast<int>(TextCell::PairSecond))),

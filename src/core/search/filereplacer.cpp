@@ -175,9 +175,8 @@ bool FileReplacer::replaceAt(std::int64_t offset, std::span<const std::uint8_t> 
     };
     if (replaceableByRename(m_path))
         return rewriteByRename(write, false) > 0;
-    return rewriteInPlace(write, false, [&](int backup) {
-        return patternAt(backup, offset, pattern);
-    }) > 0;
+    return rewriteInPlace(write, false,
+                          [&](int backup) { return patternAt(backup, offset, pattern); }) > 0;
 }
 
 ReplaceStreamResult FileReplacer::runWrite(const Write& write, int in, int out) {
@@ -227,10 +226,11 @@ std::int64_t FileReplacer::rewriteByRename(const Write& write, bool mayBeReadOnl
     // unless replace all may keep it read-only.
     ReplacingFile newContent;
     const bool writable =
-        mayBeReadOnly || UniqueFd(::open(m_path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK)).valid();
-    if (!writable || !newContent.open(m_path, mayBeReadOnly
-                                                  ? ReplacingFile::Existing::MayBeReadOnly
-                                                  : ReplacingFile::Existing::MustBeWritable)) {
+        mayBeReadOnly ||
+        UniqueFd(::open(m_path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK)).valid();
+    if (!writable ||
+        !newContent.open(m_path, mayBeReadOnly ? ReplacingFile::Existing::MayBeReadOnly
+                                               : ReplacingFile::Existing::MustBeWritable)) {
         showMessage(m_ui, msg::OpenFailed, m_path + "\n", BoxStyle::Error);
         return 0;
     }

@@ -60,8 +60,8 @@ protected:
 
 private:
     // Writes the new content, read from in, to out.
-    using Write = std::function<ReplaceStreamResult(int in, const ByteSink& out,
-                                                    const ProgressFn& progress)>;
+    using Write =
+        std::function<ReplaceStreamResult(int in, const ByteSink& out, const ProgressFn& progress)>;
 
     bool lockFile(RewriteLock& lock);
     // Whether the file still has the size and modification time it had when opened.

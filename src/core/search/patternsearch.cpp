@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 #include <string.h>
+#include <utility>
 #include <vector>
 
 namespace byzel {
@@ -74,8 +74,8 @@ std::int64_t lastIn(const std::uint8_t* data, std::int64_t candidates,
 // (told of the candidates done, of total) asked so.
 template <typename Fetch>
 ScanEnd walk(std::int64_t low, std::int64_t high, std::span<const std::uint8_t> pattern,
-             SearchDirection direction, std::int64_t chunk, Fetch fetch,
-             const ProgressFn& progress, std::int64_t total, std::optional<Offset>& hit) {
+             SearchDirection direction, std::int64_t chunk, Fetch fetch, const ProgressFn& progress,
+             std::int64_t total, std::optional<Offset>& hit) {
     if (direction == SearchDirection::Down) {
         for (std::int64_t first = low; first <= high; first += chunk) {
             const std::int64_t count = std::min(chunk, high - first + 1);
@@ -110,7 +110,8 @@ ScanEnd walk(std::int64_t low, std::int64_t high, std::span<const std::uint8_t> 
 std::optional<std::pair<std::int64_t, std::int64_t>>
 candidates(std::int64_t size, std::size_t patternLength, Offset start, SearchDirection direction) {
     const std::int64_t lastStart = size - static_cast<std::int64_t>(patternLength);
-    const std::int64_t low = direction == SearchDirection::Down ? std::max<std::int64_t>(start, 0) : 0;
+    const std::int64_t low =
+        direction == SearchDirection::Down ? std::max<std::int64_t>(start, 0) : 0;
     const std::int64_t high =
         direction == SearchDirection::Down ? lastStart : std::min<std::int64_t>(start, lastStart);
     if (patternLength == 0 || low > high)
@@ -164,10 +165,10 @@ std::optional<Offset> findPattern(const ByteSource& source, std::span<const std:
     const std::int64_t middle = low + (high - low + 1) / 2;
     const bool down = direction == SearchDirection::Down;
     std::optional<Offset> farther;
-    const TwoPartEnds ends = scanInTwo(
-        down ? part(low, middle - 1, nearer) : part(middle, high, nearer),
-        down ? part(middle, high, farther) : part(low, middle - 1, farther), high - low + 1,
-        progress);
+    const TwoPartEnds ends =
+        scanInTwo(down ? part(low, middle - 1, nearer) : part(middle, high, nearer),
+                  down ? part(middle, high, farther) : part(low, middle - 1, farther),
+                  high - low + 1, progress);
     if (ends.stopped || (!nearer && ends.own != ScanEnd::Complete))
         return std::nullopt;
     return nearer ? nearer : farther;
@@ -183,7 +184,8 @@ ScanEnd forEachMatch(const ByteSource& source, std::span<const std::uint8_t> pat
     // the last of them takes.
     for (std::int64_t first = 0; n > 0 && first <= lastStart; first += chunk) {
         const std::int64_t count = std::min(chunk, lastStart - first + 1);
-        const auto block = scanBytes(source, first, static_cast<std::size_t>(count + n - 1), buffer);
+        const auto block =
+            scanBytes(source, first, static_cast<std::size_t>(count + n - 1), buffer);
         if (block.empty())
             return ScanEnd::ReadFailed;
         const std::uint8_t* const end = block.data() + block.size();

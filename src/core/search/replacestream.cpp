@@ -122,8 +122,8 @@ ReplaceStreamResult ReplaceAt(int input, const ByteSink& output, std::int64_t of
                           std::int64_t to) {
         from = std::max(from, position);
         to = std::min(to, end);
-        return from >= to ||
-               output(std::span(buffer.get() + (from - position), static_cast<std::size_t>(to - from)));
+        return from >= to || output(std::span(buffer.get() + (from - position),
+                                              static_cast<std::size_t>(to - from)));
     };
     std::int64_t position = 0;
     for (;;) {

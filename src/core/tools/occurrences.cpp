@@ -49,8 +49,7 @@ std::optional<std::int64_t> characterStartNear(const ByteSource& source, std::in
     constexpr std::int64_t kLookBack = 64 << 10;
     const std::int64_t from = std::max<std::int64_t>(position - kLookBack, 0);
     std::vector<std::uint8_t> buffer;
-    const auto bytes =
-        scanBytes(source, from, static_cast<std::size_t>(position - from), buffer);
+    const auto bytes = scanBytes(source, from, static_cast<std::size_t>(position - from), buffer);
     for (std::size_t i = bytes.size(); i > 0; --i)
         if (!isCountedLead(bytes[i - 1]))
             return from + static_cast<std::int64_t>(i);
@@ -208,7 +207,8 @@ void OccurrenceCounter::join(const OccurrenceCounter& later) {
 std::uint32_t OccurrenceCounter::countOf(std::uint16_t code) const {
     if (code < 256)
         return m_singles[code];
-    return m_pairs[pairIndex(static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code))];
+    return m_pairs[pairIndex(static_cast<std::uint8_t>(code >> 8),
+                             static_cast<std::uint8_t>(code))];
 }
 
 void OccurrenceCounter::finish() {
@@ -219,7 +219,8 @@ void OccurrenceCounter::finish() {
     }
     for (int v = 0; v < 256; ++v)
         m_singles[static_cast<std::size_t>(v)] =
-            isLineBreak(v) ? 0 : static_cast<std::uint32_t>(singlesOf(static_cast<std::uint8_t>(v)));
+            isLineBreak(v) ? 0
+                           : static_cast<std::uint32_t>(singlesOf(static_cast<std::uint8_t>(v)));
     // Both lists are in the order of their positions.
     std::vector<FirstSeen> firsts(m_newSingles.size() + m_newPairs.size());
     std::merge(m_newSingles.begin(), m_newSingles.end(), m_newPairs.begin(), m_newPairs.end(),

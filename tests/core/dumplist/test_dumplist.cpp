@@ -189,7 +189,8 @@ TEST(DumpList, TextColumnsEqualThePlainWalkOnMixedData) {
         const std::size_t size = random() % 1200;
         while (data.size() < size) {
             if (random() % 40 == 0)
-                data.insert(data.end(), random() % 40, static_cast<std::uint8_t>(0x81 + random() % 2));
+                data.insert(data.end(), random() % 40,
+                            static_cast<std::uint8_t>(0x81 + random() % 2));
             else
                 data.push_back(random() % 4 == 0 ? static_cast<std::uint8_t>(random())
                                                  : pool[random() % std::size(pool)]);

@@ -168,8 +168,8 @@ TEST_P(FileReplacerTest, ARewriteInPlaceIsNotedWhileItRuns) {
     };
     EXPECT_EQ(replacer.replaceAll(Bytes{2}, Bytes{4}), 1);
     const auto noted = reclaimStaleWorkFolders(killed).interrupted;
-    const auto expected =
-        inPlace() ? std::vector<InterruptedRewrite>{{path, backup()}} : std::vector<InterruptedRewrite>{};
+    const auto expected = inPlace() ? std::vector<InterruptedRewrite>{{path, backup()}}
+                                    : std::vector<InterruptedRewrite>{};
     EXPECT_EQ(noted, expected);
     EXPECT_TRUE(leftBehind().empty());
 }

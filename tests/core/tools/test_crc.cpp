@@ -68,9 +68,10 @@ TEST(CrcReport, ALargeRangeIsCheckedInTwoPartsAtOnce) {
     MemorySource read(data);
     MemorySource mapped(data);
     mapped.handOutMemory();
-    for (const auto& [first, last] : {std::pair<Offset, Offset>{0, (40 << 20) - 1},
-                                      {12345, (33 << 20) + 7}}) {
-        const auto expected = Crc32(0, static_cast<std::size_t>(last - first + 1), data.data() + first);
+    for (const auto& [first, last] :
+         {std::pair<Offset, Offset>{0, (40 << 20) - 1}, {12345, (33 << 20) + 7}}) {
+        const auto expected =
+            Crc32(0, static_cast<std::size_t>(last - first + 1), data.data() + first);
         EXPECT_EQ(crcOfRange(read, first, last), expected);
         EXPECT_EQ(crcOfRange(mapped, first, last), expected);
     }
