@@ -89,12 +89,16 @@ void OccurrenceCounter::addPiece(std::span<const std::uint8_t> bytes) {
     // Whether the byte at i is the second byte of a pair.
     std::uint64_t trailing = 0;
     // 64 bytes at a time while the byte after them is there for a pair that starts at the last.
+    std::uint32_t* const pairs = m_pairs.data();
     for (; n - i > 64; i += 64) {
         const std::uint64_t leads = leadBytesOf64(p + i);
         for (std::uint64_t starts = leads & ~secondBytesOf64(leads, trailing); starts != 0;
              starts &= starts - 1) {
-            const auto k = i + static_cast<std::size_t>(std::countr_zero(starts));
-            countPair(p[k], p[k + 1], base + static_cast<std::int64_t>(k));
+            const std::size_t k = i + static_cast<unsigned>(std::countr_zero(starts));
+            std::uint16_t word = 0;
+            std::memcpy(&word, p + k, sizeof word);
+            if (pairs[word]++ == 0) [[unlikely]]
+                notePair(word, base + static_cast<std::int64_t>(k));
         }
     }
     for (; i < n; ++i) {
@@ -125,17 +129,11 @@ void OccurrenceCounter::countBytes(std::span<const std::uint8_t> bytes,
             tables[0][p[i]] += 32;
             continue;
         }
-        for (std::size_t k = i; k < i + 32; k += 8) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, p + k, 8);
-            ++tables[0][w & 0xFF];
-            ++tables[1][(w >> 8) & 0xFF];
-            ++tables[2][(w >> 16) & 0xFF];
-            ++tables[3][(w >> 24) & 0xFF];
-            ++tables[0][(w >> 32) & 0xFF];
-            ++tables[1][(w >> 40) & 0xFF];
-            ++tables[2][(w >> 48) & 0xFF];
-            ++tables[3][w >> 56];
+        for (std::size_t k = i; k < i + 32; k += 4) {
+            ++tables[0][p[k]];
+            ++tables[1][p[k + 1]];
+            ++tables[2][p[k + 2]];
+            ++tables[3][p[k + 3]];
         }
     }
     for (; i < bytes.size(); ++i)
@@ -144,12 +142,18 @@ void OccurrenceCounter::countBytes(std::span<const std::uint8_t> bytes,
         counts[v] = tables[0][v] + tables[1][v] + tables[2][v] + tables[3][v];
 }
 
+void OccurrenceCounter::notePair(std::size_t index, std::int64_t position) {
+    std::uint8_t bytes[2];
+    const auto word = static_cast<std::uint16_t>(index);
+    std::memcpy(bytes, &word, sizeof bytes);
+    m_newPairs.push_back({position, static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1])});
+}
+
 std::int64_t OccurrenceCounter::singlesOf(std::uint8_t value) const {
     std::int64_t taken = 0;
-    // As a second byte: one row of the pair counts.
-    const auto asTrail = std::span(m_pairs).subspan(pairIndex(0, value), 256);
-    for (const std::uint32_t count : asTrail)
-        taken += count;
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+        if (isCountedLead(lead))
+            taken += m_pairs[pairIndex(static_cast<std::uint8_t>(lead), value)];
     if (isCountedLead(value)) {
         for (int trail = 0; trail < 256; ++trail)
             taken += m_pairs[pairIndex(value, static_cast<std::uint8_t>(trail))];

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -59,12 +60,19 @@ private:
     void addPiece(std::span<const std::uint8_t> bytes);
     void countBytes(std::span<const std::uint8_t> bytes, std::array<std::uint32_t, 256>& counts);
     void countPair(std::uint8_t lead, std::uint8_t trail, std::int64_t position) {
-        if (m_pairs[pairIndex(lead, trail)]++ == 0) [[unlikely]]
-            m_newPairs.push_back({position, static_cast<std::uint16_t>(lead << 8 | trail)});
+        countPairAt(pairIndex(lead, trail), position);
     }
-    // Pairs are counted at their two bytes as a little-endian word, as they lie in memory.
+    void countPairAt(std::size_t index, std::int64_t position) {
+        if (m_pairs[index]++ == 0) [[unlikely]]
+            notePair(index, position);
+    }
+    void notePair(std::size_t index, std::int64_t position);
+    // Pairs are counted at their two bytes read as one 16-bit word, as they lie in memory.
     [[nodiscard]] static std::size_t pairIndex(std::uint8_t lead, std::uint8_t trail) {
-        return static_cast<std::size_t>(trail) << 8 | lead;
+        const std::uint8_t bytes[2] = {lead, trail};
+        std::uint16_t word = 0;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
     }
     // Bytes of the value that stand alone so far: neither pair takes them.
     [[nodiscard]] std::int64_t singlesOf(std::uint8_t value) const;
