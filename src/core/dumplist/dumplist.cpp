@@ -1,12 +1,17 @@
 #include "core/dumplist/dumplist.h"
 
 #include "core/dumpfile/bytesource.h"
+#include "core/dumpfile/scanintwo.h"
 #include "core/tools/pairstarts.h"
 
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -188,11 +193,19 @@ private:
 // row's text column, so the composer carries it from row to row within one listing.
 class RowComposer {
 public:
+    // Composes the row into the composer's own line and cells.
     void compose(Offset number, std::span<const std::uint8_t> bytes) {
-        std::memset(m_line.data(), ' ', m_line.size());
+        composeInto(number, bytes, m_ownLine.data(), m_ownCells.data());
+    }
+    // Composes the row into the line and cells given, which line() and cells() show after.
+    void composeInto(Offset number, std::span<const std::uint8_t> bytes, char* line,
+                     TextCell* cells) {
+        m_line = line;
+        m_cells = cells;
+        std::memset(m_line, ' ', kRowLineLength);
         const std::uint64_t address = hexDigits(static_cast<std::uint32_t>(number) << 4);
-        std::memcpy(m_line.data(), &address, sizeof address);
-        char* out = m_line.data() + kHexColumn;
+        std::memcpy(m_line, &address, sizeof address);
+        char* out = m_line + kHexColumn;
         if (bytes.size() == kBytesPerRow) {
             m_placeHexCells(bytes.data(), out);
         } else {
@@ -204,14 +217,25 @@ public:
         composeText(bytes);
     }
 
-    [[nodiscard]] std::string_view line() const { return {m_line.data(), m_line.size()}; }
-    [[nodiscard]] std::span<const TextCell, kMaxTextCells> cells() const { return m_cells; }
+    [[nodiscard]] std::string_view line() const { return {m_line, kRowLineLength}; }
+    [[nodiscard]] std::span<const TextCell, kMaxTextCells> cells() const {
+        return std::span<const TextCell, kMaxTextCells>(m_cells, kMaxTextCells);
+    }
+
+    // The lead byte the next row opens with, carried from the row just composed.
+    [[nodiscard]] std::optional<std::uint8_t> carried() const {
+        return m_carried ? std::optional(m_carriedByte) : std::nullopt;
+    }
+    void setCarried(std::optional<std::uint8_t> lead) {
+        m_carried = lead.has_value();
+        m_carriedByte = lead.value_or(0);
+    }
 
 private:
     void composeText(std::span<const std::uint8_t> bytes) {
-        char* text = m_line.data() + kTextColumn;
-        TextCell* cells = m_cells.data();
-        m_cells.fill(TextCell::Blank);
+        char* text = m_line + kTextColumn;
+        TextCell* cells = m_cells;
+        std::fill_n(m_cells, kMaxTextCells, TextCell::Blank);
         // 1 while the byte before was a lead byte and this one is its second byte.
         unsigned pending = 0;
         if (m_carried) {
@@ -305,19 +329,22 @@ private:
     // A zero placed as a second byte ends the column: its lead byte stands alone and nothing
     // from the zero's cell on is shown.
     void endAtZero() {
-        char* text = m_line.data() + kTextColumn;
+        char* text = m_line + kTextColumn;
         size_t end = 1;
         while (text[end] != 0 || m_cells[end] != TextCell::PairSecond)
             ++end;
         m_cells[end - 1] = TextCell::Byte;
         std::memset(text + end, ' ', kMaxTextCells - end);
-        std::fill(m_cells.begin() + static_cast<std::ptrdiff_t>(end), m_cells.end(),
+        std::fill(m_cells + end, m_cells + kMaxTextCells,
                   TextCell::Blank);
     }
 
     HexCellPlacer m_placeHexCells = hexCellPlacer();
-    std::array<char, kRowLineLength> m_line{};
-    std::array<TextCell, kMaxTextCells> m_cells{};
+    std::array<char, kRowLineLength> m_ownLine{};
+    std::array<TextCell, kMaxTextCells> m_ownCells{};
+    // Where the row is composed: the arrays above, or a chunk's.
+    char* m_line = m_ownLine.data();
+    TextCell* m_cells = m_ownCells.data();
     bool m_carried = false;
     std::uint8_t m_carriedByte = 0;
 };
@@ -345,6 +372,137 @@ private:
     std::array<char, 16 + kRemarkFieldSize> m_buffer{};
 };
 
+// Rows read and composed ahead of being handed to the target, so that a long listing is composed
+// on two threads at once.
+class RowChunk {
+public:
+    // Reads and composes the rows first .. first + count - 1, the first opening with carried; a
+    // short row, the last of the data, ends the chunk early.
+    void compose(const ByteSource& source, Offset first, int count,
+                 std::optional<std::uint8_t> carried) {
+        m_first = first;
+        m_carriedIn = carried;
+        m_bytes.resize(static_cast<size_t>(count) * kBytesPerRow);
+        size_t n = 0;
+        const std::int64_t offset = static_cast<std::int64_t>(first) * kBytesPerRow;
+        while (n < m_bytes.size() && offset + static_cast<std::int64_t>(n) <= INT32_MAX) {
+            const std::int32_t got =
+                source.readAt(static_cast<Offset>(offset + static_cast<std::int64_t>(n)),
+                              std::span(m_bytes).subspan(n));
+            if (got <= 0)
+                break;
+            n += static_cast<size_t>(got);
+        }
+        m_bytes.resize(n);
+        m_rows = n == static_cast<size_t>(count) * kBytesPerRow
+                     ? count
+                     : static_cast<int>(n / kBytesPerRow) + 1;
+        m_lines.resize(static_cast<size_t>(m_rows) * kRowLineLength);
+        m_cells.resize(static_cast<size_t>(m_rows) * kMaxTextCells);
+        m_carries.assign(static_cast<size_t>(m_rows), 0);
+        m_composer.setCarried(carried);
+        for (int i = 0; i < m_rows; ++i)
+            composeRow(i);
+    }
+
+    // The first row opens with carried after all: composes the rows again, only as far as that
+    // changes them.
+    void recarry(std::optional<std::uint8_t> carried) {
+        m_carriedIn = carried;
+        m_composer.setCarried(carried);
+        for (int i = 0; i < m_rows; ++i) {
+            const std::uint8_t before = m_carries[static_cast<size_t>(i)];
+            composeRow(i);
+            if (m_carries[static_cast<size_t>(i)] == before)
+                return;
+        }
+    }
+
+    [[nodiscard]] int rows() const { return m_rows; }
+    [[nodiscard]] std::optional<std::uint8_t> carriedIn() const { return m_carriedIn; }
+    // What the last row carries into the row after the chunk.
+    [[nodiscard]] std::optional<std::uint8_t> carriedOut() const {
+        return m_carries.back() != 0 ? std::optional(bytesOf(m_rows - 1).back()) : std::nullopt;
+    }
+    [[nodiscard]] std::span<const std::uint8_t> bytesOf(int i) const {
+        const size_t from = static_cast<size_t>(i) * kBytesPerRow;
+        return std::span(m_bytes).subspan(from, std::min<size_t>(kBytesPerRow, m_bytes.size() - from));
+    }
+    [[nodiscard]] std::string_view line(int i) const {
+        return {m_lines.data() + static_cast<size_t>(i) * kRowLineLength, kRowLineLength};
+    }
+    [[nodiscard]] std::span<const TextCell, kMaxTextCells> cells(int i) const {
+        return std::span<const TextCell, kMaxTextCells>(
+            m_cells.data() + static_cast<size_t>(i) * kMaxTextCells, kMaxTextCells);
+    }
+
+private:
+    void composeRow(int i) {
+        m_composer.composeInto(m_first + i, bytesOf(i),
+                               m_lines.data() + static_cast<size_t>(i) * kRowLineLength,
+                               m_cells.data() + static_cast<size_t>(i) * kMaxTextCells);
+        m_carries[static_cast<size_t>(i)] = m_composer.carried() ? 1 : 0;
+    }
+
+    RowComposer m_composer;
+    Offset m_first = 0;
+    std::optional<std::uint8_t> m_carriedIn;
+    std::vector<std::uint8_t> m_bytes;
+    int m_rows = 0;
+    std::vector<char> m_lines;
+    std::vector<TextCell> m_cells;
+    std::vector<std::uint8_t> m_carries;
+};
+
+// Composes the rows of a long listing on two threads: each takes every other chunk of rows,
+// composes it while the other thread hands its own chunk to the target, and then, in turn,
+// hands its chunk over. The target hears of every row in order, from one thread at a time. A
+// chunk composed before the row above it was known is put right when that row carries a lead
+// byte into it. out(k, byteCount, line, cells) hands row k of the listing to the target, false
+// once the listing ends (the target can no longer write, or the data ended).
+template <typename RowOut>
+void composeInTwo(const ByteSource& source, Offset topRow, int rows, const RowOut& out) {
+    constexpr int kChunkRows = 8192;
+    const int chunks = (rows + kChunkRows - 1) / kChunkRows;
+    std::mutex mutex;
+    std::condition_variable turn;
+    int nextChunk = 0; // the chunk whose rows go to the target next
+    bool ended = false;
+    // Carried out of the last row handed over; only the thread whose turn it is looks at it.
+    std::optional<std::uint8_t> carried;
+    const auto work = [&](int firstChunk) {
+        RowChunk chunk;
+        for (int c = firstChunk; c < chunks; c += 2) {
+            chunk.compose(source, topRow + c * kChunkRows,
+                          std::min(kChunkRows, rows - c * kChunkRows), std::nullopt);
+            {
+                std::unique_lock lock(mutex);
+                turn.wait(lock, [&] { return ended || nextChunk == c; });
+                if (ended)
+                    return;
+            }
+            if (chunk.carriedIn() != carried)
+                chunk.recarry(carried);
+            bool going = true;
+            for (int i = 0; i < chunk.rows() && going; ++i)
+                going = out(c * kChunkRows + i, static_cast<int>(chunk.bytesOf(i).size()),
+                            chunk.line(i), chunk.cells(i));
+            carried = chunk.carriedOut();
+            {
+                const std::lock_guard lock(mutex);
+                ended = !going;
+                ++nextChunk;
+            }
+            turn.notify_all();
+            if (!going)
+                return;
+        }
+    };
+    std::thread helper(work, 1);
+    work(0);
+    helper.join();
+}
+
 } // namespace
 
 void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Offset topRow,
@@ -355,18 +513,16 @@ void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Offset
     // No dump file reaches past kMaxRow; stopping there keeps offsets within 32 bits.
     const int rows = std::min(rowCount, kMaxRow - topRow + 1);
 
-    RowReader reader(source, topRow, rows);
-    RowComposer composer;
     RemarkEntryFormatter entries;
-    for (int k = 0; k < rows; ++k) {
-        const auto bytes = reader.next();
-        composer.compose(topRow + k, bytes);
-
+    // Hands row k to the target with its remark entry; false once the listing ends (the target
+    // can no longer write, or the data ended).
+    const auto out = [&](int k, int byteCount, std::string_view line,
+                         std::span<const TextCell, kMaxTextCells> cells) {
         DumpRow row{.lineIndex = k,
                     .number = topRow + k,
-                    .byteCount = static_cast<int>(bytes.size()),
-                    .line = composer.line(),
-                    .cells = composer.cells(),
+                    .byteCount = byteCount,
+                    .line = line,
+                    .cells = cells,
                     .markerIndex = -1,
                     .markerColor = 0,
                     .remarkEntry = {}};
@@ -377,7 +533,19 @@ void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Offset
             row.markerColor = marker.color;
             row.remarkEntry = entries.format(row.markerIndex + 1, marker.remarkText());
         }
-        if (!target.row(row) || row.byteCount < kBytesPerRow)
+        return target.row(row) && row.byteCount == kBytesPerRow;
+    };
+    if (target.takesRowsFromAnyThread() &&
+        worthScanningInTwo(static_cast<std::int64_t>(rows) * kBytesPerRow)) {
+        composeInTwo(source, topRow, rows, out);
+        return;
+    }
+    RowReader reader(source, topRow, rows);
+    RowComposer composer;
+    for (int k = 0; k < rows; ++k) {
+        const auto bytes = reader.next();
+        composer.compose(topRow + k, bytes);
+        if (!out(k, static_cast<int>(bytes.size()), composer.line(), composer.cells()))
             return;
     }
 }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <random>
+#include <thread>
 
 namespace byzel {
 namespace {
@@ -121,30 +123,28 @@ TEST(DumpList, ListingReadsOnlyItsRows) {
     EXPECT_EQ(list(source, 0, 5000).lines.size(), 0x10000u / 16 + 1);
 }
 
-// The text column of every row as plainly as it can be written, byte after byte: a lead byte
+// The text column of each row as plainly as it can be written, byte after byte: a lead byte
 // (0x81-0x9F, 0xE0-0xEE) and the byte after it, whatever that is, are a pair; a pair whose lead
 // byte ends a row is shown in the next; a zero placed as second byte ends its row's column, its
 // lead byte standing alone; other bytes whose low seven bits are below 0x20 are blanks; a lead
 // byte that ends the data stands alone.
-std::vector<std::pair<std::string, Cells>> plainColumns(const std::vector<std::uint8_t>& data) {
-    const auto isLead = [](int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEE); };
-    std::vector<std::pair<std::string, Cells>> rows;
-    std::optional<std::uint8_t> carried;
-    for (std::size_t first = 0;; first += 16) {
+class PlainColumns {
+public:
+    std::pair<std::string, Cells> next(std::span<const std::uint8_t> row) {
+        const auto isLead = [](int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEE); };
         std::string text(kMaxTextCells, ' ');
         Cells cells(kMaxTextCells, B);
         std::size_t cell = 0;
         bool second = false;
-        if (carried) {
-            text[cell] = static_cast<char>(*carried);
+        if (m_carried) {
+            text[cell] = static_cast<char>(*m_carried);
             cells[cell++] = F;
             second = true;
-            carried.reset();
+            m_carried.reset();
         }
-        const std::size_t n = std::min<std::size_t>(16, data.size() - first);
         std::optional<std::size_t> zero;
-        for (std::size_t i = 0; i < n; ++i, ++cell) {
-            const std::uint8_t b = data[first + i];
+        for (std::size_t i = 0; i < row.size(); ++i, ++cell) {
+            const std::uint8_t b = row[i];
             if (second) {
                 text[cell] = static_cast<char>(b);
                 cells[cell] = S;
@@ -160,8 +160,8 @@ std::vector<std::pair<std::string, Cells>> plainColumns(const std::vector<std::u
                 cells[cell] = Y;
             }
         }
-        if (second && n == 16) {
-            carried = data[first + 15];
+        if (second && row.size() == 16) {
+            m_carried = row.back();
             text[cell - 1] = ' ';
             cells[cell - 1] = B;
         } else if (second) {
@@ -172,7 +172,19 @@ std::vector<std::pair<std::string, Cells>> plainColumns(const std::vector<std::u
             std::fill(text.begin() + static_cast<std::ptrdiff_t>(*zero), text.end(), ' ');
             std::fill(cells.begin() + static_cast<std::ptrdiff_t>(*zero), cells.end(), B);
         }
-        rows.emplace_back(text, cells);
+        return {text, cells};
+    }
+
+private:
+    std::optional<std::uint8_t> m_carried;
+};
+
+std::vector<std::pair<std::string, Cells>> plainColumns(const std::vector<std::uint8_t>& data) {
+    std::vector<std::pair<std::string, Cells>> rows;
+    PlainColumns plain;
+    for (std::size_t first = 0;; first += 16) {
+        const std::size_t n = std::min<std::size_t>(16, data.size() - first);
+        rows.push_back(plain.next(std::span(data.data() + first, n)));
         if (n < 16)
             return rows;
     }
@@ -204,6 +216,92 @@ TEST(DumpList, TextColumnsEqualThePlainWalkOnMixedData) {
             EXPECT_EQ(r.cells[k], expected[k].second) << "round " << round << ", row " << k;
         }
     }
+}
+
+// Checks every row of a listing as it comes: address, bytes, text column and remark entry.
+struct CheckedListing : DumpListTarget {
+    CheckedListing(const std::vector<std::uint8_t>& bytes, Offset first, int stopAt = -1,
+                   bool fromAnyThread = true)
+        : data(bytes), top(first), stopAfter(stopAt), anyThread(fromAnyThread) {}
+    void headerLines(std::string_view, std::string_view) override {}
+    [[nodiscard]] bool takesRowsFromAnyThread() const override { return anyThread; }
+    bool row(const DumpRow& row) override {
+        if (std::this_thread::get_id() != starter)
+            ++rowsFromElsewhere;
+        const std::size_t first = static_cast<std::size_t>(top + rows) * 16;
+        const auto bytes = std::span(data).subspan(first, std::min<std::size_t>(16, data.size() - first));
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%07X0 ", static_cast<unsigned>(top + rows));
+        std::string hex = expected;
+        for (const std::uint8_t b : bytes) {
+            std::snprintf(expected, sizeof expected, "%02X ", b);
+            hex += expected;
+        }
+        const auto [text, cells] = plain.next(bytes);
+        const bool right = row.lineIndex == rows && row.byteCount == std::ssize(bytes) &&
+                           row.line.substr(0, hex.size()) == hex &&
+                           row.line.substr(kTextColumn, kMaxTextCells) == text &&
+                           Cells(row.cells.begin(), row.cells.end()) == cells;
+        if (!right && wrongRows++ < 3)
+            ADD_FAILURE() << "row " << rows << ": " << row.line;
+        if (row.hasRemarkEntry())
+            entries.emplace_back(row.remarkEntry);
+        ++rows;
+        return rows != stopAfter;
+    }
+    const std::vector<std::uint8_t>& data;
+    Offset top;
+    int stopAfter;
+    bool anyThread;
+    std::thread::id starter = std::this_thread::get_id();
+    int rowsFromElsewhere = 0;
+    PlainColumns plain;
+    int rows = 0;
+    int wrongRows = 0;
+    std::vector<std::string> entries;
+};
+
+TEST(DumpList, ALongListingIsComposedOnTwoThreadsAndListsEveryRowAsShort) {
+    // Long enough to be composed in chunks on two threads; runs of lead bytes end where chunks
+    // of rows begin, so that a chunk composed ahead must be put right for the byte carried in.
+    std::mt19937 random(21);
+    std::vector<std::uint8_t> data(18 << 20);
+    for (auto& b : data)
+        b = static_cast<std::uint8_t>(random() % 3 == 0 ? 0x82 : random());
+    constexpr std::size_t kChunkBytes = 8192 * 16;
+    for (std::size_t at = kChunkBytes; at < data.size(); at += kChunkBytes) {
+        const std::size_t run = 1 + (at / kChunkBytes) % 40;
+        std::fill(data.begin() + static_cast<std::ptrdiff_t>(at - run),
+                  data.begin() + static_cast<std::ptrdiff_t>(at + run % 3), 0x81);
+        data[at + 5] = 0;
+    }
+    data.resize(data.size() - 7);
+    MarkerTable markers;
+    markers.append(0, 3, kStandardColors[0]);
+    markers.append(40, 41, kStandardColors[1]);
+    MemorySource source(data);
+    source.limitReads(50000);
+
+    const int rows = static_cast<int>(data.size() / 16 + 1);
+    CheckedListing whole(data, 0);
+    OutputDumpList(source, markers, 0, 0, rows + 5, whole, false);
+    EXPECT_EQ(whole.rows, rows);
+    EXPECT_EQ(whole.wrongRows, 0);
+    EXPECT_EQ(whole.entries, (std::vector<std::string>{"    1 ", "    2 "}));
+
+    // From a row on, and stopped by the target half way.
+    CheckedListing part(data, 12345, 700000);
+    OutputDumpList(source, markers, 12345, 0, rows, part, true);
+    EXPECT_EQ(part.rows, 700000);
+    EXPECT_EQ(part.wrongRows, 0);
+    EXPECT_TRUE(part.entries.empty());
+
+    // A target that must hear of every row on its own thread does so.
+    CheckedListing own(data, 0, -1, false);
+    OutputDumpList(source, markers, 0, 0, rows, own, false);
+    EXPECT_EQ(own.rows, rows);
+    EXPECT_EQ(own.wrongRows, 0);
+    EXPECT_EQ(own.rowsFromElsewhere, 0);
 }
 
 } // namespace
