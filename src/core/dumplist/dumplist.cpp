@@ -335,8 +335,7 @@ private:
             ++end;
         m_cells[end - 1] = TextCell::Byte;
         std::memset(text + end, ' ', kMaxTextCells - end);
-        std::fill(m_cells + end, m_cells + kMaxTextCells,
-                  TextCell::Blank);
+        std::fill(m_cells + end, m_cells + kMaxTextCells, TextCell::Blank);
     }
 
     HexCellPlacer m_placeHexCells = hexCellPlacer();
@@ -376,12 +375,11 @@ private:
 // on two threads at once.
 class RowChunk {
 public:
-    // Reads and composes the rows first .. first + count - 1, the first opening with carried; a
-    // short row, the last of the data, ends the chunk early.
-    void compose(const ByteSource& source, Offset first, int count,
-                 std::optional<std::uint8_t> carried) {
+    // Reads and composes the rows first .. first + count - 1 as if the row above carried nothing
+    // into them; a short row, the last of the data, ends the chunk early.
+    void compose(const ByteSource& source, Offset first, int count) {
         m_first = first;
-        m_carriedIn = carried;
+        m_carriedIn.reset();
         m_bytes.resize(static_cast<size_t>(count) * kBytesPerRow);
         size_t n = 0;
         const std::int64_t offset = static_cast<std::int64_t>(first) * kBytesPerRow;
@@ -400,7 +398,7 @@ public:
         m_lines.resize(static_cast<size_t>(m_rows) * kRowLineLength);
         m_cells.resize(static_cast<size_t>(m_rows) * kMaxTextCells);
         m_carries.assign(static_cast<size_t>(m_rows), 0);
-        m_composer.setCarried(carried);
+        m_composer.setCarried(std::nullopt);
         for (int i = 0; i < m_rows; ++i)
             composeRow(i);
     }
@@ -426,7 +424,8 @@ public:
     }
     [[nodiscard]] std::span<const std::uint8_t> bytesOf(int i) const {
         const size_t from = static_cast<size_t>(i) * kBytesPerRow;
-        return std::span(m_bytes).subspan(from, std::min<size_t>(kBytesPerRow, m_bytes.size() - from));
+        return std::span(m_bytes).subspan(from,
+                                          std::min<size_t>(kBytesPerRow, m_bytes.size() - from));
     }
     [[nodiscard]] std::string_view line(int i) const {
         return {m_lines.data() + static_cast<size_t>(i) * kRowLineLength, kRowLineLength};
@@ -474,7 +473,7 @@ void composeInTwo(const ByteSource& source, Offset topRow, int rows, const RowOu
         RowChunk chunk;
         for (int c = firstChunk; c < chunks; c += 2) {
             chunk.compose(source, topRow + c * kChunkRows,
-                          std::min(kChunkRows, rows - c * kChunkRows), std::nullopt);
+                          std::min(kChunkRows, rows - c * kChunkRows));
             {
                 std::unique_lock lock(mutex);
                 turn.wait(lock, [&] { return ended || nextChunk == c; });

@@ -72,8 +72,9 @@ public:
 };
 
 // Composes rowCount rows from topRow on, with the remark column listing the markers from
-// remarkColumnStart; a long listing on two threads, where the target allows. Stops after a short row, the last one of the data. Dump-only output has
-// neither the remark headings nor remark entries.
+// remarkColumnStart; a long listing on two threads, where the target allows. Stops after a short
+// row, the last one of the data. Dump-only output has neither the remark headings nor remark
+// entries.
 void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Offset topRow,
                     int remarkColumnStart, int rowCount, DumpListTarget& target, bool dumpOnly);
 

@@ -131,7 +131,9 @@ TEST(DumpList, ListingReadsOnlyItsRows) {
 class PlainColumns {
 public:
     std::pair<std::string, Cells> next(std::span<const std::uint8_t> row) {
-        const auto isLead = [](int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEE); };
+        const auto isLead = [](int b) {
+            return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEE);
+        };
         std::string text(kMaxTextCells, ' ');
         Cells cells(kMaxTextCells, B);
         std::size_t cell = 0;
@@ -229,7 +231,8 @@ struct CheckedListing : DumpListTarget {
         if (std::this_thread::get_id() != starter)
             ++rowsFromElsewhere;
         const std::size_t first = static_cast<std::size_t>(top + rows) * 16;
-        const auto bytes = std::span(data).subspan(first, std::min<std::size_t>(16, data.size() - first));
+        const auto bytes =
+            std::span(data).subspan(first, std::min<std::size_t>(16, data.size() - first));
         char expected[32];
         std::snprintf(expected, sizeof expected, "%07X0 ", static_cast<unsigned>(top + rows));
         std::string hex = expected;
