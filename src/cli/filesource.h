@@ -15,8 +15,10 @@ class UiPort;
 namespace byzel::cli {
 
 // The dump file read where it lies, by positioned reads. The command-line tool reads a dump
-// file once from start to end: a working copy would double the disk traffic, and a mapping of
-// the whole file would count every page read against the tool's memory.
+// file once from start to end: a working copy would double the disk traffic. Scans read it in
+// blocks that stay in the processor's cache, which costs no more than a mapping does, and a
+// file that another program shortens meanwhile only ends a read early: a mapped page past its
+// new end would end the tool.
 class FileSource final : public ByteSource {
 public:
     enum class OpenResult { Opened, Missing, Failed };
