@@ -15,15 +15,19 @@
 namespace byzel::cli {
 namespace {
 
-// Tells what runs killed outright left: rewrites in place that never ended (of any file, by the
-// program or by byzel-cli), and files that a rewrite of this one was writing beside it. Whether
-// to remove those is the user's call.
-void tellWhatKilledRunsLeft(const std::string& file, ConsoleUi& ui) {
+// Tells of rewrites in place that runs killed outright never ended, of any file, by the program
+// or by byzel-cli.
+void tellInterruptedRewrites(ConsoleUi& ui) {
     for (const InterruptedRewrite& interrupted : reclaimStaleWorkFolders().interrupted) {
         showMessage(ui, msg::InterruptedRewrite, interrupted.dumpPath + "\n",
                     BoxStyle::Information);
         ui.note("its backup: " + interrupted.backupPath);
     }
+}
+
+// Tells of files that a killed rewrite of this one was writing beside it; whether to remove them
+// is the user's call.
+void tellLeftovers(const std::string& file, ConsoleUi& ui) {
     std::string leftovers;
     for (const Leftover& left : findLeftoversBeside(file))
         leftovers += left.path + " (" + groupThousands(std::to_string(left.size)) + " バイト)\n";
@@ -35,7 +39,7 @@ void tellWhatKilledRunsLeft(const std::string& file, ConsoleUi& ui) {
 std::int64_t replaceInFile(const std::string& file, const std::vector<std::uint8_t>& pattern,
                            const std::vector<std::uint8_t>& replacement,
                            std::optional<long long> offset, ConsoleUi& ui) {
-    tellWhatKilledRunsLeft(file, ui);
+    tellInterruptedRewrites(ui);
     // The file is read where it lies: no working copy, and no work folder unless a rewrite in
     // place needs its note, which is kept where a killed run leaves it for the next one.
     WorkFolder notes(rewriteNoteRoot());
@@ -49,6 +53,7 @@ std::int64_t replaceInFile(const std::string& file, const std::vector<std::uint8
     case FileReplacer::OpenResult::Failed:
         return 0;
     }
+    tellLeftovers(file, ui);
     if (offset) {
         if (*offset > replacer.size() - static_cast<long long>(pattern.size())) {
             ui.error("--at " + std::to_string(*offset) + " leaves no room for HEX in " + file +
