@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Whole-file text export of a 256 MiB dump file by byzel-cli against xxd of the same file, both
-# into /dev/null, in turn, a few times each after one warming read; the medians are compared.
-# Then the peak memory of one export. Targets: byzel-cli at least 3 times faster than xxd
-# (ratio at most 0.33), peak memory under 64 MiB.
+# Whole-file dump of a 256 MiB file by byzel-cli against xxd of the same file, both into
+# /dev/null, in turn, a few times each after one warming read; the medians are compared.
+# Target: ratio at most 0.1. Then the peak memory of one dump. Target: under 32 MiB.
 set -euo pipefail
 
 dir=$BYZEL_BENCH_DIR
@@ -34,8 +33,8 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int(
 figure=$(median "${export_ns[@]}")
 anchor=$(median "${xxd_ns[@]}")
 awk -v f="$figure" -v a="$anchor" 'BEGIN {
-    printf "%-40s %8.3f s   xxd %7.3f s   ratio %.2f (target <= 0.33; %.1fx faster)\n",
-           "export 256 MiB dump list (byzel-cli)", f / 1e9, a / 1e9, f / a, a / f }'
+    printf "%-44s %8.3f s   xxd   %7.3f s   ratio %.2f (target <= 0.10; %.1fx faster)\n",
+           "dump 256 MiB", f / 1e9, a / 1e9, f / a, a / f }'
 awk -v k="$peak_kib" 'BEGIN {
-    printf "%-40s %8.1f MiB                 (target < 64 MiB)\n",
-           "peak memory of that export", k / 1024 }'
+    printf "%-44s %8.1f MiB                    (target < 32 MiB)\n",
+           "peak memory of that dump", k / 1024 }'

@@ -3,9 +3,9 @@
 #include "core/dumpfile/bytesource.h"
 #include "core/dumpfile/uniquefd.h"
 
-#include <string>
-
+#include <atomic>
 #include <optional>
+#include <string>
 
 namespace byzel {
 class ConsoleUi;
@@ -15,8 +15,10 @@ class UiPort;
 namespace byzel::cli {
 
 // The dump file read where it lies, by positioned reads. The command-line tool reads a dump
-// file once from start to end: a working copy would double the disk traffic, and a mapping of
-// the whole file would count every page read against the tool's memory.
+// file once from start to end: a working copy would double the disk traffic. Scans read it in
+// blocks that stay in the processor's cache, which costs no more than a mapping does, and a
+// file that another program shortens meanwhile only ends a read early: a mapped page past its
+// new end would end the tool.
 class FileSource final : public ByteSource {
 public:
     enum class OpenResult { Opened, Missing, Failed };
@@ -37,7 +39,8 @@ private:
     UniqueFd m_fd;
     std::int64_t m_size = 0;
     std::string m_path;
-    mutable bool m_readFailed = false;
+    // Large scans read from two threads at once.
+    mutable std::atomic<bool> m_readFailed = false;
 };
 
 // Opens the file a command reads, saying why when it cannot ("is a folder", "no such file", or

@@ -3,85 +3,66 @@
 #include "cli/commands.h"
 #include "cli/readfile.h"
 
+#include "core/dumpfile/leftovers.h"
 #include "core/dumpfile/workfolder.h"
-#include "core/search/dumprewriter.h"
-#include "core/settings/memorysettings.h"
+#include "core/search/filereplacer.h"
 #include "core/text/messages.h"
+#include "core/text/thousands.h"
+#include "core/ui/consoleui.h"
 #include "core/ui/progress.h"
 #include "core/ui/termination.h"
-#include "core/viewmodel/viewstate.h"
-#include "core/workflow/documentworkflow.h"
-#include "core/workflow/recentfiles.h"
-#include "core/workflow/work.h"
-#include "core/workflow/workview.h"
-
 
 namespace byzel::cli {
 namespace {
 
-// The command line is the user's confirmation: questions are answered Yes. The closing
-// "done" is left out, the count printed instead; everything else goes to standard error.
-class ConfirmedUi final : public UiPort {
-public:
-    explicit ConfirmedUi(ConsoleUi& console) : m_console(console) {}
-    int showMessageBox(int messageId, const std::string& text, BoxStyle style) override {
-        // Files a killed run left are told of; whether to remove them is the user's call.
-        if (messageId == msg::AskRemoveLeftovers)
-            return m_console.showMessageBox(messageId, text, style);
-        if (style == BoxStyle::YesNo || style == BoxStyle::YesNoCancel)
-            return Yes;
-        if (messageId == msg::ReplaceDone)
-            return Ok;
-        return m_console.showMessageBox(messageId, text, style);
+// Tells of rewrites in place that runs killed outright never ended, of any file, by the program
+// or by byzel-cli.
+void tellInterruptedRewrites(ConsoleUi& ui) {
+    for (const InterruptedRewrite& interrupted : reclaimStaleWorkFolders().interrupted) {
+        showMessage(ui, msg::InterruptedRewrite, interrupted.dumpPath + "\n",
+                    BoxStyle::Information);
+        ui.note("its backup: " + interrupted.backupPath);
     }
-    std::string chooseOpenFile(const FileDialogRequest&) override { return {}; }
-    std::string chooseSaveFile(const FileDialogRequest&) override { return {}; }
-    std::optional<ColorRef> chooseColor(ColorRef) override { return std::nullopt; }
+}
 
-private:
-    ConsoleUi& m_console;
-};
-
-struct NoView : WorkView {
-    void layOut() override {}
-    void repaint() override {}
-    void hidePopup() override {}
-};
+// Tells of files that a killed rewrite of this one was writing beside it; whether to remove them
+// is the user's call.
+void tellLeftovers(const std::string& file, ConsoleUi& ui) {
+    std::string leftovers;
+    for (const Leftover& left : findLeftoversBeside(file))
+        leftovers += left.path + " (" + groupThousands(std::to_string(left.size)) + " バイト)\n";
+    if (!leftovers.empty())
+        showMessage(ui, msg::AskRemoveLeftovers, leftovers, BoxStyle::YesNo);
+}
 
 // Rewrites file; the number of places replaced, 0 when nothing was.
 std::int64_t replaceInFile(const std::string& file, const std::vector<std::uint8_t>& pattern,
                            const std::vector<std::uint8_t>& replacement,
                            std::optional<long long> offset, ConsoleUi& ui) {
-    for (const InterruptedRewrite& interrupted :
-         reclaimStaleWorkFolders(temporaryRoot()).interrupted) {
-        showMessage(ui, msg::InterruptedRewrite, interrupted.dumpPath + "\n", BoxStyle::Information);
-        ui.note("its backup: " + interrupted.backupPath);
-    }
-    ConfirmedUi confirmed(ui);
-    WorkFolder folder;
-    Work work(folder);
-    ViewState view;
-    NoView noView;
-    MemorySettingsStore settings;
-    RecentFileList recent(settings);
-    DocumentWorkflow flow(work, view, noView, confirmed, settings, recent, {});
-    if (!flow.openAsNewWork(file)) {
-        if (!work.isOpen())
-            ui.error(file + ": cannot be opened");
+    tellInterruptedRewrites(ui);
+    // The file is read where it lies: no working copy, and no work folder unless a rewrite in
+    // place needs its note, which is kept where a killed run leaves it for the next one.
+    WorkFolder notes(rewriteNoteRoot());
+    FileReplacer replacer(ui, notes, runPassHere);
+    switch (replacer.open(file)) {
+    case FileReplacer::OpenResult::Opened:
+        break;
+    case FileReplacer::OpenResult::Missing:
+        ui.error(file + ": cannot be opened");
+        return 0;
+    case FileReplacer::OpenResult::Failed:
         return 0;
     }
-    DumpRewriter rewriter(work, flow, confirmed, folder, runPassHere);
+    tellLeftovers(file, ui);
     if (offset) {
-        if (*offset > work.dump().size() - static_cast<long long>(pattern.size())) {
+        if (*offset > replacer.size() - static_cast<long long>(pattern.size())) {
             ui.error("--at " + std::to_string(*offset) + " leaves no room for HEX in " + file +
-                     " (" + std::to_string(work.dump().size()) + " bytes)");
+                     " (" + std::to_string(replacer.size()) + " bytes)");
             return 0;
         }
-        work.searchHit() = {static_cast<Offset>(*offset), static_cast<int>(pattern.size())};
-        return rewriter.ReplaceCurrentHit(pattern, [&] { return std::optional(replacement); }) ? 1
-                                                                                                : 0;
+        return replacer.replaceAt(*offset, pattern, replacement) ? 1 : 0;
     }
-    return rewriter.ReplaceAllMatches(pattern, replacement) ? rewriter.replacedCount() : 0;
+    return replacer.replaceAll(pattern, replacement);
 }
 
 } // namespace
@@ -104,6 +85,8 @@ int runReplace(const QStringList& arguments, ConsoleUi& ui) {
         "extension (data.bin gives data_Back.bin); when the backup cannot be made, nothing is\n"
         "written. A read-only FILE is rewritten by --all and stays read-only. While FILE is\n"
         "rewritten it is locked: a second replace on it (or the program's) is refused.\n"
+        "FILE is read where it lies, once, as the new content is written; should another\n"
+        "program change it meanwhile, it is left as it is.\n"
         "\n"
         "What an interruption leaves:\n"
         "- A failed write, SIGINT (Ctrl+C), SIGTERM or SIGHUP: FILE keeps its previous content\n"
@@ -113,8 +96,9 @@ int runReplace(const QStringList& arguments, ConsoleUi& ui) {
         "  write, is replaced by a complete new file at once, so it holds either content, and a\n"
         "  file \".byzel-*.tmp\" may be left beside it. FILE with other hard links or another\n"
         "  owner is rewritten in place and may be left incomplete; its backup holds the\n"
-        "  previous content whole in every case. The next replace (or the program) tells of\n"
-        "  both.\n"
+        "  previous content whole in every case, and a note of the rewrite is left in\n"
+        "  $XDG_STATE_HOME/byzel (~/.local/state/byzel). The next replace (or the program)\n"
+        "  tells of both. Nothing is left in the temporary folder.\n"
         "\n"
         "Exit status: 0 replaced, 1 nothing to replace or a file could not be read or\n"
         "written, 2 the command line was refused.");
@@ -147,7 +131,7 @@ int runReplace(const QStringList& arguments, ConsoleUi& ui) {
         ui.error(file + ": is a folder");
         return FileFailed;
     }
-    // A signal stops the rewrite cleanly; the work folder is gone before the program ends.
+    // A signal stops the rewrite cleanly; the note folder is gone before the program ends.
     const TerminationSignalsStopWork signalsStopWork;
     const std::int64_t replaced = replaceInFile(file, *pattern, *replacement, offset, ui);
     if (const int signal = requestedTermination())

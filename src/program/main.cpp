@@ -148,8 +148,7 @@ int main(int argc, char* argv[]) {
     byzel::QSettingsStore settings;
     byzel::QtUiPort ui;
     byzel::CTormelApp app(settings, ui);
-    const byzel::ReclaimedWorkFolders reclaimed =
-        byzel::reclaimStaleWorkFolders(byzel::temporaryRoot());
+    const byzel::ReclaimedWorkFolders reclaimed = byzel::reclaimStaleWorkFolders();
     byzel::SignalShutdown shutdown(
         app,
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))

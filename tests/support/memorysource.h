@@ -3,6 +3,7 @@
 #include "core/dumpfile/bytesource.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -24,12 +25,22 @@ public:
         const size_t n =
             std::min({buffer.size(), m_maxRead, m_bytes.size() - static_cast<size_t>(offset)});
         std::memcpy(buffer.data(), m_bytes.data() + offset, n);
-        m_bytesRead += n;
+        // Scans of large sources read from two threads at once.
+        std::atomic_ref(m_bytesRead).fetch_add(n, std::memory_order_relaxed);
         return static_cast<std::int32_t>(n);
     }
     [[nodiscard]] std::int64_t size() const override {
         return static_cast<std::int64_t>(m_bytes.size());
     }
+    [[nodiscard]] std::span<const std::uint8_t> bytesInMemory(std::int64_t offset,
+                                                              std::int64_t length) const override {
+        if (!m_inMemory || offset < 0 || length < 0 || length > size() - offset)
+            return {};
+        return {m_bytes.data() + offset, static_cast<size_t>(length)};
+    }
+
+    // Lets scans look at the bytes where they lie, as a mapped working copy does.
+    void handOutMemory() { m_inMemory = true; }
 
     // Hands out at most n bytes per read, as a reader with a small window might.
     void limitReads(size_t n) { m_maxRead = n; }
@@ -39,6 +50,7 @@ public:
 private:
     std::vector<std::uint8_t> m_bytes;
     size_t m_maxRead = SIZE_MAX;
+    bool m_inMemory = false;
     mutable size_t m_bytesRead = 0;
 };
 

@@ -163,6 +163,14 @@ bool DumpFile::reopen(const std::string& path, UiPort& ui) {
     return open(path, ui);
 }
 
+std::span<const std::uint8_t> DumpFile::bytesInMemory(std::int64_t offset,
+                                                      std::int64_t length) const {
+    const std::uint8_t* map = m_map.load();
+    if (!map || offset < 0 || length < 0 || length > m_size - offset)
+        return {};
+    return {map + offset, static_cast<std::size_t>(length)};
+}
+
 std::int32_t DumpFile::readAt(Offset offset, std::span<std::uint8_t> buffer) const {
     const int fd = m_readFd.load();
     const std::uint8_t* map = m_map.load();

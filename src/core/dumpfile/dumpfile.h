@@ -68,6 +68,9 @@ public:
     // Safe from several threads at once, also while a copy runs.
     std::int32_t readAt(Offset offset, std::span<std::uint8_t> buffer) const override;
     [[nodiscard]] std::int64_t size() const override { return m_size; }
+    // The bytes once the working copy is complete and mapped; empty until then.
+    [[nodiscard]] std::span<const std::uint8_t> bytesInMemory(std::int64_t offset,
+                                                              std::int64_t length) const override;
     [[nodiscard]] Offset lastOffset() const { return lastOffsetFor(m_size); }
     [[nodiscard]] std::int32_t totalRows() const { return totalRowsFor(m_size); }
     // The dump file as it was opened. Empty when closed.

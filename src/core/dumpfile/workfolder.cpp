@@ -2,6 +2,7 @@
 
 #include "core/dumpfile/filecopy.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -85,11 +86,36 @@ bool removeIfStale(const std::string& folder, ReclaimedWorkFolders& reclaimed) {
     return !ec;
 }
 
+// Makes the folder and those above it that are missing, for this user alone.
+bool makeFolders(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec))
+        return true;
+    if (folder.has_parent_path() && folder.parent_path() != folder &&
+        !makeFolders(folder.parent_path()))
+        return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// A folder named by an environment variable; the XDG rules pass over one that is not absolute.
+std::string absoluteFolderIn(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && value[0] == '/' ? value : "";
+}
+
 } // namespace
 
 std::string temporaryRoot() {
     const char* tmpdir = std::getenv("TMPDIR");
     return tmpdir && *tmpdir ? tmpdir : "/tmp";
+}
+
+std::string rewriteNoteRoot() {
+    if (const std::string state = absoluteFolderIn("XDG_STATE_HOME"); !state.empty())
+        return state + "/byzel";
+    if (const std::string home = absoluteFolderIn("HOME"); !home.empty())
+        return home + "/.local/state/byzel";
+    return temporaryRoot();
 }
 
 WorkFolder::WorkFolder() : WorkFolder(temporaryRoot()) {}
@@ -117,7 +143,7 @@ bool WorkFolder::ensureFolder() {
     m_lock.reset();
     std::error_code ec;
     std::filesystem::path root = std::filesystem::absolute(m_root, ec);
-    if (ec)
+    if (ec || !makeFolders(root))
         return false;
     std::string pattern = (root / (std::string(kFolderPrefix) + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr)
@@ -166,6 +192,17 @@ void WorkFolder::removeWorkFiles() {
         path.append("/").append(name);
         ::unlink(path.c_str());
     }
+}
+
+ReclaimedWorkFolders reclaimStaleWorkFolders() {
+    ReclaimedWorkFolders reclaimed = reclaimStaleWorkFolders(temporaryRoot());
+    if (const std::string notes = rewriteNoteRoot(); notes != temporaryRoot()) {
+        ReclaimedWorkFolders more = reclaimStaleWorkFolders(notes);
+        reclaimed.removed += more.removed;
+        reclaimed.interrupted.insert(reclaimed.interrupted.end(), more.interrupted.begin(),
+                                     more.interrupted.end());
+    }
+    return reclaimed;
 }
 
 ReclaimedWorkFolders reclaimStaleWorkFolders(const std::string& root) {

@@ -21,11 +21,16 @@ inline constexpr std::string_view kLockFileName = "Byzel.lock";
 
 // The user's temporary folder: $TMPDIR, or /tmp when that is not set.
 [[nodiscard]] std::string temporaryRoot();
+// Where a program without a work folder of its own (byzel-cli) keeps the note of a rewrite in
+// place, in a work folder made for it alone: it must outlive a run killed outright, and a
+// killed run leaves nothing in the temporary folder. The user's state folder,
+// $XDG_STATE_HOME/byzel or ~/.local/state/byzel; the temporary folder when neither is known.
+[[nodiscard]] std::string rewriteNoteRoot();
 
-// A folder of this running program alone, made on first use under the temporary folder with
-// "Byzel" in its name and mode 0700, and removed with everything in it when the object goes.
-// Being private, two running programs never share a working copy and nobody else can put a
-// link where we write.
+// A folder of this running program alone, made on first use under the temporary folder (or
+// another root, made when missing) with "Byzel" in its name and mode 0700, and removed with
+// everything in it when the object goes. Being private, two running programs never share a
+// working copy and nobody else can put a link where we write.
 class WorkFolder {
 public:
     WorkFolder();
@@ -77,5 +82,7 @@ struct ReclaimedWorkFolders {
 // named as WorkFolder names them, owned by this user, holding a lock file nobody holds. A
 // running program's folder, and anything else, stays.
 ReclaimedWorkFolders reclaimStaleWorkFolders(const std::string& root);
+// The same under the temporary folder and under the root of rewrite notes.
+ReclaimedWorkFolders reclaimStaleWorkFolders();
 
 } // namespace byzel

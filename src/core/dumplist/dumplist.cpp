@@ -1,11 +1,25 @@
 #include "core/dumplist/dumplist.h"
 
 #include "core/dumpfile/bytesource.h"
+#include "core/dumpfile/scanintwo.h"
+#include "core/tools/pairstarts.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
 
 namespace byzel {
 namespace {
@@ -50,6 +64,72 @@ constexpr auto kTextCells = [] {
     cells[256] |= kEndsColumn;
     return cells;
 }();
+
+// The eight hexadecimal digits of value as they lie in memory, most significant first: each
+// nibble spread into a byte of its own, turned into its digit, all eight at once.
+std::uint64_t hexDigits(std::uint32_t value) {
+    std::uint64_t x = value;
+    x = (x | x << 16) & 0x0000FFFF0000FFFFULL;
+    x = (x | x << 8) & 0x00FF00FF00FF00FFULL;
+    x = (x | x << 4) & 0x0F0F0F0F0F0F0F0FULL;
+    // Nibbles from 10 on get the distance from '9' + 1 to 'A' on top of '0'.
+    const std::uint64_t letters = ((x + 0x0606060606060606ULL) >> 4) & 0x0101010101010101ULL;
+    x += 0x3030303030303030ULL + letters * 7;
+    // The most significant digit is in the highest byte; in memory it comes first.
+    if constexpr (std::endian::native == std::endian::little)
+        x = __builtin_bswap64(x);
+    return x;
+}
+
+// The hexadecimal cells of a full row, "XX " sixteen times, from the byte table.
+void placeHexCells(const std::uint8_t* bytes, char* out) {
+    for (int i = 0; i < kBytesPerRow; ++i, out += 3)
+        std::memcpy(out, kHexCells[bytes[i]].data(), 4);
+}
+
+#if defined(__x86_64__)
+// The same with byte shuffles, which every x86-64 processor of the last fifteen years has: the
+// digits of all 16 bytes at once, then spread into cells of three with the spaces between.
+__attribute__((target("ssse3"))) void placeHexCellsShuffled(const std::uint8_t* bytes, char* out) {
+    const __m128i digits = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B',
+                                         'C', 'D', 'E', 'F');
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i lows = _mm_shuffle_epi8(digits, _mm_and_si128(v, low));
+    const __m128i highs = _mm_shuffle_epi8(digits, _mm_and_si128(_mm_srli_epi16(v, 4), low));
+    // Digit pairs of bytes 0-7 and of bytes 8-15.
+    const __m128i first = _mm_unpacklo_epi8(highs, lows);
+    const __m128i second = _mm_unpackhi_epi8(highs, lows);
+    // -1 picks nothing: the space is put there after.
+    const __m128i spaces0 = _mm_setr_epi8(0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0);
+    const __m128i spaces1 = _mm_setr_epi8(0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0);
+    const __m128i spaces2 =
+        _mm_setr_epi8(' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ');
+    const __m128i out0 = _mm_shuffle_epi8(
+        first, _mm_setr_epi8(0, 1, -1, 2, 3, -1, 4, 5, -1, 6, 7, -1, 8, 9, -1, 10));
+    const __m128i out1 =
+        _mm_or_si128(_mm_shuffle_epi8(first, _mm_setr_epi8(11, -1, 12, 13, -1, 14, 15, -1, -1, -1,
+                                                           -1, -1, -1, -1, -1, -1)),
+                     _mm_shuffle_epi8(second, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 0, 1,
+                                                            -1, 2, 3, -1, 4, 5)));
+    const __m128i out2 = _mm_shuffle_epi8(
+        second, _mm_setr_epi8(-1, 6, 7, -1, 8, 9, -1, 10, 11, -1, 12, 13, -1, 14, 15, -1));
+    auto* cells = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(cells, _mm_or_si128(out0, spaces0));
+    _mm_storeu_si128(cells + 1, _mm_or_si128(out1, spaces1));
+    _mm_storeu_si128(cells + 2, _mm_or_si128(out2, spaces2));
+}
+#endif
+
+using HexCellPlacer = void (*)(const std::uint8_t*, char*);
+
+HexCellPlacer hexCellPlacer() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("ssse3"))
+        return placeHexCellsShuffled;
+#endif
+    return placeHexCells;
+}
 
 constexpr auto kIsLead = [] {
     std::array<std::uint8_t, 256> lead{};
@@ -113,28 +193,49 @@ private:
 // row's text column, so the composer carries it from row to row within one listing.
 class RowComposer {
 public:
+    // Composes the row into the composer's own line and cells.
     void compose(Offset number, std::span<const std::uint8_t> bytes) {
-        std::memset(m_line.data(), ' ', m_line.size());
-        char* out = m_line.data();
-        for (int shift = 24; shift >= 0; shift -= 4)
-            *out++ = kHexDigits[(number >> shift) & 0xF];
-        *out = '0';
-        out = m_line.data() + kHexColumn;
-        for (std::uint8_t b : bytes) {
-            std::memcpy(out, kHexCells[b].data(), 4);
-            out += 3;
+        composeInto(number, bytes, m_ownLine.data(), m_ownCells.data());
+    }
+    // Composes the row into the line and cells given, which line() and cells() show after.
+    void composeInto(Offset number, std::span<const std::uint8_t> bytes, char* line,
+                     TextCell* cells) {
+        m_line = line;
+        m_cells = cells;
+        std::memset(m_line, ' ', kRowLineLength);
+        const std::uint64_t address = hexDigits(static_cast<std::uint32_t>(number) << 4);
+        std::memcpy(m_line, &address, sizeof address);
+        char* out = m_line + kHexColumn;
+        if (bytes.size() == kBytesPerRow) {
+            m_placeHexCells(bytes.data(), out);
+        } else {
+            for (std::uint8_t b : bytes) {
+                std::memcpy(out, kHexCells[b].data(), 4);
+                out += 3;
+            }
         }
         composeText(bytes);
     }
 
-    [[nodiscard]] std::string_view line() const { return {m_line.data(), m_line.size()}; }
-    [[nodiscard]] std::span<const TextCell, kMaxTextCells> cells() const { return m_cells; }
+    [[nodiscard]] std::string_view line() const { return {m_line, kRowLineLength}; }
+    [[nodiscard]] std::span<const TextCell, kMaxTextCells> cells() const {
+        return std::span<const TextCell, kMaxTextCells>(m_cells, kMaxTextCells);
+    }
+
+    // The lead byte the next row opens with, carried from the row just composed.
+    [[nodiscard]] std::optional<std::uint8_t> carried() const {
+        return m_carried ? std::optional(m_carriedByte) : std::nullopt;
+    }
+    void setCarried(std::optional<std::uint8_t> lead) {
+        m_carried = lead.has_value();
+        m_carriedByte = lead.value_or(0);
+    }
 
 private:
     void composeText(std::span<const std::uint8_t> bytes) {
-        char* text = m_line.data() + kTextColumn;
-        TextCell* cells = m_cells.data();
-        m_cells.fill(TextCell::Blank);
+        char* text = m_line + kTextColumn;
+        TextCell* cells = m_cells;
+        std::fill_n(m_cells, kMaxTextCells, TextCell::Blank);
         // 1 while the byte before was a lead byte and this one is its second byte.
         unsigned pending = 0;
         if (m_carried) {
@@ -143,14 +244,15 @@ private:
             pending = 1;
             m_carried = false;
         }
-        unsigned flags = 0;
-        for (std::uint8_t b : bytes) {
-            const std::uint16_t entry = kTextCells[pending * 256 + b];
-            *text++ = static_cast<char>(entry & 0xFF);
-            *cells++ = static_cast<TextCell>((entry >> 8) & 0x3);
-            flags |= entry;
-            pending = (pending ^ 1) & kIsLead[b];
-        }
+        bool endsAtZero = false;
+#if defined(__SSE2__)
+        if (bytes.size() == kBytesPerRow)
+            pending = placeFullRow(bytes.data(), text, cells, pending, endsAtZero);
+        else
+#endif
+            pending = placeBytes(bytes, text, cells, pending, endsAtZero);
+        text += bytes.size();
+        cells += bytes.size();
         if (pending != 0) {
             if (bytes.size() == kBytesPerRow) {
                 // A lead byte in the last position is shown with its second byte in the next row.
@@ -163,25 +265,85 @@ private:
                 cells[-1] = TextCell::Byte;
             }
         }
-        if ((flags & kEndsColumn) != 0)
+        if (endsAtZero)
             endAtZero();
     }
+
+    // Places the bytes' characters and cells one byte after the other; what is pending after
+    // the last one.
+    static unsigned placeBytes(std::span<const std::uint8_t> bytes, char* text, TextCell* cells,
+                               unsigned pending, bool& endsAtZero) {
+        unsigned flags = 0;
+        for (std::uint8_t b : bytes) {
+            const std::uint16_t entry = kTextCells[pending * 256 + b];
+            *text++ = static_cast<char>(entry & 0xFF);
+            *cells++ = static_cast<TextCell>((entry >> 8) & 0x3);
+            flags |= entry;
+            pending = (pending ^ 1) & kIsLead[b];
+        }
+        endsAtZero = (flags & kEndsColumn) != 0;
+        return pending;
+    }
+
+#if defined(__SSE2__)
+    // The same for the 16 bytes of a full row at once, with no walk from byte to byte: which
+    // bytes are second bytes follows from where the lead bytes stand (secondBytesOf64).
+    static unsigned placeFullRow(const std::uint8_t* bytes, char* text, TextCell* cells,
+                                 unsigned pending, bool& endsAtZero) {
+        const auto splat = [](int b) { return _mm_set1_epi8(static_cast<char>(b)); };
+        // b - from wraps around below, so one unsigned comparison tests a range.
+        const auto within = [&](__m128i v, int from, int to) {
+            const __m128i shifted = _mm_sub_epi8(v, splat(from));
+            return _mm_cmpeq_epi8(_mm_min_epu8(shifted, splat(to - from)), shifted);
+        };
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const __m128i lead = _mm_or_si128(within(v, 0x81, 0x9F), within(v, 0xE0, 0xEE));
+        const auto leads = static_cast<std::uint64_t>(_mm_movemask_epi8(lead));
+        std::uint64_t trailing = pending;
+        const std::uint64_t seconds = secondBytesOf64(leads, trailing) & 0xFFFF;
+        // The 16 bits back to 16 byte masks.
+        const __m128i bits =
+            _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+        const __m128i spread = _mm_unpacklo_epi64(splat(static_cast<int>(seconds & 0xFF)),
+                                                  splat(static_cast<int>(seconds >> 8)));
+        const __m128i second = _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits);
+        const __m128i first = _mm_andnot_si128(second, lead);
+        // Bytes whose low seven bits are below 0x20 show as spaces, unless a pair places them.
+        const __m128i control = _mm_cmplt_epi8(_mm_and_si128(v, splat(0x7F)), splat(0x20));
+        const __m128i blank = _mm_andnot_si128(_mm_or_si128(second, lead), control);
+        const __m128i shown =
+            _mm_or_si128(_mm_andnot_si128(blank, v), _mm_and_si128(blank, splat(' ')));
+        const __m128i byte = _mm_andnot_si128(_mm_or_si128(blank, lead), splat(1));
+        const __m128i kinds = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(second, splat(static_cast<int>(TextCell::PairSecond))),
+                         _mm_and_si128(first, splat(static_cast<int>(TextCell::PairFirst)))),
+            _mm_andnot_si128(second, byte));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text), shown);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), kinds);
+        endsAtZero =
+            _mm_movemask_epi8(_mm_and_si128(second, _mm_cmpeq_epi8(v, _mm_setzero_si128()))) != 0;
+        return static_cast<unsigned>(((leads & ~seconds) >> 15) & 1);
+    }
+#endif
 
     // A zero placed as a second byte ends the column: its lead byte stands alone and nothing
     // from the zero's cell on is shown.
     void endAtZero() {
-        char* text = m_line.data() + kTextColumn;
+        char* text = m_line + kTextColumn;
         size_t end = 1;
         while (text[end] != 0 || m_cells[end] != TextCell::PairSecond)
             ++end;
         m_cells[end - 1] = TextCell::Byte;
         std::memset(text + end, ' ', kMaxTextCells - end);
-        std::fill(m_cells.begin() + static_cast<std::ptrdiff_t>(end), m_cells.end(),
-                  TextCell::Blank);
+        std::fill(m_cells + end, m_cells + kMaxTextCells, TextCell::Blank);
     }
 
-    std::array<char, kRowLineLength> m_line{};
-    std::array<TextCell, kMaxTextCells> m_cells{};
+    HexCellPlacer m_placeHexCells = hexCellPlacer();
+    std::array<char, kRowLineLength> m_ownLine{};
+    std::array<TextCell, kMaxTextCells> m_ownCells{};
+    // Where the row is composed: the arrays above, or a chunk's.
+    char* m_line = m_ownLine.data();
+    TextCell* m_cells = m_ownCells.data();
     bool m_carried = false;
     std::uint8_t m_carriedByte = 0;
 };
@@ -215,6 +377,137 @@ private:
     std::array<char, 16 + kRemarkFieldSize> m_buffer{};
 };
 
+// Rows read and composed ahead of being handed to the target, so that a long listing is composed
+// on two threads at once.
+class RowChunk {
+public:
+    // Reads and composes the rows first .. first + count - 1 as if the row above carried nothing
+    // into them; a short row, the last of the data, ends the chunk early.
+    void compose(const ByteSource& source, Offset first, int count) {
+        m_first = first;
+        m_carriedIn.reset();
+        m_bytes.resize(static_cast<size_t>(count) * kBytesPerRow);
+        size_t n = 0;
+        const std::int64_t offset = static_cast<std::int64_t>(first) * kBytesPerRow;
+        while (n < m_bytes.size() && offset + static_cast<std::int64_t>(n) <= INT32_MAX) {
+            const std::int32_t got =
+                source.readAt(static_cast<Offset>(offset + static_cast<std::int64_t>(n)),
+                              std::span(m_bytes).subspan(n));
+            if (got <= 0)
+                break;
+            n += static_cast<size_t>(got);
+        }
+        m_bytes.resize(n);
+        m_rows = n == static_cast<size_t>(count) * kBytesPerRow
+                     ? count
+                     : static_cast<int>(n / kBytesPerRow) + 1;
+        m_lines.resize(static_cast<size_t>(m_rows) * kRowLineLength);
+        m_cells.resize(static_cast<size_t>(m_rows) * kMaxTextCells);
+        m_carries.assign(static_cast<size_t>(m_rows), 0);
+        m_composer.setCarried(std::nullopt);
+        for (int i = 0; i < m_rows; ++i)
+            composeRow(i);
+    }
+
+    // The first row opens with carried after all: composes the rows again, only as far as that
+    // changes them.
+    void recarry(std::optional<std::uint8_t> carried) {
+        m_carriedIn = carried;
+        m_composer.setCarried(carried);
+        for (int i = 0; i < m_rows; ++i) {
+            const std::uint8_t before = m_carries[static_cast<size_t>(i)];
+            composeRow(i);
+            if (m_carries[static_cast<size_t>(i)] == before)
+                return;
+        }
+    }
+
+    [[nodiscard]] int rows() const { return m_rows; }
+    [[nodiscard]] std::optional<std::uint8_t> carriedIn() const { return m_carriedIn; }
+    // What the last row carries into the row after the chunk.
+    [[nodiscard]] std::optional<std::uint8_t> carriedOut() const {
+        return m_carries.back() != 0 ? std::optional(bytesOf(m_rows - 1).back()) : std::nullopt;
+    }
+    [[nodiscard]] std::span<const std::uint8_t> bytesOf(int i) const {
+        const size_t from = static_cast<size_t>(i) * kBytesPerRow;
+        return std::span(m_bytes).subspan(from,
+                                          std::min<size_t>(kBytesPerRow, m_bytes.size() - from));
+    }
+    [[nodiscard]] std::string_view line(int i) const {
+        return {m_lines.data() + static_cast<size_t>(i) * kRowLineLength, kRowLineLength};
+    }
+    [[nodiscard]] std::span<const TextCell, kMaxTextCells> cells(int i) const {
+        return std::span<const TextCell, kMaxTextCells>(
+            m_cells.data() + static_cast<size_t>(i) * kMaxTextCells, kMaxTextCells);
+    }
+
+private:
+    void composeRow(int i) {
+        m_composer.composeInto(m_first + i, bytesOf(i),
+                               m_lines.data() + static_cast<size_t>(i) * kRowLineLength,
+                               m_cells.data() + static_cast<size_t>(i) * kMaxTextCells);
+        m_carries[static_cast<size_t>(i)] = m_composer.carried() ? 1 : 0;
+    }
+
+    RowComposer m_composer;
+    Offset m_first = 0;
+    std::optional<std::uint8_t> m_carriedIn;
+    std::vector<std::uint8_t> m_bytes;
+    int m_rows = 0;
+    std::vector<char> m_lines;
+    std::vector<TextCell> m_cells;
+    std::vector<std::uint8_t> m_carries;
+};
+
+// Composes the rows of a long listing on two threads: each takes every other chunk of rows,
+// composes it while the other thread hands its own chunk to the target, and then, in turn,
+// hands its chunk over. The target hears of every row in order, from one thread at a time. A
+// chunk composed before the row above it was known is put right when that row carries a lead
+// byte into it. out(k, byteCount, line, cells) hands row k of the listing to the target, false
+// once the listing ends (the target can no longer write, or the data ended).
+template <typename RowOut>
+void composeInTwo(const ByteSource& source, Offset topRow, int rows, const RowOut& out) {
+    constexpr int kChunkRows = 8192;
+    const int chunks = (rows + kChunkRows - 1) / kChunkRows;
+    std::mutex mutex;
+    std::condition_variable turn;
+    int nextChunk = 0; // the chunk whose rows go to the target next
+    bool ended = false;
+    // Carried out of the last row handed over; only the thread whose turn it is looks at it.
+    std::optional<std::uint8_t> carried;
+    const auto work = [&](int firstChunk) {
+        RowChunk chunk;
+        for (int c = firstChunk; c < chunks; c += 2) {
+            chunk.compose(source, topRow + c * kChunkRows,
+                          std::min(kChunkRows, rows - c * kChunkRows));
+            {
+                std::unique_lock lock(mutex);
+                turn.wait(lock, [&] { return ended || nextChunk == c; });
+                if (ended)
+                    return;
+            }
+            if (chunk.carriedIn() != carried)
+                chunk.recarry(carried);
+            bool going = true;
+            for (int i = 0; i < chunk.rows() && going; ++i)
+                going = out(c * kChunkRows + i, static_cast<int>(chunk.bytesOf(i).size()),
+                            chunk.line(i), chunk.cells(i));
+            carried = chunk.carriedOut();
+            {
+                const std::lock_guard lock(mutex);
+                ended = !going;
+                ++nextChunk;
+            }
+            turn.notify_all();
+            if (!going)
+                return;
+        }
+    };
+    std::thread helper(work, 1);
+    work(0);
+    helper.join();
+}
+
 } // namespace
 
 void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Offset topRow,
@@ -226,41 +519,59 @@ void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Offset
     // No dump file reaches past kMaxRow; stopping there keeps offsets within 32 bits.
     const int rows = std::min(rowCount, kMaxRow - topRow + 1);
 
-    RowReader reader(source, topRow, rows);
-    RowComposer composer;
     RemarkEntryFormatter entries;
-    bool pastData = false;
-    for (int k = 0; k < rows; ++k) {
-        const auto bytes = pastData ? std::span<const std::uint8_t>() : reader.next();
-        if (!pastData)
-            composer.compose(topRow + k, bytes);
-
+    const auto listed = [&](int k) {
+        const std::int64_t index = static_cast<std::int64_t>(remarkColumnStart) + k;
+        return !dumpOnly && index >= 0 && index < markers.count();
+    };
+    // Hands row k to the target with its remark entry; false once the target can write no more.
+    const auto hand = [&](int k, int byteCount, std::string_view line,
+                          std::span<const TextCell, kMaxTextCells> cells) {
         DumpRow row{.lineIndex = k,
                     .number = topRow + k,
-                    .byteCount = static_cast<int>(bytes.size()),
-                    .line = pastData ? kBlankRowLine : composer.line(),
-                    .cells = pastData ? std::span(kBlankCells) : composer.cells(),
+                    .byteCount = byteCount,
+                    .line = line,
+                    .cells = cells,
                     .markerIndex = -1,
                     .markerColor = 0,
                     .remarkEntry = {}};
-        const std::int64_t index = static_cast<std::int64_t>(remarkColumnStart) + k;
-        const bool listed = !dumpOnly && index >= 0 && index < markers.count();
-        if (pastData && !listed)
-            return;
-        if (listed) {
-            const MarkerRecord& marker = markers[static_cast<int>(index)];
-            row.markerIndex = static_cast<int>(index);
+        if (listed(k)) {
+            const MarkerRecord& marker = markers[remarkColumnStart + k];
+            row.markerIndex = remarkColumnStart + k;
             row.markerColor = marker.color;
             row.remarkEntry = entries.format(row.markerIndex + 1, marker.remarkText());
         }
-        if (!target.row(row))
-            return;
-        if (row.byteCount < kBytesPerRow) {
-            if (!remarksPastData || dumpOnly)
-                return;
-            pastData = true;
+        return target.row(row);
+    };
+    int handedRows = 0;
+    bool targetGoing = true;
+    // Hands over a row of the data; false once the listing of the data ends (the target can
+    // write no more, or the data ended).
+    const auto out = [&](int k, int byteCount, std::string_view line,
+                         std::span<const TextCell, kMaxTextCells> cells) {
+        targetGoing = hand(k, byteCount, line, cells);
+        handedRows = k + 1;
+        return targetGoing && byteCount == kBytesPerRow;
+    };
+    if (target.takesRowsFromAnyThread() &&
+        worthScanningInTwo(static_cast<std::int64_t>(rows) * kBytesPerRow)) {
+        composeInTwo(source, topRow, rows, out);
+    } else {
+        RowReader reader(source, topRow, rows);
+        RowComposer composer;
+        for (int k = 0; k < rows; ++k) {
+            const auto bytes = reader.next();
+            composer.compose(topRow + k, bytes);
+            if (!out(k, static_cast<int>(bytes.size()), composer.line(), composer.cells()))
+                break;
         }
     }
+    if (!targetGoing || !remarksPastData)
+        return;
+    // Below the data, the remark column goes on while markers remain.
+    for (int k = handedRows; k < rows && listed(k); ++k)
+        if (!hand(k, 0, kBlankRowLine, kBlankCells))
+            return;
 }
 
 } // namespace byzel

@@ -66,13 +66,16 @@ public:
     virtual void headerLines(std::string_view header, std::string_view rule) = 0;
     // Returns false to end the listing early (a target that can no longer write).
     virtual bool row(const DumpRow& row) = 0;
+    // Whether the rows may come from another thread than the one that started the listing, one
+    // thread at a time and in order: a long listing is then composed on two threads at once.
+    [[nodiscard]] virtual bool takesRowsFromAnyThread() const { return false; }
 };
 
 // Composes rowCount rows from topRow on, with the remark column listing the markers from
-// remarkColumnStart. Stops after a short row, the last one of the data; with remarksPastData
-// the remark column goes on below it while markers and lines remain, each entry after a blank
-// row line (no bytes, spaces only). Dump-only output has neither the remark headings nor remark
-// entries.
+// remarkColumnStart; a long listing on two threads, where the target allows. Stops after a short
+// row, the last one of the data; with remarksPastData the remark column goes on below it while
+// markers and lines remain, each entry after a blank row line (no bytes, spaces only). Dump-only
+// output has neither the remark headings nor remark entries.
 void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Offset topRow,
                     int remarkColumnStart, int rowCount, DumpListTarget& target, bool dumpOnly,
                     bool remarksPastData = false);

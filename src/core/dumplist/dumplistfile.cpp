@@ -63,11 +63,19 @@ bool DumpListFile::row(const DumpRow& row) {
         m_recoded.clear();
         m_recoder->recode(row, m_recoded);
         put(m_recoded);
+        put(kLineEnd);
+    } else if (!row.hasRemarkEntry() && row.line.size() == kRowLineLength &&
+               m_buffer.size() - m_used >= kRowLineLength + kLineEnd.size()) {
+        // The row as most rows of a large listing are, copied in sizes known here.
+        char* out = m_buffer.data() + m_used;
+        std::memcpy(out, row.line.data(), kRowLineLength);
+        std::memcpy(out + kRowLineLength, kLineEnd.data(), kLineEnd.size());
+        m_used += kRowLineLength + kLineEnd.size();
     } else {
         put(row.line);
         put(row.remarkEntry);
+        put(kLineEnd);
     }
-    put(kLineEnd);
     ++m_rowsWritten;
     return !m_failed;
 }

@@ -39,6 +39,7 @@ public:
     // Rows pass through recoder from now on; nothing means the composed bytes as they are.
     void recodeRowsWith(DumpRowRecoder* recoder) { m_recoder = recoder; }
     // Reports the rows written of `rows` after each block; a stop makes close() drop the file.
+    // A long listing may report from either of its two threads, one at a time.
     void reportProgressTo(ProgressFn progress) { m_progress = std::move(progress); }
     void expectRows(std::int64_t rows) { m_rows = rows; }
     // Whether the progress callback stopped the export.
@@ -46,6 +47,7 @@ public:
 
     void headerLines(std::string_view header, std::string_view rule) override;
     bool row(const DumpRow& row) override;
+    [[nodiscard]] bool takesRowsFromAnyThread() const override { return true; }
 
 private:
     bool start(int fd);

@@ -9,6 +9,7 @@
 #include "core/dumpfile/uniquefd.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/search/replacestream.h"
+#include "core/search/rewriteroute.h"
 #include "core/ui/progress.h"
 #include "core/ui/termination.h"
 #include "core/ui/uiport.h"
@@ -20,7 +21,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -40,19 +40,6 @@ struct DumpRewriter::Source {
 namespace {
 
 constexpr std::size_t kCopyBlock = 4 << 20;
-
-// Whether a new file can take the dump file's place without anyone seeing a difference but in
-// its inode: a regular file of ours, known by no other name, in a folder we may write. Anything
-// else (a second hard link, another owner) is rewritten in place so that it stays the same file.
-bool replaceableByRename(const std::string& path) {
-    struct stat st;
-    if (backupPathFor(path).empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_nlink != 1 || st.st_uid != ::geteuid())
-        return false;
-    std::error_code ec;
-    const std::filesystem::path file = std::filesystem::canonical(path, ec);
-    return !ec && ::access(file.parent_path().c_str(), W_OK | X_OK) == 0;
-}
 
 } // namespace
 

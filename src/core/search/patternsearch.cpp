@@ -1,20 +1,25 @@
 #include "core/search/patternsearch.h"
 
 #include "core/dumpfile/bytesource.h"
+#include "core/dumpfile/scanblocks.h"
+#include "core/dumpfile/scanintwo.h"
 #include "core/search/bytescan.h"
 #include "core/ui/progress.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string.h>
+#include <utility>
 #include <vector>
 
 namespace byzel {
 namespace {
 
-// Work between two looks at the progress: small enough to stop at once when cancelled, large
-// enough that the look costs nothing.
+// Work between two looks at the progress over bytes in memory: small enough to stop at once
+// when cancelled, large enough that the look costs nothing. Bytes that have to be read come in
+// blocks that stay in the processor's cache.
 constexpr std::int64_t kChunk = 4 << 20;
+constexpr auto kReadChunk = static_cast<std::int64_t>(kScanReadBlock);
 
 constexpr std::int64_t kNone = -1;
 
@@ -63,56 +68,55 @@ std::int64_t lastIn(const std::uint8_t* data, std::int64_t candidates,
     return kNone;
 }
 
-// Walks the candidate starts from start in direction, a chunk at a time. fetch(first, count)
-// yields the bytes for the candidates first .. first + count - 1.
+// Looks at the candidate starts low .. high for the pattern, from low upward or from high
+// downward, a chunk at a time; fetch(first, count) yields the bytes for the candidates first ..
+// first + count - 1. Stopped with the hit when found, Stopped without one when the progress
+// (told of the candidates done, of total) asked so.
 template <typename Fetch>
-std::optional<Offset> walk(std::int64_t size, std::span<const std::uint8_t> pattern, Offset start,
-                           SearchDirection direction, const ProgressFn& progress, Fetch fetch) {
-    const auto n = static_cast<std::int64_t>(pattern.size());
-    const std::int64_t lastStart = size - n;
-    if (n == 0 || lastStart < 0)
-        return std::nullopt;
+ScanEnd walk(std::int64_t low, std::int64_t high, std::span<const std::uint8_t> pattern,
+             SearchDirection direction, std::int64_t chunk, Fetch fetch, const ProgressFn& progress,
+             std::int64_t total, std::optional<Offset>& hit) {
     if (direction == SearchDirection::Down) {
-        for (std::int64_t first = std::max<std::int64_t>(start, 0); first <= lastStart;
-             first += kChunk) {
-            const std::int64_t count = std::min(kChunk, lastStart - first + 1);
+        for (std::int64_t first = low; first <= high; first += chunk) {
+            const std::int64_t count = std::min(chunk, high - first + 1);
             const std::uint8_t* bytes = fetch(first, count);
             if (!bytes)
-                return std::nullopt;
-            if (auto at = firstIn(bytes, count, pattern); at != kNone)
-                return static_cast<Offset>(first + at);
-            if (progress && !progress(first + count - start, size))
-                return std::nullopt;
+                return ScanEnd::ReadFailed;
+            if (auto at = firstIn(bytes, count, pattern); at != kNone) {
+                hit = static_cast<Offset>(first + at);
+                return ScanEnd::Stopped;
+            }
+            if (progress && !progress(first + count - low, total))
+                return ScanEnd::Stopped;
         }
-        return std::nullopt;
+        return ScanEnd::Complete;
     }
-    const std::int64_t top = std::min<std::int64_t>(start, lastStart);
-    for (std::int64_t end = top + 1; end > 0; end -= kChunk) {
-        const std::int64_t first = std::max<std::int64_t>(end - kChunk, 0);
+    for (std::int64_t end = high + 1; end > low; end -= chunk) {
+        const std::int64_t first = std::max(end - chunk, low);
         const std::uint8_t* bytes = fetch(first, end - first);
         if (!bytes)
-            return std::nullopt;
-        if (auto at = lastIn(bytes, end - first, pattern); at != kNone)
-            return static_cast<Offset>(first + at);
-        if (progress && !progress(top + 1 - first, size))
-            return std::nullopt;
+            return ScanEnd::ReadFailed;
+        if (auto at = lastIn(bytes, end - first, pattern); at != kNone) {
+            hit = static_cast<Offset>(first + at);
+            return ScanEnd::Stopped;
+        }
+        if (progress && !progress(high + 1 - first, total))
+            return ScanEnd::Stopped;
     }
-    return std::nullopt;
+    return ScanEnd::Complete;
 }
 
-// Reads the bytes first .. first + block.size() - 1 into block. A reader may hand out less than
-// asked for; only a read that brings nothing means the data cannot be had.
-bool readBlock(const ByteSource& source, std::int64_t first, std::vector<std::uint8_t>& block) {
-    std::size_t filled = 0;
-    while (filled < block.size()) {
-        const auto got =
-            source.readAt(static_cast<Offset>(first + static_cast<std::int64_t>(filled)),
-                          std::span(block).subspan(filled));
-        if (got <= 0)
-            return false;
-        filled += static_cast<std::size_t>(got);
-    }
-    return true;
+// The candidate starts of a search from start in direction: a pattern must fit whole.
+std::optional<std::pair<std::int64_t, std::int64_t>>
+candidates(std::int64_t size, std::size_t patternLength, Offset start, SearchDirection direction) {
+    const std::int64_t lastStart = size - static_cast<std::int64_t>(patternLength);
+    const std::int64_t low =
+        direction == SearchDirection::Down ? std::max<std::int64_t>(start, 0) : 0;
+    const std::int64_t high =
+        direction == SearchDirection::Down ? lastStart : std::min<std::int64_t>(start, lastStart);
+    if (patternLength == 0 || low > high)
+        return std::nullopt;
+    return std::pair(low, high);
 }
 
 } // namespace
@@ -120,32 +124,69 @@ bool readBlock(const ByteSource& source, std::int64_t first, std::vector<std::ui
 std::optional<Offset> findPattern(std::span<const std::uint8_t> data,
                                   std::span<const std::uint8_t> pattern, Offset start,
                                   SearchDirection direction, const ProgressFn& progress) {
-    return walk(static_cast<std::int64_t>(data.size()), pattern, start, direction, progress,
-                [&](std::int64_t first, std::int64_t) { return data.data() + first; });
+    const auto size = static_cast<std::int64_t>(data.size());
+    const auto range = candidates(size, pattern.size(), start, direction);
+    std::optional<Offset> hit;
+    if (range)
+        (void)walk(
+            range->first, range->second, pattern, direction, kChunk,
+            [&](std::int64_t first, std::int64_t) { return data.data() + first; }, progress, size,
+            hit);
+    return hit;
 }
 
 std::optional<Offset> findPattern(const ByteSource& source, std::span<const std::uint8_t> pattern,
                                   Offset start, SearchDirection direction,
                                   const ProgressFn& progress) {
-    std::vector<std::uint8_t> block;
-    return walk(source.size(), pattern, start, direction, progress,
-                [&](std::int64_t first, std::int64_t count) -> const std::uint8_t* {
-                    block.resize(static_cast<std::size_t>(count) + pattern.size() - 1);
-                    return readBlock(source, first, block) ? block.data() : nullptr;
-                });
+    const std::int64_t size = source.size();
+    const auto range = candidates(size, pattern.size(), start, direction);
+    if (!range)
+        return std::nullopt;
+    const std::int64_t chunk = source.bytesInMemory(0, size).empty() ? kReadChunk : kChunk;
+    // The search of the candidates low .. high, with a buffer of its own.
+    const auto part = [&](std::int64_t low, std::int64_t high, std::optional<Offset>& hit) {
+        return [&, low, high](const ProgressFn& partProgress) {
+            std::vector<std::uint8_t> buffer;
+            const auto fetch = [&](std::int64_t first, std::int64_t count) -> const std::uint8_t* {
+                const auto length = static_cast<std::size_t>(count) + pattern.size() - 1;
+                const auto bytes = scanBytes(source, first, length, buffer);
+                return bytes.empty() ? nullptr : bytes.data();
+            };
+            return walk(low, high, pattern, direction, chunk, fetch, partProgress, size, hit);
+        };
+    };
+    const auto [low, high] = *range;
+    std::optional<Offset> nearer;
+    if (!worthScanningInTwo(high - low + 1)) {
+        (void)part(low, high, nearer)(progress);
+        return nearer;
+    }
+    // This thread takes the half where the search begins: a match there comes first.
+    const std::int64_t middle = low + (high - low + 1) / 2;
+    const bool down = direction == SearchDirection::Down;
+    std::optional<Offset> farther;
+    const TwoPartEnds ends =
+        scanInTwo(down ? part(low, middle - 1, nearer) : part(middle, high, nearer),
+                  down ? part(middle, high, farther) : part(low, middle - 1, farther),
+                  high - low + 1, progress);
+    if (ends.stopped || (!nearer && ends.own != ScanEnd::Complete))
+        return std::nullopt;
+    return nearer ? nearer : farther;
 }
 
 ScanEnd forEachMatch(const ByteSource& source, std::span<const std::uint8_t> pattern,
                      const std::function<bool(Offset)>& found, const ProgressFn& progress) {
     const auto n = static_cast<std::int64_t>(pattern.size());
     const std::int64_t lastStart = source.size() - n;
-    std::vector<std::uint8_t> block;
+    const std::int64_t chunk = source.bytesInMemory(0, source.size()).empty() ? kReadChunk : kChunk;
+    std::vector<std::uint8_t> buffer;
     // Each block holds the candidate starts first .. first + count - 1 and the bytes a match at
     // the last of them takes.
-    for (std::int64_t first = 0; n > 0 && first <= lastStart; first += kChunk) {
-        const std::int64_t count = std::min(kChunk, lastStart - first + 1);
-        block.resize(static_cast<std::size_t>(count + n - 1));
-        if (!readBlock(source, first, block))
+    for (std::int64_t first = 0; n > 0 && first <= lastStart; first += chunk) {
+        const std::int64_t count = std::min(chunk, lastStart - first + 1);
+        const auto block =
+            scanBytes(source, first, static_cast<std::size_t>(count + n - 1), buffer);
+        if (block.empty())
             return ScanEnd::ReadFailed;
         const std::uint8_t* const end = block.data() + block.size();
         for (const std::uint8_t* hit = findFirst(block, pattern); hit;

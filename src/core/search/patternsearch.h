@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dumpfile/scanblocks.h"
 #include "core/types.h"
 #include "core/ui/progress.h"
 
@@ -23,21 +24,16 @@ enum class SearchDirection { Up, Down };
                                                 std::span<const std::uint8_t> pattern, Offset start,
                                                 SearchDirection direction,
                                                 const ProgressFn& progress);
-// The same over a source that may not lie in memory: read in large blocks.
+// The same over a source: where it holds its bytes in memory they are searched where they lie,
+// otherwise read in blocks.
 [[nodiscard]] std::optional<Offset> findPattern(const ByteSource& source,
                                                 std::span<const std::uint8_t> pattern, Offset start,
                                                 SearchDirection direction,
                                                 const ProgressFn& progress);
 
-enum class ScanEnd {
-    Complete,   // every position was looked at
-    Stopped,    // the caller or the progress asked to stop
-    ReadFailed, // the source could not be read to its end
-};
-
 // Calls found with every position at which the whole pattern lies in source, lowest first,
 // overlapping matches included (AA AA in AA AA AA gives 0 and 1). The source is read once, in
-// large blocks, whatever the number of matches. found returning false stops the scan.
+// blocks, whatever the number of matches. found returning false stops the scan.
 ScanEnd forEachMatch(const ByteSource& source, std::span<const std::uint8_t> pattern,
                      const std::function<bool(Offset)>& found, const ProgressFn& progress = {});
 

@@ -4,6 +4,7 @@
 #include "core/search/bytescan.h"
 #include "core/ui/progress.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -106,6 +107,51 @@ ReplaceStreamResult ReplaceStream(int input, const ByteSink* output,
     }
     if (!out.put(buffer.get(), carried) || !out.flush())
         result.status = Status::WriteFailed;
+    return result;
+}
+
+ReplaceStreamResult ReplaceAt(int input, const ByteSink& output, std::int64_t offset,
+                              std::size_t length, std::span<const std::uint8_t> replacement,
+                              std::int64_t inputSize, const ProgressFn& progress) {
+    using Status = ReplaceStreamResult::Status;
+    ReplaceStreamResult result;
+    const std::int64_t replacedEnd = offset + static_cast<std::int64_t>(length);
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBlock);
+    // The bytes of [from, to) of the block that starts at position, where it holds any.
+    const auto keep = [&](std::int64_t position, std::int64_t end, std::int64_t from,
+                          std::int64_t to) {
+        from = std::max(from, position);
+        to = std::min(to, end);
+        return from >= to || output(std::span(buffer.get() + (from - position),
+                                              static_cast<std::size_t>(to - from)));
+    };
+    std::int64_t position = 0;
+    for (;;) {
+        const long got = readSome(input, buffer.get(), kBlock);
+        if (got < 0) {
+            result.status = Status::ReadFailed;
+            return result;
+        }
+        if (got == 0)
+            break;
+        const std::int64_t end = position + got;
+        bool written = keep(position, end, 0, offset);
+        if (written && result.count == 0 && end > offset) {
+            written = output(replacement);
+            result.count = 1;
+        }
+        if (!written || !keep(position, end, replacedEnd, INT64_MAX)) {
+            result.status = Status::WriteFailed;
+            return result;
+        }
+        position = end;
+        if (progress && !progress(position, inputSize)) {
+            result.status = Status::Cancelled;
+            return result;
+        }
+    }
+    if (position < replacedEnd)
+        result.status = Status::ReadFailed;
     return result;
 }
 

@@ -31,4 +31,11 @@ ReplaceStreamResult ReplaceStream(int input, const ByteSink* output,
                                   const ProgressFn& progress,
                                   std::int64_t outputLimit = INT64_MAX);
 
+// Reads the file input from its current position to its end once and writes every byte to
+// output but the length bytes at offset, which give way to replacement: a count of 1 when done.
+// ReadFailed when the input ends before those bytes do.
+ReplaceStreamResult ReplaceAt(int input, const ByteSink& output, std::int64_t offset,
+                              std::size_t length, std::span<const std::uint8_t> replacement,
+                              std::int64_t inputSize, const ProgressFn& progress);
+
 } // namespace byzel

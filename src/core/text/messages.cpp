@@ -104,6 +104,8 @@ const std::map<int, std::string>& stringTable() {
         // second is followed by that range.
         {30140, "移動量は 1 から 1,000 までの数を指定してください"},
         {30141, "最後のマーカ№は次の範囲の数を指定してください"},
+        // Our own: a file rewritten straight from itself changed while it was read.
+        {30170, "読込み中にファイルが変更されたため、ファイルは変更していません"},
 
         // Version history, oldest first.
         {30200, "Ver. 1.00 2010.06.26 新規作成"},

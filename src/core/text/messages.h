@@ -82,6 +82,7 @@ inline constexpr int AskCutRemark = 30132;
 inline constexpr int PastedBytesLeftOver = 30133;
 inline constexpr int MoveAmountOutOfRange = 30140;
 inline constexpr int LastMarkerOutOfRange = 30141;
+inline constexpr int ChangedWhileReplacing = 30170;
 inline constexpr int ManualMissing = 30164;
 inline constexpr int ManualBaseName = 30165;
 inline constexpr int HistoryOldest = 30200;

@@ -11,4 +11,9 @@ namespace byzel {
 [[nodiscard]] std::uint32_t Crc32(std::uint32_t running, std::size_t length,
                                   const std::uint8_t* bytes);
 
+// The CRC-32 of two pieces one after the other, from the CRC of each and the second's length,
+// so that the pieces may be checksummed at once.
+[[nodiscard]] std::uint32_t Crc32Joined(std::uint32_t first, std::uint32_t second,
+                                        std::int64_t secondLength);
+
 } // namespace byzel

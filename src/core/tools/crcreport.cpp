@@ -1,13 +1,12 @@
 #include "core/tools/crcreport.h"
 
-#include "core/dumpfile/bytesource.h"
+#include "core/dumpfile/scanblocks.h"
+#include "core/dumpfile/scanintwo.h"
 #include "core/text/messages.h"
 #include "core/tools/crc32.h"
 #include "core/ui/uiport.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace byzel {
 
@@ -19,24 +18,30 @@ std::optional<std::uint32_t> crcOfRange(const ByteSource& source, Offset first, 
                                         const ProgressFn& progress) {
     if (!crcRangeValid(first, last))
         return std::nullopt;
-    const std::int64_t total = std::int64_t{last} - first + 1;
-    std::vector<std::uint8_t> block(
-        static_cast<std::size_t>(std::min<std::int64_t>(total, kPassBlockSize)));
+    // The CRC of each part, from its first byte on.
+    const auto part = [&](std::int64_t from, std::int64_t to, std::uint32_t& crc) {
+        return [&source, from, to, &crc](const ProgressFn& partProgress) {
+            return scanBlocks(
+                source, from, to,
+                [&crc](std::span<const std::uint8_t> bytes) {
+                    crc = Crc32(crc, bytes.size(), bytes.data());
+                    return true;
+                },
+                partProgress);
+        };
+    };
+    const std::int64_t end = std::int64_t{last} + 1;
     std::uint32_t crc = 0;
-    std::int64_t done = 0;
-    while (done < total) {
-        const auto want = static_cast<std::size_t>(
-            std::min<std::int64_t>(total - done, static_cast<std::int64_t>(block.size())));
-        const std::int32_t got =
-            source.readAt(static_cast<Offset>(first + done), std::span(block.data(), want));
-        if (got <= 0)
-            return std::nullopt;
-        crc = Crc32(crc, static_cast<std::size_t>(got), block.data());
-        done += got;
-        if (progress && !progress(done, total))
-            return std::nullopt;
-    }
-    return crc;
+    if (!worthScanningInTwo(end - first))
+        return part(first, end, crc)(progress) == ScanEnd::Complete ? std::optional(crc)
+                                                                    : std::nullopt;
+    const std::int64_t middle = first + (end - first) / 2;
+    std::uint32_t secondCrc = 0;
+    const TwoPartEnds ends =
+        scanInTwo(part(first, middle, crc), part(middle, end, secondCrc), end - first, progress);
+    if (ends.stopped || ends.own != ScanEnd::Complete || ends.helper != ScanEnd::Complete)
+        return std::nullopt;
+    return Crc32Joined(crc, secondCrc, end - middle);
 }
 
 std::string groupedCrc(std::uint32_t crc) {

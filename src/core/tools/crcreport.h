@@ -16,8 +16,9 @@ class UiPort;
 // a byte (not -1) and not before the reference point.
 [[nodiscard]] bool crcRangeValid(Offset reference, Offset clicked);
 
-// The CRC-32 of the bytes first..last (both included), read in blocks. Nothing when fewer bytes
-// arrive than the range holds or progress asks to stop.
+// The CRC-32 of the bytes first..last (both included), where they lie when the source holds
+// them in memory, otherwise read in blocks. Nothing when fewer bytes arrive than the range holds
+// or progress asks to stop.
 [[nodiscard]] std::optional<std::uint32_t> crcOfRange(const ByteSource& source, Offset first,
                                                       Offset last, const ProgressFn& progress = {});
 

@@ -1,165 +1,268 @@
 #include "core/tools/occurrences.h"
 
 #include "core/dumpfile/bytesource.h"
+#include "core/dumpfile/scanblocks.h"
+#include "core/dumpfile/scanintwo.h"
 #include "core/text/thousands.h"
+#include "core/tools/pairstarts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <utility>
+#include <cstring>
 
 namespace byzel {
 namespace {
 
-enum ByteClass : std::uint8_t { Single, Skipped, Lead };
-
-constexpr std::array<ByteClass, 256> kByteClasses = [] {
-    std::array<ByteClass, 256> classes{};
-    for (int b = 0; b < 256; ++b)
-        classes[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFE) ? Lead
-                     : b == 0x0D || b == 0x0A                             ? Skipped
-                                                                          : Single;
-    return classes;
-}();
-
-// The first counter of each lead byte's pairs (0 for other bytes), and the way back.
-constexpr std::array<std::uint32_t, 256> kLeadSlots = [] {
-    std::array<std::uint32_t, 256> slots{};
-    std::uint32_t number = 0;
-    for (int b = 0; b < 256; ++b)
-        if (kByteClasses[b] == Lead)
-            slots[b] = ++number << 8;
-    return slots;
-}();
-constexpr std::array<std::uint8_t, 63> kLeadOfNumber = [] {
-    std::array<std::uint8_t, 63> leads{};
-    for (int b = 0; b < 256; ++b)
-        if (kLeadSlots[b] != 0)
-            leads[kLeadSlots[b] >> 8] = static_cast<std::uint8_t>(b);
-    return leads;
-}();
-// What the byte after a lead byte adds to the counter's number, so that picking a pair's
-// counter needs no branch.
-constexpr std::array<std::uint32_t, 256> kSecondByteMasks = [] {
-    std::array<std::uint32_t, 256> masks{};
-    for (int b = 0; b < 256; ++b)
-        masks[b] = kByteClasses[b] == Lead ? 0xFFu : 0u;
-    return masks;
-}();
-// The counter of each byte value: its own, its lead byte's first, or the first spare one for CR
-// and LF.
-constexpr std::array<std::uint32_t, 256> kSlotsOf = [] {
-    std::array<std::uint32_t, 256> slots{};
-    for (int b = 0; b < 256; ++b)
-        slots[b] = kByteClasses[b] == Lead      ? kLeadSlots[b]
-                   : kByteClasses[b] == Skipped ? OccurrenceCounter::kSpareSlot
-                                                : static_cast<std::uint32_t>(b);
-    return slots;
-}();
+// Data is counted in pieces of this size: the byte counts of a piece fit in 32 bits, and a
+// piece is where the first occurrences of single-byte characters are looked for.
+constexpr std::size_t kPiece = 256 << 10;
 
 constexpr int kCodeCellWidth = 9;
+
+// Whether the 32 bytes from p on are all the same.
+bool allEqual32(const std::uint8_t* p) {
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(static_cast<char>(p[0]));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    return _mm_movemask_epi8(
+               _mm_and_si128(_mm_cmpeq_epi8(low, first), _mm_cmpeq_epi8(high, first))) == 0xFFFF;
+#else
+    return std::all_of(p, p + 32, [p](std::uint8_t b) { return b == p[0]; });
+#endif
+}
+
+constexpr bool isLineBreak(int b) {
+    return b == 0x0D || b == 0x0A;
+}
 
 std::string grouped(std::int64_t value) {
     return groupThousands(std::to_string(value));
 }
 
+// A place at or before position where a character starts whatever came before: the place after
+// a byte that leads no pair. Such a byte ends what came before it (as a character of its own or
+// as the second byte of a pair), so the data may be counted in two parts there. Nothing when
+// no such byte lies close before position, or the bytes cannot be read.
+std::optional<std::int64_t> characterStartNear(const ByteSource& source, std::int64_t position) {
+    constexpr std::int64_t kLookBack = 64 << 10;
+    const std::int64_t from = std::max<std::int64_t>(position - kLookBack, 0);
+    std::vector<std::uint8_t> buffer;
+    const auto bytes = scanBytes(source, from, static_cast<std::size_t>(position - from), buffer);
+    for (std::size_t i = bytes.size(); i > 0; --i)
+        if (!isCountedLead(bytes[i - 1]))
+            return from + static_cast<std::int64_t>(i);
+    return std::nullopt;
+}
+
 } // namespace
 
-OccurrenceCounter::OccurrenceCounter() : m_characters(kSpareSlot + kSpareSlots, 0) {
-    std::fill(m_characters.begin() + kSpareSlot, m_characters.end(), 1);
+OccurrenceCounter::OccurrenceCounter(std::int64_t firstPosition)
+    : m_pairs(1 << 16, 0), m_position(firstPosition) {
+    for (int b = 0; b < 256; ++b)
+        if (!isCountedLead(b) && !isLineBreak(b))
+            m_unseenSingles.push_back(static_cast<std::uint8_t>(b));
 }
 
 void OccurrenceCounter::add(std::span<const std::uint8_t> bytes) {
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece)
+        addPiece(bytes.subspan(at, std::min(kPiece, bytes.size() - at)));
+}
+
+void OccurrenceCounter::addPiece(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* const p = bytes.data();
     const std::size_t n = bytes.size();
-    m_totalBytes += static_cast<std::int64_t>(n);
-    countBytes(bytes);
+    const std::int64_t base = m_position;
+    std::array<std::uint32_t, 256> pieceCounts{};
+    countBytes(bytes, pieceCounts);
+    for (int v = 0; v < 256; ++v)
+        m_byteCounts[static_cast<std::size_t>(v)] += pieceCounts[static_cast<std::size_t>(v)];
+
     std::size_t i = 0;
-    if (m_pendingLead >= 0 && n > 0) {
-        record(kLeadSlots[static_cast<std::size_t>(m_pendingLead)] | p[0]);
+    const bool startsWithTrail = m_pendingLead >= 0;
+    if (startsWithTrail) {
+        countPair(static_cast<std::uint8_t>(m_pendingLead), p[0], base - 1);
         m_pendingLead = -1;
         i = 1;
     }
-    // Byte by byte without branches on the data, which mixes the kinds unpredictably: the only
-    // thing carried from one byte to the next is whether it is the second byte of a pair. A
-    // second byte, CR and LF are counted in spare slots that no character uses.
-    std::uint32_t* const counts = m_characters.data();
-    std::uint32_t trail = 0;
-    for (; i + 1 < n; ++i) {
-        const std::uint32_t b = p[i];
-        const std::uint32_t second = kSecondByteMasks[b];
-        const std::uint32_t own = kSlotsOf[b] | (p[i + 1] & second);
-        const std::uint32_t spare = kSpareSlot + static_cast<std::uint32_t>(i % kSpareSlots);
-        const std::uint32_t isTrail = 0u - trail;
-        const std::uint32_t slot = (own & ~isTrail) | (spare & isTrail);
-        if (counts[slot]++ == 0) [[unlikely]]
-            m_order.push_back(codeOfSlot(slot));
-        trail = second & ~trail & 1;
+    // Whether the byte at i is the second byte of a pair.
+    std::uint64_t trailing = 0;
+    // 64 bytes at a time while the byte after them is there for a pair that starts at the last.
+    std::uint32_t* const pairs = m_pairs.data();
+    for (; n - i > 64; i += 64) {
+        const std::uint64_t leads = leadBytesOf64(p + i);
+        for (std::uint64_t starts = leads & ~secondBytesOf64(leads, trailing); starts != 0;
+             starts &= starts - 1) {
+            const std::size_t k = i + static_cast<unsigned>(std::countr_zero(starts));
+            std::uint16_t word = 0;
+            std::memcpy(&word, p + k, sizeof word);
+            if (pairs[word]++ == 0) [[unlikely]]
+                notePair(word, base + static_cast<std::int64_t>(k));
+        }
     }
-    if (i + 1 == n && !trail) {
-        switch (kByteClasses[p[i]]) {
-        case Single:
-            record(p[i]);
-            break;
-        case Lead:
-            m_pendingLead = p[i];
-            break;
-        case Skipped:
-            break;
+    for (; i < n; ++i) {
+        if (trailing != 0) {
+            trailing = 0;
+        } else if (isCountedLead(p[i])) {
+            if (i + 1 == n)
+                m_pendingLead = p[i];
+            else
+                countPair(p[i], p[i + 1], base + static_cast<std::int64_t>(i));
+            trailing = 1;
+        }
+    }
+    m_totalBytes += static_cast<std::int64_t>(n);
+    m_position += static_cast<std::int64_t>(n);
+    findNewSingles(bytes, startsWithTrail, pieceCounts);
+}
+
+void OccurrenceCounter::countBytes(std::span<const std::uint8_t> bytes,
+                                   std::array<std::uint32_t, 256>& counts) {
+    // Four tables, so that neighbouring equal bytes do not wait on each other's counts; a run of
+    // 32 equal bytes (zeros filling a file, say) is counted at once.
+    std::array<std::array<std::uint32_t, 256>, 4> tables{};
+    const std::uint8_t* p = bytes.data();
+    std::size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32) {
+        if (allEqual32(p + i)) {
+            tables[0][p[i]] += 32;
+            continue;
+        }
+        for (std::size_t k = i; k < i + 32; k += 4) {
+            ++tables[0][p[k]];
+            ++tables[1][p[k + 1]];
+            ++tables[2][p[k + 2]];
+            ++tables[3][p[k + 3]];
+        }
+    }
+    for (; i < bytes.size(); ++i)
+        ++tables[0][p[i]];
+    for (std::size_t v = 0; v < 256; ++v)
+        counts[v] = tables[0][v] + tables[1][v] + tables[2][v] + tables[3][v];
+}
+
+void OccurrenceCounter::notePair(std::size_t index, std::int64_t position) {
+    std::uint8_t bytes[2];
+    const auto word = static_cast<std::uint16_t>(index);
+    std::memcpy(bytes, &word, sizeof bytes);
+    m_newPairs.push_back({position, static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1])});
+}
+
+std::int64_t OccurrenceCounter::singlesOf(std::uint8_t value) const {
+    std::int64_t taken = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+        if (isCountedLead(lead))
+            taken += m_pairs[pairIndex(static_cast<std::uint8_t>(lead), value)];
+    if (isCountedLead(value)) {
+        for (int trail = 0; trail < 256; ++trail)
+            taken += m_pairs[pairIndex(value, static_cast<std::uint8_t>(trail))];
+        if (m_pendingLead == value)
+            ++taken;
+    }
+    return m_byteCounts[value] - taken;
+}
+
+void OccurrenceCounter::findNewSingles(std::span<const std::uint8_t> piece, bool startsWithTrail,
+                                       const std::array<std::uint32_t, 256>& pieceCounts) {
+    // A value met in the piece that the pairs do not account for stands alone there.
+    std::array<bool, 256> wanted{};
+    std::size_t left = 0;
+    std::erase_if(m_unseenSingles, [&](std::uint8_t v) {
+        if (pieceCounts[v] == 0 || singlesOf(v) == 0)
+            return false;
+        wanted[v] = true;
+        ++left;
+        return true;
+    });
+    if (left == 0)
+        return;
+    const std::int64_t base = m_position - static_cast<std::int64_t>(piece.size());
+    for (std::size_t i = startsWithTrail ? 1 : 0; i < piece.size() && left > 0; ++i) {
+        const std::uint8_t b = piece[i];
+        if (isCountedLead(b)) {
+            ++i;
+        } else if (wanted[b]) {
+            wanted[b] = false;
+            --left;
+            m_newSingles.push_back({base + static_cast<std::int64_t>(i), b});
         }
     }
 }
 
-void OccurrenceCounter::countBytes(std::span<const std::uint8_t> bytes) {
-    // Four tables, so that a run of equal bytes does not wait on its own previous count.
-    std::array<std::array<std::uint32_t, 256>, 4> tables{};
-    std::size_t i = 0;
-    for (; i + 4 <= bytes.size(); i += 4) {
-        ++tables[0][bytes[i]];
-        ++tables[1][bytes[i + 1]];
-        ++tables[2][bytes[i + 2]];
-        ++tables[3][bytes[i + 3]];
-    }
-    for (; i < bytes.size(); ++i)
-        ++tables[0][bytes[i]];
-    for (int v = 0; v < 256; ++v)
-        m_byteCounts[v] += std::int64_t{tables[0][v]} + tables[1][v] + tables[2][v] + tables[3][v];
-}
-
-std::uint16_t OccurrenceCounter::codeOfSlot(std::uint32_t slot) {
-    return slot < 256 ? static_cast<std::uint16_t>(slot)
-                      : static_cast<std::uint16_t>(kLeadOfNumber[slot >> 8] << 8 | (slot & 0xFF));
+void OccurrenceCounter::join(const OccurrenceCounter& later) {
+    // What later met first counts as first only where this counter never met it.
+    for (const FirstSeen& first : later.m_newPairs)
+        if (m_pairs[pairIndex(static_cast<std::uint8_t>(first.code >> 8),
+                              static_cast<std::uint8_t>(first.code))] == 0)
+            m_newPairs.push_back(first);
+    for (const FirstSeen& first : later.m_newSingles)
+        if (std::erase(m_unseenSingles, static_cast<std::uint8_t>(first.code)) > 0)
+            m_newSingles.push_back(first);
+    for (std::size_t i = 0; i < m_pairs.size(); ++i)
+        m_pairs[i] += later.m_pairs[i];
+    for (std::size_t v = 0; v < m_byteCounts.size(); ++v)
+        m_byteCounts[v] += later.m_byteCounts[v];
+    m_totalBytes += later.m_totalBytes;
+    m_position = later.m_position;
+    m_pendingLead = later.m_pendingLead;
 }
 
 std::uint32_t OccurrenceCounter::countOf(std::uint16_t code) const {
     if (code < 256)
-        return m_characters[code];
-    const std::uint32_t lead = kLeadSlots[code >> 8];
-    return lead == 0 ? 0 : m_characters[lead | (code & 0xFFu)];
+        return m_singles[code];
+    return m_pairs[pairIndex(static_cast<std::uint8_t>(code >> 8),
+                             static_cast<std::uint8_t>(code))];
 }
 
 void OccurrenceCounter::finish() {
-    if (m_pendingLead >= 0)
-        record(static_cast<std::uint32_t>(m_pendingLead));
-    m_pendingLead = -1;
+    if (m_pendingLead >= 0) {
+        // A lead byte that ends the data stands alone.
+        m_newSingles.push_back({m_position - 1, static_cast<std::uint16_t>(m_pendingLead)});
+        m_pendingLead = -1;
+    }
+    for (int v = 0; v < 256; ++v)
+        m_singles[static_cast<std::size_t>(v)] =
+            isLineBreak(v) ? 0
+                           : static_cast<std::uint32_t>(singlesOf(static_cast<std::uint8_t>(v)));
+    // Both lists are in the order of their positions.
+    std::vector<FirstSeen> firsts(m_newSingles.size() + m_newPairs.size());
+    std::merge(m_newSingles.begin(), m_newSingles.end(), m_newPairs.begin(), m_newPairs.end(),
+               firsts.begin(),
+               [](const FirstSeen& a, const FirstSeen& b) { return a.position < b.position; });
+    m_order.clear();
+    for (const FirstSeen& first : firsts)
+        m_order.push_back(first.code);
 }
 
 std::optional<OccurrenceCounter> countOccurrences(const ByteSource& source,
                                                   const ProgressFn& progress) {
+    const auto part = [&source](std::int64_t from, std::int64_t to, OccurrenceCounter& counter) {
+        return [&source, from, to, &counter](const ProgressFn& partProgress) {
+            return scanBlocks(
+                source, from, to,
+                [&counter](std::span<const std::uint8_t> bytes) {
+                    counter.add(bytes);
+                    return true;
+                },
+                partProgress);
+        };
+    };
+    const std::int64_t size = source.size();
     OccurrenceCounter counter;
-    const std::int64_t total = source.size();
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(kPassBlockSize));
-    std::int64_t done = 0;
-    while (done < total) {
-        const auto want =
-            static_cast<std::size_t>(std::min<std::int64_t>(total - done, kPassBlockSize));
-        const std::int32_t got =
-            source.readAt(static_cast<Offset>(done), std::span(block.data(), want));
-        if (got <= 0)
+    const std::optional<std::int64_t> split =
+        worthScanningInTwo(size) ? characterStartNear(source, size / 2) : std::nullopt;
+    if (!split) {
+        if (part(0, size, counter)(progress) != ScanEnd::Complete)
             return std::nullopt;
-        counter.add(std::span(block.data(), static_cast<std::size_t>(got)));
-        done += got;
-        if (progress && !progress(done, total))
+    } else {
+        OccurrenceCounter second(*split);
+        const TwoPartEnds ends =
+            scanInTwo(part(0, *split, counter), part(*split, size, second), size, progress);
+        if (ends.stopped || ends.own != ScanEnd::Complete || ends.helper != ScanEnd::Complete)
             return std::nullopt;
+        counter.join(second);
     }
     counter.finish();
     return counter;

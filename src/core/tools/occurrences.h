@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,13 +27,22 @@ enum CharacterFilter : int {
 // A byte 0x81-0x9F or 0xE0-0xFE leads a double-byte character whose code is lead * 256 + the
 // next byte, whatever that is; CR and LF elsewhere are no characters. Codes below 256 are
 // single-byte characters. A lead byte that ends the data counts as a single-byte character.
+//
+// The walk carries nothing from byte to byte: it counts every byte value, finds the starts of
+// the pairs 64 bytes at a time and counts the pairs alone. A single-byte character's count is
+// what is left of its byte value's count once the pairs have taken theirs.
 class OccurrenceCounter {
 public:
-    OccurrenceCounter();
+    // Counts data from its start; with a position, data that starts there with a character of
+    // its own (so a part of a larger whole, counted apart to be joined).
+    explicit OccurrenceCounter(std::int64_t firstPosition = 0);
 
     // Data may arrive in blocks of any size; a character may straddle two blocks.
     void add(std::span<const std::uint8_t> bytes);
-    // Ends the data.
+    // Takes in the counts of the data that follows this counter's, counted apart by later,
+    // whose first byte starts a character.
+    void join(const OccurrenceCounter& later);
+    // Ends the data. The characters are known from then on.
     void finish();
 
     [[nodiscard]] const std::array<std::int64_t, 256>& byteCounts() const { return m_byteCounts; }
@@ -41,25 +51,45 @@ public:
     [[nodiscard]] const std::vector<std::uint16_t>& firstOccurrences() const { return m_order; }
     [[nodiscard]] std::uint32_t countOf(std::uint16_t code) const;
 
-    // Counters are packed: a single byte counts at its value, a pair at the number of its lead
-    // byte (1 to 62) times 256 plus its second byte, so the table stays small enough to be
-    // fast. After them come spare slots where second bytes, CR and LF are counted; they start
-    // above 0 so that they never enter the order of first occurrences, and there are several
-    // so that a run of them does not wait on one counter.
-    static constexpr std::uint32_t kSpareSlot = 63 * 256;
-    static constexpr std::uint32_t kSpareSlots = 4;
-
 private:
-    void record(std::uint32_t slot) {
-        if (m_characters[slot]++ == 0) [[unlikely]]
-            m_order.push_back(codeOfSlot(slot));
-    }
-    [[nodiscard]] static std::uint16_t codeOfSlot(std::uint32_t slot);
-    void countBytes(std::span<const std::uint8_t> bytes);
+    struct FirstSeen {
+        std::int64_t position;
+        std::uint16_t code;
+    };
 
-    std::vector<std::uint32_t> m_characters;
+    void addPiece(std::span<const std::uint8_t> bytes);
+    void countBytes(std::span<const std::uint8_t> bytes, std::array<std::uint32_t, 256>& counts);
+    void countPair(std::uint8_t lead, std::uint8_t trail, std::int64_t position) {
+        countPairAt(pairIndex(lead, trail), position);
+    }
+    void countPairAt(std::size_t index, std::int64_t position) {
+        if (m_pairs[index]++ == 0) [[unlikely]]
+            notePair(index, position);
+    }
+    void notePair(std::size_t index, std::int64_t position);
+    // Pairs are counted at their two bytes read as one 16-bit word, as they lie in memory.
+    [[nodiscard]] static std::size_t pairIndex(std::uint8_t lead, std::uint8_t trail) {
+        const std::uint8_t bytes[2] = {lead, trail};
+        std::uint16_t word = 0;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
+    // Bytes of the value that stand alone so far: neither pair takes them.
+    [[nodiscard]] std::int64_t singlesOf(std::uint8_t value) const;
+    // Notes where the single-byte characters that first occur in this piece do so.
+    void findNewSingles(std::span<const std::uint8_t> piece, bool startsWithTrail,
+                        const std::array<std::uint32_t, 256>& pieceCounts);
+
+    std::vector<std::uint32_t> m_pairs;
     std::array<std::int64_t, 256> m_byteCounts{};
+    std::array<std::uint32_t, 256> m_singles{};
     std::int64_t m_totalBytes = 0;
+    // Where the next byte lies in the whole.
+    std::int64_t m_position = 0;
+    // Byte values not yet met as a single-byte character that may still be met so.
+    std::vector<std::uint8_t> m_unseenSingles;
+    std::vector<FirstSeen> m_newSingles;
+    std::vector<FirstSeen> m_newPairs;
     std::vector<std::uint16_t> m_order;
     int m_pendingLead = -1;
 };

@@ -80,6 +80,85 @@ TEST(PatternSearch, EqualsTheOneByOneDefinitionOnRandomData) {
     }
 }
 
+// Every match of the pattern, as forEachMatch reports them.
+std::vector<Offset> allMatches(const ByteSource& source, const Bytes& pattern,
+                               ScanEnd* end = nullptr) {
+    std::vector<Offset> found;
+    const ScanEnd result = forEachMatch(source, pattern, [&](Offset at) {
+        found.push_back(at);
+        return true;
+    });
+    if (end)
+        *end = result;
+    return found;
+}
+
+TEST(PatternSearch, LongPatternsInLongDataInMemoryAndRead) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 300; ++round) {
+        // Few byte values, so that first and last byte of the pattern often stand in place
+        // without the bytes between them; in some rounds a value that is rare.
+        const int values = 2 + round % 3;
+        Bytes data(random() % 3000);
+        for (auto& b : data)
+            b = random() % 97 == 0 ? 0xEE : static_cast<std::uint8_t>(random() % values);
+        Bytes pattern(1 + random() % 12);
+        for (auto& b : pattern)
+            b = static_cast<std::uint8_t>(random() % values);
+        if (round % 4 == 0)
+            pattern.back() = 0xEE;
+        const auto start = static_cast<Offset>(random() % 3010) - 5;
+        MemorySource read(data);
+        read.limitReads(1 + random() % 500);
+        MemorySource mapped(data);
+        mapped.handOutMemory();
+        for (auto direction : {SearchDirection::Down, SearchDirection::Up}) {
+            const auto expected = findOneByOne(data, pattern, start, direction);
+            EXPECT_EQ(find(data, pattern, start, direction), expected);
+            EXPECT_EQ(findPattern(read, pattern, start, direction, {}), expected);
+            EXPECT_EQ(findPattern(mapped, pattern, start, direction, {}), expected);
+        }
+        std::vector<Offset> every;
+        for (auto at = findOneByOne(data, pattern, 0, SearchDirection::Down); at;
+             at = findOneByOne(data, pattern, *at + 1, SearchDirection::Down))
+            every.push_back(*at);
+        EXPECT_EQ(allMatches(read, pattern), every);
+        EXPECT_EQ(allMatches(mapped, pattern), every);
+    }
+}
+
+TEST(PatternSearch, ALargeSourceIsSearchedInTwoPartsAtOnce) {
+    Bytes data(40 << 20, 0x20);
+    const Bytes pattern{'B', 'y', 'z', 'e', 'l'};
+    const auto place = [&](std::size_t at) {
+        std::copy(pattern.begin(), pattern.end(), data.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    MemorySource source(data);
+    const auto search = [&](Offset start, SearchDirection direction) {
+        source.bytes() = data;
+        return findPattern(source, pattern, start, direction, {});
+    };
+    // Nothing, then matches in the half farther from the start only, then in both halves.
+    EXPECT_EQ(search(0, SearchDirection::Down), std::nullopt);
+    place(30 << 20);
+    EXPECT_EQ(search(0, SearchDirection::Down), 30 << 20);
+    EXPECT_EQ(search(static_cast<Offset>(data.size()), SearchDirection::Up), 30 << 20);
+    place(3 << 20);
+    EXPECT_EQ(search(0, SearchDirection::Down), 3 << 20);
+    EXPECT_EQ(search((3 << 20) + 1, SearchDirection::Down), 30 << 20);
+    EXPECT_EQ(search(static_cast<Offset>(data.size()), SearchDirection::Up), 30 << 20);
+    EXPECT_EQ(search((30 << 20) - 1, SearchDirection::Up), 3 << 20);
+    // A match across the middle of the candidates.
+    data.assign(data.size(), 0x20);
+    place((20 << 20) - 2);
+    EXPECT_EQ(search(0, SearchDirection::Down), (20 << 20) - 2);
+    EXPECT_EQ(search(static_cast<Offset>(data.size()), SearchDirection::Up), (20 << 20) - 2);
+    // A stop from the progress finds nothing, wherever a match lies.
+    EXPECT_EQ(findPattern(source, pattern, 0, SearchDirection::Down,
+                          [](std::int64_t done, std::int64_t) { return done < (4 << 20); }),
+              std::nullopt);
+}
+
 TEST(PatternSearch, RunsOfThePatternsFirstByte) {
     Bytes data(100000, 0);
     data[70000] = 1;
@@ -122,19 +201,6 @@ TEST(PatternSearch, CancelledSearchFindsNothing) {
               std::nullopt);
 }
 
-// Every match of the pattern, as forEachMatch reports them.
-std::vector<Offset> allMatches(const ByteSource& source, const Bytes& pattern,
-                               ScanEnd* end = nullptr) {
-    std::vector<Offset> found;
-    const ScanEnd result = forEachMatch(source, pattern, [&](Offset at) {
-        found.push_back(at);
-        return true;
-    });
-    if (end)
-        *end = result;
-    return found;
-}
-
 TEST(ForEachMatch, EqualsTheOneByOneDefinitionOverlapsIncluded) {
     EXPECT_EQ(allMatches(MemorySource(Bytes{0xAA, 0xAA, 0xAA}), Bytes{0xAA, 0xAA}),
               (std::vector<Offset>{0, 1}));
@@ -173,8 +239,10 @@ TEST(ForEachMatch, ReadsTheSourceOnceHoweverManyMatches) {
     }
     MemorySource source(data);
     EXPECT_EQ(allMatches(source, pattern), expected);
-    // Each block reads the byte that a match at its last position takes.
-    EXPECT_LE(source.bytesRead(), data.size() + 3);
+    // Each block reads again only the byte that a match at its last position takes.
+    EXPECT_LE(source.bytesRead(), data.size() + data.size() / kScanReadBlock + 1);
+    source.handOutMemory();
+    EXPECT_EQ(allMatches(source, pattern), expected);
 }
 
 TEST(ForEachMatch, StopsWhenToldAndWhenTheSourceFails) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 
 namespace byzel {
 namespace {
@@ -38,6 +39,52 @@ TEST(CrcReport, RangeIsReadWholeInBlocksAndAcrossShortReads) {
     EXPECT_EQ(crcOfRange(source, 7, 7), Crc32(0, 1, data.data() + 7));
     // Past the end of the data fewer bytes arrive: no value at all.
     EXPECT_EQ(crcOfRange(source, 5, last + 1), std::nullopt);
+    // The same where the bytes lie in memory.
+    source.handOutMemory();
+    EXPECT_EQ(crcOfRange(source, 5, last), Crc32(0, data.size() - 5, data.data() + 5));
+    EXPECT_EQ(crcOfRange(source, 5, last + 1), std::nullopt);
+}
+
+TEST(Crc32, JoinedPiecesGiveTheCrcOfTheWhole) {
+    std::mt19937 random(9);
+    std::vector<std::uint8_t> data(100000);
+    for (auto& b : data)
+        b = static_cast<std::uint8_t>(random());
+    for (int round = 0; round < 50; ++round) {
+        const std::size_t split = random() % (data.size() + 1);
+        const auto first = Crc32(0, split, data.data());
+        const auto second = Crc32(0, data.size() - split, data.data() + split);
+        EXPECT_EQ(Crc32Joined(first, second, static_cast<std::int64_t>(data.size() - split)),
+                  Crc32(0, data.size(), data.data()))
+            << "split at " << split;
+    }
+}
+
+TEST(CrcReport, ALargeRangeIsCheckedInTwoPartsAtOnce) {
+    std::vector<std::uint8_t> data(40 << 20);
+    std::mt19937 random(3);
+    for (auto& b : data)
+        b = static_cast<std::uint8_t>(random());
+    MemorySource read(data);
+    MemorySource mapped(data);
+    mapped.handOutMemory();
+    for (const auto& [first, last] :
+         {std::pair<Offset, Offset>{0, (40 << 20) - 1}, {12345, (33 << 20) + 7}}) {
+        const auto expected =
+            Crc32(0, static_cast<std::size_t>(last - first + 1), data.data() + first);
+        EXPECT_EQ(crcOfRange(read, first, last), expected);
+        EXPECT_EQ(crcOfRange(mapped, first, last), expected);
+    }
+    // The progress hears of both parts, more each time, and stops them.
+    std::int64_t heard = 0;
+    EXPECT_EQ(crcOfRange(read, 0, (40 << 20) - 1,
+                         [&](std::int64_t done, std::int64_t total) {
+                             EXPECT_GT(done, heard);
+                             EXPECT_EQ(total, std::int64_t{40} << 20);
+                             heard = done;
+                             return done < (8 << 20);
+                         }),
+              std::nullopt);
 }
 
 TEST(CrcReport, RefusesRangesThatDoNotRunForward) {

@@ -163,19 +163,34 @@ std::vector<std::pair<std::uint16_t, std::uint32_t>> plainWalk(const std::vector
     return seen;
 }
 
-TEST(Occurrences, AgreesWithThePlainWalkOnMixedDataInAnyBlocks) {
-    std::mt19937 random(42);
-    // Lead bytes, line breaks and plain bytes in runs, as text and binary data mix them.
+// Lead bytes, line breaks and plain bytes in runs, as text and binary data mix them; now and
+// then a long run of lead bytes, whose pairs are told apart only by counting from its start.
+std::vector<std::uint8_t> mixedData(std::mt19937& random, std::size_t size) {
     const std::uint8_t pool[] = {0x81, 0x9F, 0xE0, 0xFE, 0x88, 0x0D,
                                  0x0A, 'A',  0x00, 0xFF, 0xA0, 0x40};
-    for (int round = 0; round < 20; ++round) {
-        std::vector<std::uint8_t> data(1 + random() % 5000);
-        for (auto& b : data)
-            b = random() % 3 == 0 ? static_cast<std::uint8_t>(random())
-                                  : pool[random() % std::size(pool)];
+    std::vector<std::uint8_t> data;
+    while (data.size() < size) {
+        if (random() % 50 == 0) {
+            data.insert(data.end(), random() % 200, static_cast<std::uint8_t>(0xE0 + random() % 2));
+            continue;
+        }
+        data.push_back(random() % 3 == 0 ? static_cast<std::uint8_t>(random())
+                                         : pool[random() % std::size(pool)]);
+    }
+    data.resize(size);
+    return data;
+}
+
+TEST(Occurrences, AgreesWithThePlainWalkOnMixedDataInAnyBlocks) {
+    std::mt19937 random(42);
+    for (int round = 0; round < 60; ++round) {
+        const std::size_t size = round < 40 ? 1 + random() % 5000 : 1 + random() % 700000;
+        const std::vector<std::uint8_t> data = mixedData(random, size);
+        // Blocks of a few bytes, of a few hundred, or large ones that end anywhere.
+        const std::size_t largest = std::array<std::size_t, 3>{7, 300, 400000}[round % 3];
         OccurrenceCounter counter;
         for (std::size_t at = 0; at < data.size();) {
-            const std::size_t n = std::min<std::size_t>(data.size() - at, random() % 7);
+            const std::size_t n = std::min<std::size_t>(data.size() - at, random() % largest);
             counter.add(std::span(data.data() + at, n));
             at += n;
         }
@@ -184,7 +199,62 @@ TEST(Occurrences, AgreesWithThePlainWalkOnMixedDataInAnyBlocks) {
         for (const std::uint16_t code : counter.firstOccurrences())
             rows.emplace_back(code, counter.countOf(code));
         EXPECT_EQ(rows, plainWalk(data)) << "round " << round;
+        std::array<std::int64_t, 256> bytes{};
+        for (const std::uint8_t b : data)
+            ++bytes[b];
+        EXPECT_EQ(counter.byteCounts(), bytes) << "round " << round;
+        EXPECT_EQ(counter.totalBytes(), static_cast<std::int64_t>(data.size()));
     }
+}
+
+TEST(Occurrences, BytesInMemoryAndBytesReadCountTheSame) {
+    std::mt19937 random(5);
+    MemorySource read(mixedData(random, 3 * kPassBlockSize + 11));
+    MemorySource mapped(read.bytes());
+    mapped.handOutMemory();
+    read.limitReads(100000);
+    const auto viaReads = countOccurrences(read);
+    const auto inMemory = countOccurrences(mapped);
+    ASSERT_TRUE(viaReads && inMemory);
+    EXPECT_EQ(viaReads->firstOccurrences(), inMemory->firstOccurrences());
+    EXPECT_EQ(viaReads->byteCounts(), inMemory->byteCounts());
+    for (const std::uint16_t code : inMemory->firstOccurrences())
+        EXPECT_EQ(viaReads->countOf(code), inMemory->countOf(code));
+}
+
+TEST(Occurrences, ALargeFileCountedInTwoPartsCountsAsOne) {
+    std::mt19937 random(8);
+    auto data = mixedData(random, 40 << 20);
+    for (const bool leadsAroundTheMiddle : {false, true}) {
+        if (leadsAroundTheMiddle) {
+            // No place to split near the middle but long before it: counted in one part.
+            std::fill(data.begin() + (19 << 20), data.begin() + (21 << 20), 0x81);
+        }
+        OccurrenceCounter whole;
+        whole.add(data);
+        whole.finish();
+        const auto parts = countOccurrences(MemorySource(data));
+        ASSERT_TRUE(parts);
+        EXPECT_EQ(parts->firstOccurrences(), whole.firstOccurrences());
+        EXPECT_EQ(parts->byteCounts(), whole.byteCounts());
+        EXPECT_EQ(parts->totalBytes(), whole.totalBytes());
+        for (const std::uint16_t code : whole.firstOccurrences())
+            ASSERT_EQ(parts->countOf(code), whole.countOf(code)) << code;
+    }
+    // Characters met first in the second part keep their place after those of the first.
+    std::vector<std::uint8_t> late(32 << 20, 'a');
+    late[1] = 0x81;
+    late[2] = 0x41;
+    late[(20 << 20) + 1] = 'b';
+    late[(20 << 20) + 3] = 0x82;
+    late[(20 << 20) + 4] = 0xA0;
+    late[(30 << 20)] = 0x81;
+    late[(30 << 20) + 1] = 0x41;
+    const auto counts = countOccurrences(MemorySource(late));
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->firstOccurrences(), (std::vector<std::uint16_t>{'a', 0x8141, 'b', 0x82A0}));
+    EXPECT_EQ(counts->countOf(0x8141), 2u);
+    EXPECT_EQ(counts->countOf('a'), (32u << 20) - 7);
 }
 
 } // namespace

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/dumpfile/uniquefd.h"
+#include "core/search/replacestream.h"
+#include "core/ui/progress.h"
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace byzel {
+
+class PendingBackup;
+class RewriteLock;
+class UiPort;
+class WorkFolder;
+
+// Replaces bytes in a file for a caller that needs no view of it and has asked already (the
+// command line): the file is read where it lies, in one pass that writes the new content, with
+// no working copy. The rules of the program's rewrites hold: the file is locked against other
+// rewrites meanwhile; its backup beside it comes first (no backup, no rewrite); should anything
+// fail, or a termination signal come, the file keeps its previous content (or the complete new
+// one), never a part; no replacement makes it as large as the size limit; and should the file
+// change while it is read, it is left as it is.
+//
+// A file of ours known by a single name, in a folder we may write, is replaced by the new file
+// at once, its backup being a second name of the old data where the file system allows. Any
+// other file is rewritten in place from its backup, and meanwhile a note in notes names it, so
+// that the next run tells of a run killed outright half way.
+class FileReplacer {
+public:
+    enum class OpenResult { Opened, Missing, Failed };
+
+    FileReplacer(UiPort& ui, WorkFolder& notes, PassRunner runner);
+    virtual ~FileReplacer() = default;
+    FileReplacer(const FileReplacer&) = delete;
+    FileReplacer& operator=(const FileReplacer&) = delete;
+
+    // Opens the file to be rewritten. Missing: no such file, or a folder, without a message.
+    // Failed: no regular file or one that cannot be read (30003), or 2 GiB or more (30004),
+    // shown with the path in front.
+    OpenResult open(const std::string& path);
+    [[nodiscard]] std::int64_t size() const { return m_size; }
+
+    // Replaces every occurrence of pattern, occurrences not overlapping, each search going on
+    // after the bytes just replaced. The number of places replaced; 0 when the file was not
+    // rewritten, and why was told (30045 when the pattern does not occur).
+    std::int64_t replaceAll(std::span<const std::uint8_t> pattern,
+                            std::span<const std::uint8_t> replacement);
+    // Replaces the bytes at offset, which must be the pattern (30041 otherwise). True when the
+    // file was rewritten.
+    bool replaceAt(std::int64_t offset, std::span<const std::uint8_t> pattern,
+                   std::span<const std::uint8_t> replacement);
+
+protected:
+    // Where every byte of the new content goes; tests make it fail.
+    virtual bool writeOut(int fd, std::span<const std::uint8_t> bytes);
+
+private:
+    // Writes the new content, read from in, to out.
+    using Write =
+        std::function<ReplaceStreamResult(int in, const ByteSink& out, const ProgressFn& progress)>;
+
+    bool lockFile(RewriteLock& lock);
+    // Whether the file still has the size and modification time it had when opened.
+    [[nodiscard]] bool unchanged() const;
+    // Whether the bytes at offset of in are the pattern; tells when they are not.
+    bool patternAt(int in, std::int64_t offset, std::span<const std::uint8_t> pattern);
+    // Runs write from the start of in behind the progress.
+    ReplaceStreamResult runWrite(const Write& write, int in, int out);
+    // Tells why a write did not complete; a read failed on readPath.
+    void tellWhy(const ReplaceStreamResult& result, const std::string& readPath);
+    // Writes a new file beside the file from the file itself and puts it in the file's place
+    // together with the backup; a write that replaced nothing changes nothing. Replace all
+    // keeps a read-only file read-only; anything else refuses a file we may not write.
+    std::int64_t rewriteByRename(const Write& write, bool mayBeReadOnly);
+    // Makes the backup, then writes the file anew from it; the file keeps the previous content
+    // should that not complete. check looks at the backup before anything is written.
+    std::int64_t rewriteInPlace(const Write& write, bool liftReadOnly,
+                                const std::function<bool(int backup)>& check);
+    bool backUp(PendingBackup& backup, bool forRewriteInPlace);
+    void tellTooLarge();
+
+    UiPort& m_ui;
+    WorkFolder& m_notes;
+    PassRunner m_runner;
+    std::string m_path;
+    UniqueFd m_fd;
+    std::int64_t m_size = 0;
+    timespec m_modified{};
+};
+
+} // namespace byzel
