@@ -106,6 +106,12 @@ const std::map<int, std::string>& stringTable() {
         {30141, "最後のマーカ№は次の範囲の数を指定してください"},
         // Our own: a file rewritten straight from itself changed while it was read.
         {30170, "読込み中にファイルが変更されたため、ファイルは変更していません"},
+        // Our own: a value typed into the data inspector, whose row the lead names, is no number
+        // of the row's kind, or lies outside the range of its type.
+        {30150, "は、この型の数値として読めないため、書き込めません"},
+        {30151, "は、この型の範囲を超えているため、書き込めません"},
+        // Our own: the dump file no longer holds every byte of a value to be written there.
+        {30152, "ファイルが短くなっているため、書き込めません"},
 
         // Version history, oldest first.
         {30200, "Ver. 1.00 2010.06.26 新規作成"},
