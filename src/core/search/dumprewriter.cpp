@@ -321,6 +321,14 @@ bool DumpRewriter::putInPlace(ReplacingFile& newContent, FileSync& onDisk,
 }
 
 bool DumpRewriter::writeRow(Offset row, std::span<const std::uint8_t> bytes) {
+    return overwrite(row * 16, bytes, false);
+}
+
+bool DumpRewriter::writeAt(Offset at, std::span<const std::uint8_t> bytes) {
+    return overwrite(at, bytes, true);
+}
+
+bool DumpRewriter::overwrite(Offset at, std::span<const std::uint8_t> bytes, bool wholeOnly) {
     if (!m_workflow.finishDumpCopy(m_runner) ||
         showMessage(m_ui, msg::AskWriteRow, {}, BoxStyle::YesNo) != Yes)
         return false;
@@ -337,15 +345,20 @@ bool DumpRewriter::writeRow(Offset row, std::span<const std::uint8_t> bytes) {
         showMessage(m_ui, msg::OpenFailed, path + "\n", BoxStyle::Error);
         return false;
     }
+    // Never past the end: the bytes are written in place and the file keeps its length.
+    const off_t start = static_cast<off_t>(at);
+    const auto count = static_cast<std::size_t>(
+        std::clamp<off_t>(st.st_size - start, 0, static_cast<off_t>(bytes.size())));
+    if (wholeOnly && count < bytes.size()) {
+        showMessage(m_ui, msg::InspectFileChanged, path + "\n", BoxStyle::Error);
+        return false;
+    }
     bool ok = false;
     {
         const TerminationHold hold;
         (void)m_folder.noteRewrite(path, backup.backupPath());
-        // Never past the end: the row is written in place and the file keeps its length.
-        const off_t at = static_cast<off_t>(row) * 16;
-        const auto count = static_cast<std::size_t>(
-            std::clamp<off_t>(st.st_size - at, 0, static_cast<off_t>(bytes.size())));
-        ok = ::lseek(dump.get(), at, SEEK_SET) == at && writeOut(dump.get(), bytes.first(count));
+        ok = ::lseek(dump.get(), start, SEEK_SET) == start &&
+             writeOut(dump.get(), bytes.first(count));
         bool whole = true;
         if (!ok || !dump.close()) {
             ok = false;

@@ -52,6 +52,9 @@ public:
     // Overwrites the bytes of a row from offset row * 16 after asking 30035; the file keeps its
     // length. True when written.
     bool writeRow(Offset row, std::span<const std::uint8_t> bytes);
+    // Overwrites the bytes from offset at on after asking 30035, as writeRow does; all of them
+    // or none: should the dump file no longer reach past them, it is left alone (30152).
+    bool writeAt(Offset at, std::span<const std::uint8_t> bytes);
 
 protected:
     // Where every byte of a rewrite goes; tests make it fail.
@@ -95,6 +98,9 @@ private:
     // scratch copy should the backup not open. False when that fails too.
     bool restore(int dumpFd, const std::string& backupPath, int scratchFd);
     void reload();
+    // Overwrites bytes from at on in place. A row may end with the file; a value written
+    // (wholeOnly) must fit before its end.
+    bool overwrite(Offset at, std::span<const std::uint8_t> bytes, bool wholeOnly);
 
     Work& m_work;
     DocumentWorkflow& m_workflow;

@@ -28,6 +28,7 @@
 #include <csignal>
 
 #include <filesystem>
+#include <numeric>
 
 namespace byzel {
 namespace {
@@ -452,6 +453,28 @@ TEST_F(DumpRewriterTest, RowWriteFailingPutsThePreviousContentBack) {
     EXPECT_FALSE(rewriter.writeRow(1, Bytes(16, 0xFF)));
     EXPECT_EQ(onDisk(), Bytes(40, 3));
     EXPECT_EQ(ui.shown().back().id, msg::WriteFailed);
+}
+
+TEST_F(DumpRewriterTest, ValueWrittenAcrossARowEndChangesOnlyItsBytes) {
+    Bytes bytes(40);
+    std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
+    open(bytes);
+    work.setModified(false);
+    EXPECT_TRUE(rewriter.writeAt(14, Bytes{0x11, 0x22, 0x33, 0x44}));
+    Bytes expected = bytes;
+    std::copy_n(Bytes{0x11, 0x22, 0x33, 0x44}.begin(), 4, expected.begin() + 14);
+    EXPECT_EQ(onDisk(), expected);
+    EXPECT_EQ(inWorkingCopy(), expected);
+    EXPECT_EQ(TempFolder::read(backupPathFor(path)), bytes);
+    EXPECT_TRUE(work.modified());
+    EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::AskWriteRow});
+
+    // A value the file no longer holds whole is not written in part.
+    ASSERT_EQ(::truncate(path.c_str(), 38), 0);
+    ui.clearRecord();
+    EXPECT_FALSE(rewriter.writeAt(36, Bytes{9, 9, 9, 9}));
+    EXPECT_EQ(ui.shown().back().id, msg::InspectFileChanged);
+    EXPECT_EQ(onDisk(), Bytes(expected.begin(), expected.begin() + 38));
 }
 
 // The three rewrites, each of the same hit or occurrence: true when the file was rewritten.
