@@ -43,7 +43,7 @@ TEST(CliOutput, EveryCommandFailsWhenStandardOutputCannotBeWritten) {
              "--help", "--version", "crc --help", "dump " + data, "markers " + work,
              "crc " + data + " 0 7", "count " + data, "search " + data + " 41",
              "search " + data + " 41 --all", "values " + work, "export-ksy " + work,
-             "replace " + data + " 41 61 --all"}) {
+             "replace " + data + " 41 61 --all", "inspect " + data + " 1"}) {
         const CliRun run = runCli(dir, args, "/dev/full");
         EXPECT_EQ(run.status, 1) << args;
         EXPECT_NE(run.err.find("standard output: ファイルへの書込みに失敗しました"),
