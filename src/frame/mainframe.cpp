@@ -17,6 +17,7 @@
 #include "settings/kansetdlg.h"
 #include "tools/appearancedlg.h"
 #include "tools/crcreportcommand.h"
+#include "tools/inspectorpanel.h"
 #include "tools/markerfilecommands.h"
 #include "tools/property.h"
 #include "view/tormelview.h"
@@ -120,6 +121,8 @@ CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
     connect(&m_app, &CTormelApp::titleChanged, this, &QWidget::setWindowTitle);
     connect(&m_app, &CTormelApp::workChanged, this, &CMainFrame::scheduleUpdate);
     qApp->installEventFilter(this);
+
+    addInspectorPanel(m_app, *m_view, *m_ribbon, *this);
 
     setWindowTitle(m_app.title());
     setAcceptDrops(true);

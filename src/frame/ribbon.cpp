@@ -228,6 +228,17 @@ void Ribbon::showRecentFiles() {
         m_recentButtons[n]->setVisible(m_commands.action(ID_FILE_MRU_FIRST + n)->isVisible());
 }
 
+QToolButton* Ribbon::addPanelToggle(QAction* toggle) {
+    auto* button = new QToolButton(this);
+    button->setDefaultAction(toggle);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(kSmallIcon, kSmallIcon));
+    // Before the menu and help buttons, which stay at the far right.
+    auto* row = static_cast<QHBoxLayout*>(m_tabs->parentWidget()->layout());
+    row->insertWidget(row->count() - 2, button);
+    return button;
+}
+
 QWidget* Ribbon::buildCategory() {
     auto* page = new QFrame(this);
     page->setObjectName(QStringLiteral("ribbonCategory"));

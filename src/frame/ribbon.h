@@ -61,6 +61,9 @@ public:
     void toggleMinimized() { setMinimized(!m_minimized); }
     // Shows the buttons of the recent-file commands that are visible now.
     void showRecentFiles();
+    // A small button for a panel's show/hide action at the right of the tab row, where it
+    // takes no room from the category's panels.
+    QToolButton* addPanelToggle(QAction* toggle);
 
 signals:
     void applicationMenuAboutToShow();

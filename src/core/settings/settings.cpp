@@ -39,6 +39,8 @@ std::vector<SettingDef> buildTable() {
         // Recovery files written when a signal ended a modified work, one path a line, shown
         // and forgotten at the next start.
         {L, "Recovered", T::Text, 0, ""},
+        // Whether the data inspector is shown beside the dump list.
+        {L, "Inspector", T::Integer, 0, ""},
     };
     // The console's hexadecimal boxes, named by their control ids.
     auto boxes = [&](int first, int count) {

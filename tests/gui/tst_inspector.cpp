@@ -1,0 +1,192 @@
+#include "app/tormelapp.h"
+#include "core/settings/memorysettings.h"
+#include "core/text/messages.h"
+#include "frame/mainframe.h"
+#include "scriptedui.h"
+#include "tools/inspectorpanel.h"
+#include "view/tormelview.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+
+using namespace byzel;
+
+namespace {
+
+// The program's window on a dump file whose byte i is i * 7, settings in memory.
+struct Program {
+    MemorySettingsStore settings;
+    testing::ScriptedUi ui;
+    QTemporaryDir folder;
+    std::unique_ptr<CTormelApp> app;
+    std::unique_ptr<CMainFrame> frame;
+    std::string path;
+
+    explicit Program(int size = 64) {
+        app = std::make_unique<CTormelApp>(settings, ui, folder.path());
+        frame = std::make_unique<CMainFrame>(*app);
+        frame->resize(1200, 700);
+        frame->show();
+        if (!QTest::qWaitForWindowExposed(frame.get()))
+            qWarning("main window not exposed");
+        path = folder.filePath("dump.bin").toStdString();
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < size; ++i)
+            out.put(char(i * 7));
+        out.close();
+        if (!app->workflow().openAsNewWork(path))
+            qWarning("dump file not opened");
+        // Shown from the ribbon, as the user does at first.
+        panel()->toggleViewAction()->trigger();
+    }
+    CInspectorPanel* panel() const { return frame->findChild<CInspectorPanel*>(); }
+    QString value(int row) const { return panel()->table()->item(row, 1)->text(); }
+    QByteArray onDisk() const {
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+// Rows of the fields the tests use, in the order the panel shows them.
+constexpr int kU8 = 0;
+constexpr int kU16Le = 2;
+constexpr int kU32Le = 10;
+
+} // namespace
+
+class TestInspector : public QObject {
+    Q_OBJECT
+private slots:
+    void followsTheReferencePointAndTheValueCheckSelection() {
+        Program p;
+        CInspectorPanel* panel = p.panel();
+        QVERIFY(panel);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->shownOffset(), 0);
+        QCOMPARE(p.value(kU8), QStringLiteral("0"));
+        QCOMPARE(p.value(kU16Le), QStringLiteral("1,792"));
+
+        CTormelView* view = p.frame->view();
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(panel->shownOffset(), 1);
+        QCOMPARE(p.value(kU8), QStringLiteral("7"));
+        QCOMPARE(panel->findChild<QLabel*>("inspectorPlace")->text(),
+                 QStringLiteral("アドレス 00000001"));
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(panel->shownOffset(), 17);
+        QCOMPARE(p.value(kU8), QString::number(17 * 7));
+
+        // While a value check selection is dragged it is read from its lowest byte.
+        p.app->view().valueCheck = {40, 39, 38, -1, -1, -1};
+        emit view->valueCheckChanged();
+        QCOMPARE(panel->shownOffset(), 38);
+        p.app->view().valueCheck = {-1, -1, -1, -1, -1, -1};
+        emit view->valueCheckChanged();
+        QCOMPARE(panel->shownOffset(), 17);
+
+        // At the last byte only the one-byte rows are filled.
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        p.app->view().referencePoint = 63;
+        emit view->referencePointChanged(63);
+        QCOMPARE(p.value(kU8), QString::number(63 * 7 % 256));
+        QCOMPARE(p.value(kU16Le), QStringLiteral("-"));
+    }
+
+    void copiesARowAndLaysItAsAMarker() {
+        Program p;
+        CInspectorPanel* panel = p.panel();
+        panel->table()->setCurrentCell(kU32Le, 1);
+        panel->table()->setFocus();
+        QTest::keyClick(panel->table(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("u32 LE = 353,240,832"));
+
+        p.app->view().penColor = 0x00FF00;
+        panel->layMarker();
+        MarkerTable& markers = p.app->work().markers();
+        QCOMPARE(markers.count(), 1);
+        QCOMPARE(markers[0].start, 0);
+        QCOMPARE(markers[0].end, 3);
+        QCOMPARE(markers[0].color, ColorRef{0x00FF00});
+        QCOMPARE(QByteArray(markers[0].remarkText().data()), QByteArray("u32 LE = 353,240,832"));
+        QVERIFY(p.app->work().modified());
+        // Over a marker it is refused as the pen refuses it.
+        panel->layMarker();
+        QCOMPARE(markers.count(), 1);
+        QCOMPARE(p.ui.shown().back().id, msg::MarkerOverlap);
+    }
+
+    void writesATypedValueOrTellsWhyNot() {
+        Program p;
+        CInspectorPanel* panel = p.panel();
+        p.app->view().referencePoint = 15;
+        emit p.frame->view()->referencePointChanged(15);
+        const QByteArray before = p.onDisk();
+
+        QVERIFY(!panel->writeValue(kU16Le, QStringLiteral("70000")));
+        QCOMPARE(p.ui.shown().back().id, msg::InspectOutOfRange);
+        QCOMPARE(QString::fromStdString(p.ui.shown().back().text),
+                 QStringLiteral("u16 LE の「70000」は、この型の範囲を超えているため、書き込めません"));
+        QCOMPARE(p.onDisk(), before);
+
+        // Across the end of the first row: only those two bytes change, after the question.
+        QVERIFY(panel->writeValue(kU16Le, QStringLiteral("0x1234")));
+        QCOMPARE(p.ui.shown().back().id, msg::AskWriteRow);
+        QByteArray expected = before;
+        expected[15] = 0x34;
+        expected[16] = 0x12;
+        QCOMPARE(p.onDisk(), expected);
+        QVERIFY(QFile::exists(p.folder.filePath("dump_Back.bin")));
+        QCOMPARE(p.value(kU16Le), QStringLiteral("4,660"));
+
+        // Typed into the table, the value is written once the editor has closed.
+        p.ui.answer(No);
+        panel->table()->item(kU8, 1)->setText(QStringLiteral("9"));
+        QTRY_COMPARE(p.ui.shown().back().id, msg::AskWriteRow);
+        QCOMPARE(p.onDisk(), expected);
+        QTRY_COMPARE(p.value(kU8), QStringLiteral("52"));
+    }
+
+    void shownOrHiddenAsTheUserLeftIt() {
+        MemorySettingsStore kept;
+        const auto startWith = [](MemorySettingsStore& settings) {
+            testing::ScriptedUi ui;
+            QTemporaryDir folder;
+            CTormelApp app(settings, ui, folder.path());
+            CMainFrame frame(app);
+            frame.show();
+            auto* panel = frame.findChild<CInspectorPanel*>();
+            const bool shown = panel->isVisible();
+            if (shown != panel->toggleViewAction()->isChecked())
+                qWarning("toggle out of step");
+            // The user flips it; the next start shows it so.
+            panel->toggleViewAction()->trigger();
+            if (panel->isVisible() == shown)
+                qWarning("toggle did nothing");
+            return shown;
+        };
+        QVERIFY(!startWith(kept));
+        QCOMPARE(kept.readInt("Last", "Inspector"), 1);
+        QVERIFY(startWith(kept));
+        QCOMPARE(kept.readInt("Last", "Inspector"), 0);
+        QVERIFY(!startWith(kept));
+
+        // Closed by its own button, it stays closed too.
+        Program p;
+        QVERIFY(p.panel()->isVisible());
+        QCOMPARE(p.settings.readInt("Last", "Inspector"), 1);
+        QVERIFY(p.panel()->close());
+        QVERIFY(!p.panel()->toggleViewAction()->isChecked());
+        QCOMPARE(p.settings.readInt("Last", "Inspector"), 0);
+    }
+};
+
+QTEST_MAIN(TestInspector)
+#include "tst_inspector.moc"
