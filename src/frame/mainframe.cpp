@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -335,6 +336,10 @@ bool CMainFrame::forwardWheelToView(QObject* receiver, const QWheelEvent& wheel)
     if (!widget || widget->window() != this || widget == m_view->viewport() ||
         m_view->viewport()->isAncestorOf(widget) || qobject_cast<QAbstractSpinBox*>(widget))
         return false;
+    // A panel docked beside the list scrolls its own content.
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (qobject_cast<const QDockWidget*>(w))
+            return false;
     QWheelEvent forwarded(m_view->viewport()->mapFromGlobal(wheel.globalPosition()),
                           wheel.globalPosition(), wheel.pixelDelta(), wheel.angleDelta(),
                           wheel.buttons(), wheel.modifiers(), wheel.phase(), wheel.inverted());

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
@@ -222,6 +223,18 @@ CInspectorPanel* addInspectorPanel(CTormelApp& app, CTormelView& view, Ribbon& r
     panel->setVisible(app.settings().readInt(section::Last, kShownSetting) != 0);
     // The user's choices only: the panel is also hidden when the window goes away.
     QObject::connect(toggle, &QAction::triggered, panel, &CInspectorPanel::rememberShown);
+    // Shown beside the list, it takes its room from the screen rather than from the listing,
+    // as far as the screen has room.
+    QObject::connect(toggle, &QAction::triggered, panel, [panel, &window](bool shown) {
+        if (!shown || panel->isFloating() || window.isMaximized() || window.isFullScreen() ||
+            !window.screen())
+            return;
+        const QRect screen = window.screen()->availableGeometry();
+        const int room = screen.right() - window.frameGeometry().right();
+        const int wanted = panel->sizeHint().width();
+        if (room > 0)
+            window.resize(window.width() + std::min(room, wanted), window.height());
+    });
     return panel;
 }
 

@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -98,6 +100,19 @@ private slots:
         emit view->referencePointChanged(63);
         QCOMPARE(p.value(kU8), QString::number(63 * 7 % 256));
         QCOMPARE(p.value(kU16Le), QStringLiteral("-"));
+    }
+
+    void theWheelScrollsTheRowsNotTheList() {
+        Program p(4096);
+        QTableWidget* table = p.panel()->table();
+        table->resize(table->width(), 200);
+        QWidget* rows = table->viewport();
+        const QPoint at(10, 10);
+        QWheelEvent wheel(at, rows->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(rows, &wheel);
+        QVERIFY(table->verticalScrollBar()->value() > 0);
+        QCOMPARE(p.app->view().topRow, 0);
     }
 
     void copiesARowAndLaysItAsAMarker() {
