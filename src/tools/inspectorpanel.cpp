@@ -39,8 +39,8 @@ QString fromUtf8(const std::string& text) {
 } // namespace
 
 CInspectorPanel::CInspectorPanel(CTormelApp& app, CTormelView& view, QWidget* parent)
-    : QDockWidget(tr("データ インスペクタ"), parent), m_app(app), m_view(view),
-      m_place(new QLabel), m_table(new QTableWidget) {
+    : QDockWidget(tr("データ インスペクタ"), parent), m_app(app), m_view(view), m_place(new QLabel),
+      m_table(new QTableWidget) {
     setObjectName(QStringLiteral("inspectorPanel"));
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     auto* content = new QWidget(this);
@@ -202,9 +202,8 @@ void CInspectorPanel::showMenu(const QPoint& pos) {
     QAction* mark = menu.addAction(tr("マーカを設定(&M)"), this, &CInspectorPanel::layMarker);
     mark->setEnabled(row.filled && row.size > 0);
     if (row.field.writable()) {
-        QAction* edit = menu.addAction(tr("値を書き込む(&W)..."), this, [this, r] {
-            m_table->editItem(m_table->item(r, 1));
-        });
+        QAction* edit = menu.addAction(tr("値を書き込む(&W)..."), this,
+                                       [this, r] { m_table->editItem(m_table->item(r, 1)); });
         edit->setEnabled(row.filled);
     }
     menu.exec(m_table->viewport()->mapToGlobal(pos));

@@ -11,9 +11,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <fstream>
@@ -147,8 +147,9 @@ private slots:
 
         QVERIFY(!panel->writeValue(kU16Le, QStringLiteral("70000")));
         QCOMPARE(p.ui.shown().back().id, msg::InspectOutOfRange);
-        QCOMPARE(QString::fromStdString(p.ui.shown().back().text),
-                 QStringLiteral("u16 LE の「70000」は、この型の範囲を超えているため、書き込めません"));
+        QCOMPARE(
+            QString::fromStdString(p.ui.shown().back().text),
+            QStringLiteral("u16 LE の「70000」は、この型の範囲を超えているため、書き込めません"));
         QCOMPARE(p.onDisk(), before);
 
         // Across the end of the first row: only those two bytes change, after the question.

@@ -236,8 +236,8 @@ std::vector<InspectRow> inspectAt(const ByteSource& source, Offset offset) {
     // A read may bring fewer bytes than asked for before the end; the rest follows.
     std::int32_t got = 0;
     while (offset >= 0 && got < kInspectWindow) {
-        const std::int32_t more = source.readAt(
-            offset + got, std::span(buffer).subspan(static_cast<std::size_t>(got)));
+        const std::int32_t more =
+            source.readAt(offset + got, std::span(buffer).subspan(static_cast<std::size_t>(got)));
         if (more <= 0)
             break;
         got += more;

@@ -85,8 +85,8 @@ std::string dosTimeText(std::uint32_t timeAndDate) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour,
                   minute, second);
-    const bool valid = month >= 1 && month <= 12 && day >= 1 &&
-                       day <= daysInMonth(year, month) && hour < 24 && minute < 60 && second < 60;
+    const bool valid = month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) &&
+                       hour < 24 && minute < 60 && second < 60;
     return valid ? std::string(buffer) : std::string(buffer) + " (invalid)";
 }
 

@@ -165,8 +165,7 @@ TEST(Inspect, TextUpToItsNulOrTheWindow) {
     window.push_back(0x81);
     EXPECT_EQ(valuesOf(window, false)["UTF-8"], std::string(62, 'a'));
     // An overlong form and a surrogate are no characters either.
-    EXPECT_EQ(valuesOf({0xC0, 0x80, 0xED, 0xA0, 0x80})["UTF-8"],
-              "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(valuesOf({0xC0, 0x80, 0xED, 0xA0, 0x80})["UTF-8"], "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
 
     // Shift-JIS: an invalid pair, a lead byte the end of the file cuts off, one the window cuts.
     EXPECT_EQ(valuesOf({0x82, 0xA0, 0x81, 0x20, 'A'})["Shift-JIS"], "\u3042\uFFFD A");
