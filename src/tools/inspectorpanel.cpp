@@ -31,6 +31,7 @@ namespace byzel {
 namespace {
 
 constexpr std::string_view kShownSetting = "Inspector";
+constexpr std::string_view kSideSetting = "InspectorSide";
 
 QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -212,14 +213,22 @@ void CInspectorPanel::showMenu(const QPoint& pos) {
 CInspectorPanel* addInspectorPanel(CTormelApp& app, CTormelView& view, Ribbon& ribbon,
                                    QMainWindow& window) {
     auto* panel = new CInspectorPanel(app, view, &window);
-    window.addDockWidget(Qt::RightDockWidgetArea, panel);
+    // On the side the user last put it.
+    SettingsStore& settings = app.settings();
+    const bool left = settings.readInt(section::Last, kSideSetting) == Qt::LeftDockWidgetArea;
+    window.addDockWidget(left ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea, panel);
+    QObject::connect(panel, &QDockWidget::dockLocationChanged, panel,
+                     [store = &settings](Qt::DockWidgetArea area) {
+                         if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea)
+                             store->writeInt(section::Last, kSideSetting, area);
+                     });
     QAction* toggle = panel->toggleViewAction();
     toggle->setIcon(window.style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     toggle->setToolTip(panel->tr("データ インスペクタ\n"
                                  "基準点からのバイトを、整数・浮動小数点数・日時・文字列として"
                                  "読んだ値を表示します"));
     ribbon.addPanelToggle(toggle)->setObjectName(QStringLiteral("inspectorButton"));
-    panel->setVisible(app.settings().readInt(section::Last, kShownSetting) != 0);
+    panel->setVisible(settings.readInt(section::Last, kShownSetting) != 0);
     // The user's choices only: the panel is also hidden when the window goes away.
     QObject::connect(toggle, &QAction::triggered, panel, &CInspectorPanel::rememberShown);
     // Shown beside the list, it takes its room from the screen rather than from the listing,

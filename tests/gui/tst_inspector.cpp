@@ -194,6 +194,18 @@ private slots:
         QCOMPARE(kept.readInt("Last", "Inspector"), 0);
         QVERIFY(!startWith(kept));
 
+        // Moved to the left of the list, it comes back there.
+        {
+            Program p;
+            p.frame->addDockWidget(Qt::LeftDockWidgetArea, p.panel());
+            QCOMPARE(p.settings.readInt("Last", "InspectorSide"), int(Qt::LeftDockWidgetArea));
+            testing::ScriptedUi ui;
+            CTormelApp app(p.settings, ui, p.folder.path());
+            CMainFrame frame(app);
+            QCOMPARE(frame.dockWidgetArea(frame.findChild<CInspectorPanel*>()),
+                     Qt::LeftDockWidgetArea);
+        }
+
         // Closed by its own button, it stays closed too.
         Program p;
         QVERIFY(p.panel()->isVisible());

@@ -41,6 +41,8 @@ std::vector<SettingDef> buildTable() {
         {L, "Recovered", T::Text, 0, ""},
         // Whether the data inspector is shown beside the dump list.
         {L, "Inspector", T::Integer, 0, ""},
+        // The side it is docked on: 1 left, 2 right (Qt's dock area numbers).
+        {L, "InspectorSide", T::Integer, 2, ""},
     };
     // The console's hexadecimal boxes, named by their control ids.
     auto boxes = [&](int first, int count) {
