@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -49,6 +50,18 @@ protected:
         const std::string notes = state + "/byzel";
         return std::filesystem::exists(notes) ? TempFolder::entriesOf(notes)
                                               : std::vector<std::string>{};
+    }
+    // Whether a note folder holds a whole note of a rewrite in place; a run killed while making
+    // its folder, or after clearing its note, leaves a folder with none.
+    bool wholeNoteLeft() const {
+        for (const std::string& folder : noteFolders()) {
+            const std::string note = state + "/byzel/" + folder + "/Rewriting";
+            const Bytes text =
+                std::filesystem::exists(note) ? TempFolder::read(note) : Bytes{};
+            if (std::count(text.begin(), text.end(), 0) == 2 && text.back() == 0)
+                return true;
+        }
+        return false;
     }
 
     TempFolder dir;
@@ -245,11 +258,12 @@ TEST_F(CliReplaceSafety, AReplaceKilledOutrightLeavesNothingInTheTemporaryFolder
                                   std::chrono::milliseconds(ms), SIGKILL);
             EXPECT_EQ(workFolders(), std::vector<std::string>{});
             // A note is all a rewrite in place may leave in the state folder; the next run
-            // tells of it and takes it away.
+            // tells of a whole one and takes the folder away.
             if (!noteFolders().empty()) {
                 EXPECT_TRUE(inPlace);
+                const bool noted = wholeNoteLeft();
                 const CliRun next = runCli(dir, "replace " + file + " 01 01 --at 0");
-                EXPECT_TRUE(contains(next.err, file + ": このファイルの書き換えは")) << next.err;
+                EXPECT_EQ(contains(next.err, file + ": このファイルの書き換えは"), noted) << next.err;
                 EXPECT_EQ(noteFolders(), std::vector<std::string>{});
             }
             for (const std::string& name : TempFolder::entriesOf(dir.path()))
