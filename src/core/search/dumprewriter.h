@@ -52,6 +52,10 @@ public:
     // Overwrites the bytes of a row from offset row * 16 after asking 30035; the file keeps its
     // length. True when written.
     bool writeRow(Offset row, std::span<const std::uint8_t> bytes);
+    // Takes the last rewrite back after asking: its backup and the dump file swap names in one
+    // step, so the content now in the file becomes the backup and nothing is lost either way;
+    // then the file is read again. True when swapped.
+    bool takeBackLastRewrite();
 
 protected:
     // Where every byte of a rewrite goes; tests make it fail.

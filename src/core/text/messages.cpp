@@ -106,6 +106,10 @@ const std::map<int, std::string>& stringTable() {
         {30141, "最後のマーカ№は次の範囲の数を指定してください"},
         // Our own: a file rewritten straight from itself changed while it was read.
         {30170, "読込み中にファイルが変更されたため、ファイルは変更していません"},
+        // Our own: the last rewrite of the dump file taken back from its backup, whose path
+        // leads both.
+        {30180, "書き換える前の内容に戻しますか\n現在の内容は、このバックアップに残ります"},
+        {30181, "書き換える前の内容を残したバックアップがありません"},
 
         // Version history, oldest first.
         {30200, "Ver. 1.00 2010.06.26 新規作成"},
