@@ -187,6 +187,7 @@ TEST(MarkerHistory, SavedStateFollowsUndoRedoAndIsLostWithTheRedoBranch) {
     // A new step where the saved state was a redo away: that state is gone for good.
     table.setColor(1, 5);
     history.record(table, {}, "c");
+    EXPECT_FALSE(history.atSaved()) << "as many steps from the start as the save, yet not it";
     history.undo(table, s);
     EXPECT_FALSE(history.atSaved());
 }
