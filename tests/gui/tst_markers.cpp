@@ -575,13 +575,12 @@ private slots:
                  (QStringList{"ここを基準点にする(&K)\tWClick", "基準点からここまでのCRCを表示(&R)",
                               "-", "出現回数表示(&A)", "-", "元に戻す", "やり直し"}));
         std::unique_ptr<QMenu> marker(p.commands().buildMenu("VIEW_MARKER", 0, {}));
-        QCOMPARE(
-            itemTexts(marker.get()),
-            (QStringList{"ここを基準点にする(&K)\tWClick", "基準点からここまでのCRCを表示(&R)", "-",
-                         "この色のマーカの色を全て変更(&A)", "この色を現在のマーカ色にする(&S)",
-                         "-", "このマーカをクリア(&C)", "このマーカ以下を移動(&M)", "-",
-                         "マーカからファイル作成(&F)", "-", "このマーカのプロパティ(&Q)", "-",
-                         "元に戻す", "やり直し"}));
+        QCOMPARE(itemTexts(marker.get()),
+                 (QStringList{"ここを基準点にする(&K)\tWClick", "基準点からここまでのCRCを表示(&R)",
+                              "-", "この色のマーカの色を全て変更(&A)",
+                              "この色を現在のマーカ色にする(&S)", "-", "このマーカをクリア(&C)",
+                              "このマーカ以下を移動(&M)", "-", "マーカからファイル作成(&F)", "-",
+                              "このマーカのプロパティ(&Q)", "-", "元に戻す", "やり直し"}));
         QCOMPARE(itemTexts(marker->actions()[9]->menu()),
                  (QStringList{"このマーカのみのファイル作成(&F)",
                               "すべてのマーカ部分でファイル作成(&Z)"}));
