@@ -52,9 +52,9 @@ public:
     // Overwrites the bytes of a row from offset row * 16 after asking 30035; the file keeps its
     // length. True when written.
     bool writeRow(Offset row, std::span<const std::uint8_t> bytes);
-    // Takes the last rewrite back after asking: its backup and the dump file swap names in one
-    // step, so the content now in the file becomes the backup and nothing is lost either way;
-    // then the file is read again. True when swapped.
+    // Takes the last rewrite back after asking: the dump file and its backup swap names in one
+    // step, so what the file holds now becomes the backup and nothing is lost either way; then
+    // the file is read again. A file known by more than one name is refused. True when swapped.
     bool takeBackLastRewrite();
 
 protected:

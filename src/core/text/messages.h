@@ -85,6 +85,7 @@ inline constexpr int LastMarkerOutOfRange = 30141;
 inline constexpr int ChangedWhileReplacing = 30170;
 inline constexpr int AskTakeBackRewrite = 30180;
 inline constexpr int NoRewriteBackup = 30181;
+inline constexpr int CannotTakeBackRewrite = 30182;
 inline constexpr int ManualMissing = 30164;
 inline constexpr int ManualBaseName = 30165;
 inline constexpr int HistoryOldest = 30200;
