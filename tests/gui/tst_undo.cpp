@@ -6,6 +6,7 @@
 #include "frame/mainframe.h"
 #include "markers/batchdlg.h"
 #include "markers/markercommands.h"
+#include "markers/propertydlg.h"
 #include "scriptedui.h"
 #include "view/tormelview.h"
 
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QtTest>
 
@@ -153,6 +155,27 @@ private slots:
                  QString("元に戻す: 説明文の一括編集"));
         p.key(Qt::Key_Z);
         QCOMPARE(p.image(), before);
+    }
+
+    void typingARemarkIsOneStepPerVisitOfThePropertyDialog() {
+        Program p;
+        p.loadMarkers(2);
+        MarkerEditing editing{p.work(), p.ui, {}};
+        for (int visit = 0; visit < 2; ++visit) {
+            CPropertyDlg dialog(editing, 1);
+            dialog.remarkEdit()->moveCursor(QTextCursor::End);
+            QTest::keyClicks(dialog.remarkEdit(), visit == 0 ? "abc" : "de");
+            dialog.nudgeButton(MarkerNudge::EndLater)->click();
+        }
+        QCOMPARE(std::string(p.work().markers()[1].remarkText()), std::string("abcde"));
+        const char* steps[] = {"マーカ 2 の範囲を変更", "マーカ 2 の説明を変更",
+                               "マーカ 2 の範囲を変更", "マーカ 2 の説明を変更"};
+        for (const char* step : steps) {
+            QCOMPARE(p.work().history().undoName(), std::string(step));
+            p.work().undo();
+        }
+        QVERIFY(!p.work().history().canUndo());
+        QVERIFY(p.work().markers()[1].remarkText().empty());
     }
 
     void quickAccessButtonsNameTheirStepAndGreyWithoutOne() {
