@@ -1,6 +1,8 @@
 #include "frame/mainframe.h"
 
 #include "app/tormelapp.h"
+#include "core/markers/stepnames.h"
+#include "core/search/rewritetakeback.h"
 #include "core/text/messages.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
@@ -8,6 +10,7 @@
 #include "frame/mystatusbar.h"
 #include "frame/ribbon.h"
 #include "frame/ribbonicons.h"
+#include "frame/undocommands.h"
 #include "markers/markercommands.h"
 #include "print/printcommand.h"
 #include "search/consoledlg.h"
@@ -102,6 +105,8 @@ CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
     connect(m_view, &CTormelView::bulkEditorRequested, this,
             [this] { m_commands->trigger(ID_BATCH_EDIT); });
     connect(m_markerCommands, &MarkerCommands::stateChanged, this, &CMainFrame::scheduleUpdate);
+    m_markerCommands->setHistoryActions(m_commands->action(ID_EDIT_UNDO),
+                                        m_commands->action(ID_EDIT_REDO));
     connectMarkerTools();
 
     connect(m_ribbon->markerNumberBox(), &MarkerNumberBox::numberEntered, this,
@@ -141,6 +146,7 @@ void CMainFrame::addCommands() {
     addViewCommands();
     addModeCommands();
     addMarkerCommands();
+    addUndoCommands(*m_commands, m_app, *m_view);
     for (QAction* action : findChildren<QAction*>()) {
         const int id = action->data().toInt();
         action->setIcon(commandIcon(id));
@@ -179,10 +185,12 @@ void CMainFrame::addViewCommands() {
          // Only the switch: the remark column follows at the next scroll.
          auto& header = m_app.work().header();
          header.linkedScrolling = header.linkedScrollingOn() ? 0 : 1;
+         m_app.work().recordStep(std::string(stepname::kLinkedScrolling));
      })->setCheckable(true);
     c.add(ID_REM_LINE, tr("リンク 線表示"), [this] {
          auto& header = m_app.work().header();
          header.linkLines = header.linkLinesOn() ? 0 : 1;
+         m_app.work().recordStep(std::string(stepname::kLinkLines));
          m_view->RepaintDumpView(RepaintRegion::WholeView);
      })->setCheckable(true);
     c.add(ID_DSP_KIJUN, tr("基準点を最上段に表示"),
@@ -269,7 +277,7 @@ void CMainFrame::clearAllMarkers() {
         return;
     m_app.work().markers().clear();
     m_view->RepaintDumpView(RepaintRegion::WholeView);
-    m_app.work().setModified(true);
+    m_app.work().recordStep(std::string(stepname::kClearAll));
 }
 
 void CMainFrame::refreshRecentFiles() {
@@ -304,12 +312,16 @@ CommandContext CMainFrame::commandContext() const {
     c.searchHit = work.searchHit().exists();
     c.linkLines = work.header().linkLinesOn();
     c.linkedScrolling = work.header().linkedScrollingOn();
+    c.canUndo = work.history().canUndo();
+    c.canRedo = work.history().canRedo();
+    c.rewriteBackup = work.isOpen() && hasRewriteBackup(work.dump().path());
     return c;
 }
 
 void CMainFrame::updateCommands() {
     m_updatePending = false;
     m_commands->update(commandContext());
+    nameUndoSteps(*m_commands, m_app);
     m_status->refresh();
 }
 

@@ -100,7 +100,8 @@ QWidget* Ribbon::buildQuickAccessBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(2, 1, 2, 1);
     row->setSpacing(0);
-    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_PRINT_OUT})
+    for (int id :
+         {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_PRINT_OUT, ID_EDIT_UNDO, ID_EDIT_REDO})
         row->addWidget(smallButton(id));
     row->addStretch();
     return bar;
@@ -268,6 +269,8 @@ RibbonPanel* Ribbon::buildViewPanel() {
     auto* hits = new QMenu(console);
     hits->addAction(m_commands.action(ID_DSP_HIT));
     hits->addAction(m_commands.action(ID_HIT_CLEAR));
+    hits->addSeparator();
+    hits->addAction(m_commands.action(ID_REWRITE_BACK));
     console->setMenu(hits);
     console->setPopupMode(QToolButton::MenuButtonPopup);
     return panel;

@@ -116,6 +116,25 @@ void nib(QPainter& p) {
     p.drawPath(tip);
 }
 
+// A curved arrow turning back to the left (undo), or mirrored to the right (redo).
+void turningArrow(QPainter& p, bool mirrored) {
+    if (mirrored) {
+        p.translate(kGrid, 0);
+        p.scale(-1, 1);
+    }
+    QPainterPath bend;
+    bend.moveTo(9, 13);
+    bend.lineTo(19, 13);
+    bend.cubicTo(29, 13, 29, 27, 19, 27);
+    bend.lineTo(13, 27);
+    p.setPen(ink(kBlue, 3.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(bend);
+    p.setPen(ink(kBlue, 1.5));
+    p.setBrush(kBlue);
+    p.drawPolygon(QPolygonF({{3, 13}, {11, 6}, {11, 20}}));
+}
+
 Drawing drawingFor(int id) {
     switch (id) {
     case ID_FILE_NEW:
@@ -184,6 +203,10 @@ Drawing drawingFor(int id) {
             p.drawRect(QRectF(5, 3, 14, 26));
             arrow(p, QPointF(14, 16), QPointF(29, 16), QColor(0xC0, 0x30, 0x30));
         };
+    case ID_EDIT_UNDO:
+        return [](QPainter& p) { turningArrow(p, false); };
+    case ID_EDIT_REDO:
+        return [](QPainter& p) { turningArrow(p, true); };
     case ID_SHOW_MENU:
         return [](QPainter& p) {
             p.setPen(ink(kInk, 3));

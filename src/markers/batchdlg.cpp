@@ -2,6 +2,7 @@
 
 #include "core/markers/bulkremarks.h"
 #include "core/markers/remarktext.h"
+#include "core/markers/stepnames.h"
 #include "markers/fixedfont.h"
 
 #include <QDialogButtonBox>
@@ -118,7 +119,7 @@ void CBatchDlg::save() {
     const BulkStoreResult result = storeBulkRemarks(m_editing.markers(), lines);
     if (result.changed) {
         m_changed = true;
-        m_editing.changed(RepaintRegion::RemarkPart);
+        m_editing.changed(RepaintRegion::RemarkPart, std::string(stepname::kBulkRemarks));
     }
     if (result.wrongLine < 0) {
         accept();

@@ -2,6 +2,7 @@
 
 #include "app/tormelapp.h"
 #include "core/markers/remarktext.h"
+#include "core/markers/stepnames.h"
 #include "markers/batchdlg.h"
 #include "markers/markmentdlg.h"
 #include "markers/movemarkdlg.h"
@@ -98,6 +99,10 @@ QMenu* MarkerCommands::buildMenu(const QString& name, int marker, QPoint clicked
         menu->addSeparator();
         add(menu, ID_MARKER_PROPERTIES, tr("このマーカのプロパティ(&Q)\tWClick"));
     }
+    if (!m_historyActions.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(m_historyActions);
+    }
     return menu;
 }
 
@@ -177,7 +182,7 @@ void MarkerCommands::recolorAll(int marker) {
     if (showMessage(m_app.ui(), msg::AskRecolorAll, {}, BoxStyle::YesNo) != Yes)
         return;
     markers.recolorAll(old, *picked);
-    editing().changed(RepaintRegion::WholeView);
+    editing().changed(RepaintRegion::WholeView, std::string(stepname::kRecolorAll));
 }
 
 void MarkerCommands::takePenColor(int marker) {
@@ -193,7 +198,7 @@ void MarkerCommands::clearMarker(int marker) {
     if (showMessage(m_app.ui(), msg::AskClearMarker, {}, BoxStyle::YesNo) != Yes)
         return;
     m_app.work().markers().removeAt(marker);
-    editing().changed(RepaintRegion::WholeView);
+    editing().changed(RepaintRegion::WholeView, stepname::clearMarker(marker + 1));
 }
 
 void MarkerCommands::copyRemark(int marker) {
@@ -230,7 +235,7 @@ void MarkerCommands::pasteRemark(int marker) {
     }
     if (!markers.setRemark(marker, remark))
         return;
-    editing().changed(RepaintRegion::RemarkPart);
+    editing().changed(RepaintRegion::RemarkPart, stepname::markerRemark(marker + 1));
 }
 
 void MarkerCommands::setReferencePoint(QPoint clickedPoint) {

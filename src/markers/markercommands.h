@@ -3,9 +3,11 @@
 #include "markers/markerediting.h"
 #include "markers/markertools.h"
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -59,6 +61,8 @@ public:
     void copyRemark(int marker);
     void pasteRemark(int marker);
     void setReferencePoint(QPoint clickedPoint);
+    // The frame's undo and redo, offered at the foot of every context menu.
+    void setHistoryActions(QAction* undo, QAction* redo) { m_historyActions = {undo, redo}; }
 
 signals:
     // A command changed something the frame shows in its commands or status bar.
@@ -72,6 +76,7 @@ private:
     CTormelView& m_view;
     const MarkerToolHooks& m_tools;
     QWidget* m_dialogParent;
+    QList<QAction*> m_historyActions;
 };
 
 } // namespace byzel

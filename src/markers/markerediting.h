@@ -4,13 +4,15 @@
 #include "core/viewmodel/viewgeometry.h"
 #include "core/workflow/work.h"
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 namespace byzel {
 
 // What the marker dialogs work on: the open work, the port for questions and choosers, and
-// the view's repaint. Every change a dialog makes goes into the table at once and marks the
-// work modified, so the save prompt never misses it.
+// the view's repaint. Every change a dialog makes goes into the table at once and becomes an
+// undoable step of the work, so neither undo nor the save prompt misses it.
 struct MarkerEditing {
     Work& work;
     UiPort& ui;
@@ -18,10 +20,12 @@ struct MarkerEditing {
 
     [[nodiscard]] MarkerTable& markers() const { return work.markers(); }
     [[nodiscard]] Offset lastOffset() const { return work.dump().lastOffset(); }
-    void changed(RepaintRegion region) const {
+    // stepName says what changed, as the undo button names it; edits with the same non-zero
+    // mergeKey in a row become one step.
+    void changed(RepaintRegion region, std::string stepName, std::uint64_t mergeKey = 0) const {
         if (repaint)
             repaint(region);
-        work.setModified(true);
+        work.recordStep(std::move(stepName), mergeKey);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "markers/markmentdlg.h"
 
+#include "core/markers/stepnames.h"
 #include "markers/markerlistmodel.h"
 
 #include <QHeaderView>
@@ -111,7 +112,8 @@ void CMarkMentDlg::clearChecked() {
     if (showMessage(m_editing.ui, msg::AskClearMarker, lead, BoxStyle::YesNo) != Yes)
         return;
     m_model->removeChecked();
-    m_editing.changed(RepaintRegion::WholeView);
+    m_editing.changed(RepaintRegion::WholeView,
+                      stepname::clearMarkers(static_cast<int>(rows.size())));
 }
 
 void CMarkMentDlg::writeChecked() {

@@ -1,6 +1,7 @@
 #include "markers/movemarkdlg.h"
 
 #include "core/markers/remarktext.h"
+#include "core/markers/stepnames.h"
 #include "core/text/messages.h"
 
 #include <QButtonGroup>
@@ -168,7 +169,7 @@ void CMoveMarkDlg::move() {
         m_error->setText(QString::fromUtf8(stringText(refusal)));
         return;
     }
-    m_editing.changed(RepaintRegion::HexArea);
+    m_editing.changed(RepaintRegion::HexArea, stepname::moveMarkers(m_first + 1, last + 1));
 }
 
 void CMoveMarkDlg::showLastMarker(int number) {

@@ -1,6 +1,7 @@
 #include "markers/propertydlg.h"
 
 #include "core/markers/remarktext.h"
+#include "core/markers/stepnames.h"
 #include "markers/colorpickbutton.h"
 #include "markers/fixedfont.h"
 
@@ -43,7 +44,8 @@ QToolButton* arrowButton(QWidget* parent, Qt::ArrowType arrow, const QString& na
 } // namespace
 
 CPropertyDlg::CPropertyDlg(const MarkerEditing& editing, int index, QWidget* parent)
-    : QDialog(parent), m_editing(editing), m_index(index) {
+    : QDialog(parent), m_editing(editing), m_index(index),
+      m_remarkMergeKey(editing.work.history().newMergeKey()) {
     setWindowTitle(tr("マーカのプロパティ № %1").arg(index + 1));
 
     m_colorButton = new ColorPickButton(
@@ -162,7 +164,7 @@ QStringList CPropertyDlg::addressTexts() const {
 void CPropertyDlg::nudge(MarkerNudge which) {
     if (!nudgeMarker(m_editing.markers(), m_index, which, m_editing.lastOffset()))
         return;
-    m_editing.work.setModified(true);
+    m_editing.work.recordStep(stepname::markerRange(m_index + 1));
     showAddresses();
 }
 
@@ -170,7 +172,7 @@ void CPropertyDlg::colorPicked(ColorRef color) {
     if (color == record().color)
         return;
     m_editing.markers().setColor(m_index, color);
-    m_editing.changed(RepaintRegion::WholeView);
+    m_editing.changed(RepaintRegion::WholeView, stepname::markerColor(m_index + 1));
     showColor();
 }
 
@@ -186,7 +188,9 @@ void CPropertyDlg::remarkEdited() {
         showMessage(m_editing.ui, msg::TextTooLong, {}, BoxStyle::Information);
         return;
     }
-    m_editing.changed(RepaintRegion::RemarkPart);
+    // Typing is one step per visit of the dialog, not one per key.
+    m_editing.changed(RepaintRegion::RemarkPart, stepname::markerRemark(m_index + 1),
+                      m_remarkMergeKey);
 }
 
 bool CPropertyDlg::acceptUnheld(const Cp932Conversion& typed) {

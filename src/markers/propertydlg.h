@@ -49,6 +49,7 @@ private:
 
     MarkerEditing m_editing;
     int m_index;
+    std::uint64_t m_remarkMergeKey;
     ColorPickButton* m_colorButton;
     QLabel* m_colorText;
     QToolButton* m_nudges[4];

@@ -167,6 +167,15 @@ void CTormelView::ScrollToMarker(int index) {
     RepaintDumpView(RepaintRegion::WholeView);
 }
 
+void CTormelView::ShowChangedPlace(Offset offset) {
+    HidePopup();
+    const Offset row = offset / 16;
+    ViewState& vs = state();
+    if (offset >= 0 && (row < vs.topRow || row >= vs.topRow + vs.visibleRows))
+        vs.topRow = clampTopRow(row, work().dump().totalRows(), vs.visibleRows);
+    RepaintDumpView(RepaintRegion::WholeView);
+}
+
 bool CTormelView::StepReferencePoint(StepDirection direction) {
     if (!isOpen())
         return false;

@@ -40,6 +40,11 @@ public:
     bool SyncRemarkColumn();
     void ScrollToRow(Offset row);
     void ScrollToMarker(int index);
+    // After an undo or redo: repaints everything, scrolled to offset's row when that is off the
+    // page (offset -1: nowhere in particular).
+    void ShowChangedPlace(Offset offset);
+    // A pen gesture is under way: the table holds a marker being laid or relaid.
+    [[nodiscard]] bool gestureInProgress() const { return m_laying || m_relaying; }
     // Moves the reference point one byte or one row, scrolling as needed; false when it could
     // not move.
     bool StepReferencePoint(StepDirection direction);

@@ -2,6 +2,7 @@
 
 #include "app/tormelapp.h"
 #include "core/markers/markerpen.h"
+#include "core/markers/stepnames.h"
 #include "core/text/messages.h"
 #include "core/text/sjis.h"
 #include "core/viewmodel/valuecheck.h"
@@ -262,11 +263,15 @@ void CTormelView::releaseLaying(QPoint p) {
     const Offset b = OffsetAtPoint(p);
     if (b >= 0)
         stretchLaying(markers, m_anchor, b);
+    const MarkerRecord& laid = markers[markers.count() - 1];
+    const Offset laidStart = std::min(laid.start, laid.end);
     const int refused = finishLaying(markers);
-    if (refused != 0)
+    if (refused != 0) {
         showMessage(m_app.ui(), refused);
-    else
-        work().setModified(true);
+    } else {
+        const int index = markers.findAt(laidStart, work().dump().lastOffset());
+        work().recordStep(stepname::layMarker(index + 1));
+    }
     RepaintDumpView(RepaintRegion::WholeView);
 }
 
@@ -288,7 +293,7 @@ void CTormelView::releaseRelaying(QPoint p) {
             markers.setRange(index, m_savedStart, m_savedEnd);
             showMessage(m_app.ui(), msg::MarkerOverlap);
         } else {
-            work().setModified(true);
+            work().recordStep(stepname::markerRange(index + 1));
         }
     }
     RepaintDumpView(RepaintRegion::HexArea);

@@ -291,6 +291,8 @@ private slots:
         p.openDumpFile(4096);
         p.app->work().markers().append(0x10, 0x1F, 0xB0B0FF);
         p.app->work().markers().append(0x30, 0x3F, 0xB0B0FF);
+        // As a marker file just opened holds them.
+        p.app->work().startHistory();
         p.frame->updateCommands();
         p.ui.answer(No);
         p.run(ID_DEL_ALL_MARK);

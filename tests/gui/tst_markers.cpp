@@ -573,14 +573,14 @@ private slots:
         std::unique_ptr<QMenu> view(p.commands().buildMenu("VIEW", -1, {}));
         QCOMPARE(itemTexts(view.get()),
                  (QStringList{"ここを基準点にする(&K)\tWClick", "基準点からここまでのCRCを表示(&R)",
-                              "-", "出現回数表示(&A)"}));
+                              "-", "出現回数表示(&A)", "-", "元に戻す", "やり直し"}));
         std::unique_ptr<QMenu> marker(p.commands().buildMenu("VIEW_MARKER", 0, {}));
-        QCOMPARE(
-            itemTexts(marker.get()),
-            (QStringList{"ここを基準点にする(&K)\tWClick", "基準点からここまでのCRCを表示(&R)", "-",
-                         "この色のマーカの色を全て変更(&A)", "この色を現在のマーカ色にする(&S)",
-                         "-", "このマーカをクリア(&C)", "このマーカ以下を移動(&M)", "-",
-                         "マーカからファイル作成(&F)", "-", "このマーカのプロパティ(&Q)"}));
+        QCOMPARE(itemTexts(marker.get()),
+                 (QStringList{"ここを基準点にする(&K)\tWClick", "基準点からここまでのCRCを表示(&R)",
+                              "-", "この色のマーカの色を全て変更(&A)",
+                              "この色を現在のマーカ色にする(&S)", "-", "このマーカをクリア(&C)",
+                              "このマーカ以下を移動(&M)", "-", "マーカからファイル作成(&F)", "-",
+                              "このマーカのプロパティ(&Q)", "-", "元に戻す", "やり直し"}));
         QCOMPARE(itemTexts(marker->actions()[9]->menu()),
                  (QStringList{"このマーカのみのファイル作成(&F)",
                               "すべてのマーカ部分でファイル作成(&Z)"}));
@@ -589,7 +589,8 @@ private slots:
                  (QStringList{"このマーカを最上段に表示(&F)", "この色のマーカの色を全て変更(&A)",
                               "この色を現在のマーカ色にする(&S)", "-", "このマーカをクリア(&C)",
                               "このマーカ以下を移動(&M)", "-", "このマーカの説明文をコピー(&T)",
-                              "貼り付け(&P)", "-", "このマーカのプロパティ(&Q)\tWClick"}));
+                              "貼り付け(&P)", "-", "このマーカのプロパティ(&Q)\tWClick", "-",
+                              "元に戻す", "やり直し"}));
         // Nothing on the clipboard, normal mode; the frame has hooked in the tools.
         QVERIFY(!actionOf(number.get(), ID_PASTE_REMARK)->isEnabled());
         QVERIFY(actionOf(marker.get(), ID_CRC_TO_HERE)->isEnabled());

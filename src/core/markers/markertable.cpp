@@ -173,4 +173,15 @@ void MarkerTable::assign(std::vector<MarkerRecord> records) {
     m_records.reserve(kCapacity);
 }
 
+void MarkerTable::replaceRun(int first, int count, std::span<const MarkerRecord> records) {
+    const auto at = m_records.begin() + first;
+    const auto common =
+        std::min(static_cast<std::ptrdiff_t>(count), static_cast<std::ptrdiff_t>(records.size()));
+    std::copy_n(records.begin(), common, at);
+    if (count > common)
+        m_records.erase(at + common, at + count);
+    else
+        m_records.insert(at + common, records.begin() + common, records.end());
+}
+
 } // namespace byzel

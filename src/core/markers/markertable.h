@@ -61,6 +61,9 @@ public:
 
     // Takes over records as read from a marker file (at most kCapacity).
     void assign(std::vector<MarkerRecord> records);
+    // Puts records in place of the count records from first on, as the history takes a step
+    // back or forward. The caller keeps the table within kCapacity.
+    void replaceRun(int first, int count, std::span<const MarkerRecord> records);
 
 private:
     std::vector<MarkerRecord> m_records;

@@ -55,6 +55,10 @@ public:
     // Overwrites the bytes from offset at on after asking 30035, as writeRow does; all of them
     // or none: should the dump file no longer reach past them, it is left alone (30152).
     bool writeAt(Offset at, std::span<const std::uint8_t> bytes);
+    // Takes the last rewrite back after asking: the dump file and its backup swap names in one
+    // step, so what the file holds now becomes the backup and nothing is lost either way; then
+    // the file is read again. A file known by more than one name is refused. True when swapped.
+    bool takeBackLastRewrite();
 
 protected:
     // Where every byte of a rewrite goes; tests make it fail.

@@ -112,6 +112,12 @@ const std::map<int, std::string>& stringTable() {
         {30151, "は、この型の範囲を超えているため、書き込めません"},
         // Our own: the dump file no longer holds every byte of a value to be written there.
         {30152, "ファイルが短くなっているため、書き込めません"},
+        // Our own: the last rewrite of the dump file taken back from its backup, whose path
+        // leads both.
+        {30180, "書き換える前の内容に戻しますか\n現在の内容は、このバックアップに残ります"},
+        {30181, "書き換える前の内容を残したバックアップがありません"},
+        {30182, "このファイルは、バックアップと入れ替えることができません\n"
+                "ファイルは変更していません"},
 
         // Version history, oldest first.
         {30200, "Ver. 1.00 2010.06.26 新規作成"},

@@ -46,6 +46,10 @@ enum CommandId : int {
     ID_DEL_ALL_MARK = 33798,
     ID_MARK_MENT = 33831,
     ID_BATCH_EDIT = 331,
+    // Our own: the undo history and the take-back of the last rewrite of the dump file.
+    ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
+    ID_REWRITE_BACK = 33950,
 };
 
 } // namespace byzel

@@ -70,6 +70,12 @@ CommandState commandState(int id, const CommandContext& c) {
     case ID_MARK_MENT:
     case ID_BATCH_EDIT:
         return {hasMarkers && !markerMode, false};
+    case ID_EDIT_UNDO:
+        return {c.fileOpen && c.canUndo, false};
+    case ID_EDIT_REDO:
+        return {c.fileOpen && c.canRedo, false};
+    case ID_REWRITE_BACK:
+        return {c.fileOpen && c.rewriteBackup, false};
     default:
         return {};
     }

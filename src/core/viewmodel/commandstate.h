@@ -20,6 +20,10 @@ struct CommandContext {
     bool searchHit = false;
     bool linkLines = false;
     bool linkedScrolling = false;
+    bool canUndo = false;
+    bool canRedo = false;
+    // The last rewrite of the dump file left a backup that can take its place.
+    bool rewriteBackup = false;
 };
 
 struct CommandState {

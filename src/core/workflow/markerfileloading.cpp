@@ -37,8 +37,10 @@ bool DocumentWorkflow::loadMarkerFile(const std::string& path) {
         m_work.markers().SortMarkPosition(m_work.markers().count());
     m_view.repaint();
     m_work.setMarkerFilePath(path);
+    m_work.startHistory();
     // A dump file found elsewhere leaves the work changed, so that saving records the new place.
-    m_work.setModified(relocated);
+    if (relocated)
+        m_work.setModified(true);
     offerToRemoveLeftovers(m_work.dump().path());
     return true;
 }

@@ -1,6 +1,7 @@
 #include "core/workflow/documentworkflow.h"
 
 #include "core/markerfile/markerfile.h"
+#include "core/markers/stepnames.h"
 #include "core/text/messages.h"
 #include "core/ui/uiport.h"
 #include "core/workflow/recentfiles.h"
@@ -29,8 +30,9 @@ bool DocumentWorkflow::quoteMarkers() {
     m_view.hidePopup();
     if (!m_work.markers().isSorted())
         m_work.markers().SortMarkPosition(m_work.markers().count());
-    // Unsaved until the user saves them somewhere.
-    m_work.setModified(true);
+    // Unsaved until the user saves them somewhere: no step back leads to a saved file now.
+    m_work.history().forgetSaved();
+    m_work.recordStep(std::string(stepname::kQuoteMarkers));
     m_view.repaint();
     return true;
 }

@@ -8,8 +8,56 @@ void Work::setMarkerFilePath(std::string path) {
 }
 
 void Work::setModified(bool flag) {
-    m_modified = flag;
+    if (flag) {
+        m_changedOutsideHistory = true;
+    } else {
+        recordPendingChanges();
+        m_history.markSaved();
+        m_changedOutsideHistory = false;
+    }
     tellTitle();
+}
+
+bool Work::recordStep(std::string name, std::uint64_t mergeKey) {
+    const bool recorded = m_history.record(m_markers, switches(), std::move(name), mergeKey);
+    tellTitle();
+    return recorded;
+}
+
+const HistoryStep* Work::undo() {
+    recordPendingChanges();
+    WorkSwitches s = switches();
+    const HistoryStep* step = m_history.undo(m_markers, s);
+    m_header.linkLines = s.linkLines;
+    m_header.linkedScrolling = s.linkedScrolling;
+    tellTitle();
+    return step;
+}
+
+const HistoryStep* Work::redo() {
+    recordPendingChanges();
+    WorkSwitches s = switches();
+    const HistoryStep* step = m_history.redo(m_markers, s);
+    m_header.linkLines = s.linkLines;
+    m_header.linkedScrolling = s.linkedScrolling;
+    tellTitle();
+    return step;
+}
+
+void Work::startHistory() {
+    m_history.reset(m_markers, switches());
+    m_changedOutsideHistory = false;
+    tellTitle();
+}
+
+WorkSwitches Work::switches() const {
+    return {m_header.linkLines, m_header.linkedScrolling};
+}
+
+void Work::recordPendingChanges() {
+    // Only a change that skipped recordStep lands here; it still becomes a step of its own
+    // rather than being folded into the next one or lost to undo.
+    (void)m_history.record(m_markers, switches(), "マーカの変更");
 }
 
 void Work::tellTitle() const {

@@ -2,6 +2,7 @@
 
 #include "core/dumpfile/dumpfile.h"
 #include "core/markerfile/headerblock.h"
+#include "core/markers/markerhistory.h"
 #include "core/markers/markertable.h"
 #include "core/workflow/worktitle.h"
 
@@ -41,27 +42,46 @@ public:
     void setMarkerFilePath(std::string path);
     [[nodiscard]] bool isUnnamed() const { return m_markerFilePath == kUnnamedMarkerFile; }
 
-    [[nodiscard]] bool modified() const { return m_modified; }
-    // Stores the flag; the title follows. Every change of the work goes through here, so the
-    // save question and the "*" in the title never miss one.
+    // Changed since it was last saved: the history is away from the saved state, or something
+    // the history does not hold changed (the dump file's place, its content).
+    [[nodiscard]] bool modified() const { return m_changedOutsideHistory || !m_history.atSaved(); }
+    // True: a change the history does not hold. False: the work is saved as it is now. The
+    // title follows.
     void setModified(bool flag);
+
+    // Every change of the markers and the switches ends here: it becomes one undoable step
+    // named name (UTF-8), and the save question and the "*" in the title follow. Edits with
+    // the same non-zero mergeKey in a row become one step. False when nothing changed.
+    bool recordStep(std::string name, std::uint64_t mergeKey = 0);
+    // Takes the last step back or the next one again; the step taken, or nothing.
+    const HistoryStep* undo();
+    const HistoryStep* redo();
+    [[nodiscard]] const MarkerHistory& history() const { return m_history; }
+    [[nodiscard]] MarkerHistory& history() { return m_history; }
+    // Starts the history afresh on the markers and switches as they are, counted as saved:
+    // another work was opened or the work was closed.
+    void startHistory();
 
     [[nodiscard]] SearchHit& searchHit() { return m_searchHit; }
     [[nodiscard]] const SearchHit& searchHit() const { return m_searchHit; }
 
-    [[nodiscard]] std::string title() const { return windowTitle(m_markerFilePath, m_modified); }
+    [[nodiscard]] std::string title() const { return windowTitle(m_markerFilePath, modified()); }
     // Called with the title whenever the modified flag or the marker file path is stored.
     void setTitleListener(TitleListener listener) { m_titleListener = std::move(listener); }
 
 private:
     void tellTitle() const;
+    [[nodiscard]] WorkSwitches switches() const;
+    // Takes changes no step holds yet, so the history and the table agree before it moves.
+    void recordPendingChanges();
 
     DumpFile m_dump;
     HeaderBlock m_header;
     MarkerTable m_markers;
     // Empty before the first document action at start-up.
     std::string m_markerFilePath;
-    bool m_modified = false;
+    MarkerHistory m_history;
+    bool m_changedOutsideHistory = false;
     SearchHit m_searchHit;
     TitleListener m_titleListener;
 };

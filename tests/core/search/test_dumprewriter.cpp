@@ -631,5 +631,47 @@ TEST_F(DumpRewriterTest, ATerminationSignalPutsTheOldContentBackBeforeTheProgram
     }
 }
 
+TEST_F(DumpRewriterTest, TakingBackTheLastRewriteSwapsTheFileWithItsBackup) {
+    const Bytes before{0xAA, 0xAA, 0x01, 0x02};
+    const Bytes after{0xBB, 0x01, 0x02};
+    open(before);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ui.answer(Yes);
+    ASSERT_TRUE(rewriter.ReplaceAllMatches(Bytes{0xAA, 0xAA}, Bytes{0xBB}));
+
+    ui.answer(No);
+    EXPECT_FALSE(rewriter.takeBackLastRewrite());
+    EXPECT_EQ(onDisk(), after);
+
+    ui.answer(Yes);
+    EXPECT_TRUE(rewriter.takeBackLastRewrite());
+    EXPECT_EQ(onDisk(), before);
+    EXPECT_EQ(inWorkingCopy(), before);
+    EXPECT_EQ(TempFolder::read(backupPathFor(path)), after) << "the rewritten content stays";
+    EXPECT_TRUE(work.modified());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // Taking it back again is the rewrite once more.
+    ui.answer(Yes);
+    EXPECT_TRUE(rewriter.takeBackLastRewrite());
+    EXPECT_EQ(onDisk(), after);
+    EXPECT_EQ(TempFolder::read(backupPathFor(path)), before);
+
+    // Another name of the file would keep the rewritten content: refused, nothing changed.
+    giveASecondName();
+    ui.answer(Yes);
+    EXPECT_FALSE(rewriter.takeBackLastRewrite());
+    EXPECT_EQ(ui.shown().back().id, msg::CannotTakeBackRewrite);
+    EXPECT_EQ(onDisk(), after);
+    EXPECT_EQ(TempFolder::read(backupPathFor(path)), before);
+
+    ASSERT_EQ(::unlink(backupPathFor(path).c_str()), 0);
+    EXPECT_FALSE(rewriter.takeBackLastRewrite());
+    EXPECT_EQ(ui.shown().back().id, msg::NoRewriteBackup);
+    EXPECT_EQ(onDisk(), after);
+}
+
 } // namespace
 } // namespace byzel

@@ -1,0 +1,64 @@
+#include "frame/undocommands.h"
+
+#include "app/progressrunner.h"
+#include "app/tormelapp.h"
+#include "core/search/dumprewriter.h"
+#include "core/viewmodel/commandids.h"
+#include "frame/commandtable.h"
+#include "view/tormelview.h"
+
+#include <QAction>
+
+namespace byzel {
+namespace {
+
+void takeStep(CTormelApp& app, CTormelView& view, bool back) {
+    // The table holds a half-laid marker until the button is released.
+    if (view.gestureInProgress())
+        return;
+    const HistoryStep* step = back ? app.work().undo() : app.work().redo();
+    if (step)
+        view.ShowChangedPlace(step->place(back));
+}
+
+void nameStep(QAction* action, const QString& what, const std::string& step) {
+    const QString text =
+        step.empty() ? what : what + QStringLiteral(": ") + QString::fromStdString(step);
+    action->setText(text);
+    action->setToolTip(text + QStringLiteral(" (") +
+                       action->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    action->setStatusTip(text);
+}
+
+} // namespace
+
+void addUndoCommands(CommandTable& commands, CTormelApp& app, CTormelView& view) {
+    commands
+        .add(ID_EDIT_UNDO, QObject::tr("元に戻す"), [&app, &view] { takeStep(app, view, true); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    commands
+        .add(ID_EDIT_REDO, QObject::tr("やり直し"), [&app, &view] { takeStep(app, view, false); })
+        ->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    QAction* takeBack =
+        commands.add(ID_REWRITE_BACK, QObject::tr("書き換えを元に戻す(&B)"), [&app, &view] {
+            DumpRewriter rewriter(
+                app.work(), app.workflow(), app.ui(), app.workFolder(),
+                ProgressRunner::runnerFor(&view, QObject::tr("元に戻しています...")));
+            if (rewriter.takeBackLastRewrite())
+                view.RepaintDumpView(RepaintRegion::WholeView);
+        });
+    const QString description =
+        QObject::tr("最後の置換やBinary編集の前の内容を、バックアップからファイルに戻します");
+    takeBack->setToolTip(QObject::tr("書き換えを元に戻す") + QLatin1Char('\n') + description);
+    takeBack->setStatusTip(description);
+    nameUndoSteps(commands, app);
+}
+
+void nameUndoSteps(CommandTable& commands, const CTormelApp& app) {
+    const MarkerHistory& history = app.work().history();
+    nameStep(commands.action(ID_EDIT_UNDO), QObject::tr("元に戻す"), history.undoName());
+    nameStep(commands.action(ID_EDIT_REDO), QObject::tr("やり直し"), history.redoName());
+}
+
+} // namespace byzel

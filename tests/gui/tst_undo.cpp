@@ -1,0 +1,220 @@
+#include "app/tormelapp.h"
+#include "core/markerfile/markerfile.h"
+#include "core/settings/memorysettings.h"
+#include "core/viewmodel/commandids.h"
+#include "frame/commandtable.h"
+#include "frame/mainframe.h"
+#include "markers/batchdlg.h"
+#include "markers/markercommands.h"
+#include "markers/propertydlg.h"
+#include "scriptedui.h"
+#include "view/tormelview.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+
+using namespace byzel;
+
+namespace {
+
+constexpr int kDumpSize = 0x10000;
+
+// The program's frame on an unnamed work over a dump file of kDumpSize bytes.
+struct Program {
+    MemorySettingsStore settings;
+    testing::ScriptedUi ui;
+    QTemporaryDir folder;
+    std::unique_ptr<CTormelApp> app;
+    std::unique_ptr<CMainFrame> frame;
+
+    Program() {
+        settings.writeInt(section::Settings, "FontSize", 11);
+        app = std::make_unique<CTormelApp>(settings, ui, folder.path());
+        app->work().setMarkerFilePath(std::string(kUnnamedMarkerFile));
+        const std::string path = folder.filePath("dump.bin").toStdString();
+        std::ofstream(path, std::ios::binary) << std::string(kDumpSize, 'A');
+        if (!app->workflow().openAsNewWork(path))
+            qWarning("dump file not opened");
+        frame = std::make_unique<CMainFrame>(*app);
+        frame->resize(1000, 700);
+        frame->show();
+        if (!QTest::qWaitForWindowActive(frame.get()))
+            qWarning("main window not active");
+    }
+    Work& work() { return app->work(); }
+    CTormelView& view() { return *frame->view(); }
+    // Markers as a marker file just opened holds them: nothing to undo yet.
+    void loadMarkers(int count, Offset spacing = 16) {
+        for (int i = 0; i < count; ++i)
+            work().markers().append(i * spacing, i * spacing + 3, 0xB0B0FF);
+        work().startHistory();
+        frame->updateCommands();
+    }
+    [[nodiscard]] std::vector<std::uint8_t> image() {
+        return encodeMarkerFile(work().header(), work().markers().records());
+    }
+    // A key as the user presses it, once the events before it were handled.
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QCoreApplication::processEvents();
+        QTest::keyClick(frame.get(), k, modifiers);
+    }
+    QPoint cellOf(Offset b) {
+        const PixelRect cell = view().ByteCellRect(b);
+        return {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    }
+    QToolButton* quickAccessButton(int id) {
+        for (auto* button : frame->findChildren<QToolButton*>())
+            if (button->defaultAction() && button->defaultAction()->data().toInt() == id &&
+                button->parentWidget()->objectName() == QLatin1String("quickAccessBar"))
+                return button;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+class TestUndo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ctrlZTakesBackAPenDragAndBothRedoKeysLayItAgain() {
+        Program p;
+        p.frame->commands().trigger(ID_MARKER_RED);
+        QWidget* viewport = p.view().viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, p.cellOf(0x12));
+        QTest::mouseMove(viewport, p.cellOf(0x25));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, p.cellOf(0x25));
+        QCOMPARE(p.work().markers().count(), 1);
+        const auto laid = p.image();
+        QVERIFY(p.work().modified());
+
+        p.key(Qt::Key_Z);
+        QVERIFY(p.work().markers().empty());
+        QVERIFY(!p.work().modified());
+        p.key(Qt::Key_Y);
+        QCOMPARE(p.image(), laid);
+        p.key(Qt::Key_Z);
+        p.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(p.image(), laid);
+
+        // Mid-drag the table holds the half-laid marker: the keys leave it alone.
+        QTest::mousePress(viewport, Qt::LeftButton, {}, p.cellOf(0x40));
+        p.key(Qt::Key_Z);
+        QCOMPARE(p.work().markers().count(), 2);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, p.cellOf(0x44));
+        QCOMPARE(p.work().markers().count(), 2);
+        p.key(Qt::Key_Z);
+        QCOMPARE(p.image(), laid);
+    }
+
+    void ctrlZAfterClearAllBringsEveryMarkerBackAndShowsTheFirst() {
+        Program p;
+        p.loadMarkers(300, 0x100);
+        const auto before = p.image();
+        p.frame->commands().trigger(ID_DEL_ALL_MARK);
+        QVERIFY(p.work().markers().empty());
+        p.view().ScrollToRow(0x800);
+        p.key(Qt::Key_Z);
+        QCOMPARE(p.image(), before);
+        // Scrolled back to the first marker.
+        QCOMPARE(p.app->view().topRow, 0);
+        QVERIFY(!p.work().modified());
+
+        // A step on the page leaves the page where it is; one off the page is brought into it.
+        p.view().ScrollToRow(0x10);
+        p.work().markers().setColor(1, 0x00FF00);
+        p.work().recordStep("colour");
+        p.key(Qt::Key_Z);
+        QCOMPARE(p.app->view().topRow, 0x10);
+        p.work().markers().setColor(0x12, 0x00FF00);
+        p.work().recordStep("colour");
+        p.key(Qt::Key_Z);
+        QCOMPARE(p.app->view().topRow, 0x120);
+    }
+
+    void ctrlZAfterABulkSaveRestoresEveryRemark() {
+        Program p;
+        p.loadMarkers(3);
+        const auto before = p.image();
+        MarkerEditing editing{p.work(), p.ui, {}};
+        CBatchDlg editor(editing);
+        editor.editor()->setPlainText("[0001]one\n[0002]two\n[0003]three\n");
+        editor.save();
+        QCOMPARE(std::string(p.work().markers()[2].remarkText()), std::string("three"));
+        p.frame->updateCommands();
+        QCOMPARE(p.frame->commands().action(ID_EDIT_UNDO)->text(),
+                 QString("元に戻す: 説明文の一括編集"));
+        p.key(Qt::Key_Z);
+        QCOMPARE(p.image(), before);
+    }
+
+    void typingARemarkIsOneStepPerVisitOfThePropertyDialog() {
+        Program p;
+        p.loadMarkers(2);
+        MarkerEditing editing{p.work(), p.ui, {}};
+        for (int visit = 0; visit < 2; ++visit) {
+            CPropertyDlg dialog(editing, 1);
+            dialog.remarkEdit()->moveCursor(QTextCursor::End);
+            QTest::keyClicks(dialog.remarkEdit(), visit == 0 ? "abc" : "de");
+            dialog.nudgeButton(MarkerNudge::EndLater)->click();
+        }
+        QCOMPARE(std::string(p.work().markers()[1].remarkText()), std::string("abcde"));
+        const char* steps[] = {"マーカ 2 の範囲を変更", "マーカ 2 の説明を変更",
+                               "マーカ 2 の範囲を変更", "マーカ 2 の説明を変更"};
+        for (const char* step : steps) {
+            QCOMPARE(p.work().history().undoName(), std::string(step));
+            p.work().undo();
+        }
+        QVERIFY(!p.work().history().canUndo());
+        QVERIFY(p.work().markers()[1].remarkText().empty());
+    }
+
+    void quickAccessButtonsNameTheirStepAndGreyWithoutOne() {
+        Program p;
+        p.loadMarkers(12);
+        QToolButton* undo = p.quickAccessButton(ID_EDIT_UNDO);
+        QToolButton* redo = p.quickAccessButton(ID_EDIT_REDO);
+        QVERIFY(undo && redo);
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+        QCOMPARE(undo->toolTip(), QString("元に戻す (Ctrl+Z)"));
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("新しい説明"));
+        p.frame->markerCommands().run(ID_PASTE_REMARK, 11, {});
+        p.frame->updateCommands();
+        QVERIFY(undo->isEnabled());
+        QCOMPARE(undo->toolTip(), QString("元に戻す: マーカ 12 の説明を変更 (Ctrl+Z)"));
+
+        undo->click();
+        p.frame->updateCommands();
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(redo->isEnabled());
+        QCOMPARE(redo->toolTip(), QString("やり直し: マーカ 12 の説明を変更 (Ctrl+Y)"));
+
+        // The view's context menu offers the same two commands.
+        std::unique_ptr<QMenu> menu(p.frame->markerCommands().buildMenu("VIEW", -1, {}));
+        const QList<QAction*> items = menu->actions();
+        QCOMPARE(items.at(items.size() - 2)->data().toInt(), int(ID_EDIT_UNDO));
+        QVERIFY(items.back()->isEnabled());
+        QCOMPARE(items.back()->text(), QString("やり直し: マーカ 12 の説明を変更"));
+
+        // Another work starts without a history.
+        const std::string dumpPath = p.work().dump().path();
+        QVERIFY(p.app->workflow().openAsNewWork(dumpPath));
+        p.frame->updateCommands();
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestUndo)
+#include "tst_undo.moc"
