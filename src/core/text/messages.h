@@ -83,6 +83,7 @@ inline constexpr int PastedBytesLeftOver = 30133;
 inline constexpr int MoveAmountOutOfRange = 30140;
 inline constexpr int LastMarkerOutOfRange = 30141;
 inline constexpr int ChangedWhileReplacing = 30170;
+inline constexpr int CoverageLabel = 30193;
 inline constexpr int ManualMissing = 30164;
 inline constexpr int ManualBaseName = 30165;
 inline constexpr int HistoryOldest = 30200;

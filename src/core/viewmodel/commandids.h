@@ -46,6 +46,10 @@ enum CommandId : int {
     ID_DEL_ALL_MARK = 33798,
     ID_MARK_MENT = 33831,
     ID_BATCH_EDIT = 331,
+    // Our own commands: the overview strip and the walk through the bytes no marker covers.
+    ID_OVERVIEW = 30190,
+    ID_NEXT_GAP = 30191,
+    ID_PREVIOUS_GAP = 30192,
 };
 
 } // namespace byzel

@@ -20,6 +20,7 @@ struct CommandContext {
     bool searchHit = false;
     bool linkLines = false;
     bool linkedScrolling = false;
+    bool overviewShown = false;
 };
 
 struct CommandState {
