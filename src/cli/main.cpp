@@ -47,11 +47,13 @@ int main(int argc, char* argv[]) {
         return runValues(arguments, ui);
     if (command == "export-ksy")
         return runExportKsy(arguments, ui);
+    if (command == "overview")
+        return runOverview(arguments, ui);
 
     ui.error(command.isEmpty() ? std::string("no command given")
                                : "unknown command \"" + command.toStdString() + "\"");
     std::fputs("Usage: byzel-cli "
-               "dump|markers|import-markers|crc|count|search|replace|values|export-ksy ... "
+               "dump|markers|import-markers|crc|count|search|replace|values|export-ksy|overview ... "
                "(byzel-cli --help tells more)\n",
                stderr);
     return Refused;

@@ -39,6 +39,9 @@ QString overviewHelp() {
         "  export-ksy WORK.mkg [-o OUT.ksy] [--id NAME] [--endian le|be] [--force]\n"
         "      The markers as a Kaitai Struct description (YAML): a field marker_N per marker\n"
         "      with its remark as doc, gap_N fields for the bytes between, rest for the end.\n"
+        "  overview FILE [--blocks N] [--json] [--markers WORK.mkg]\n"
+        "      FILE at a glance: per block its offsets, entropy and class (zero, text,\n"
+        "      high-entropy, binary); with --markers how much the markers cover, and the gaps.\n"
         "\n"
         "\"byzel-cli COMMAND --help\" tells more about a command.\n"
         "\n"
@@ -61,7 +64,8 @@ QString overviewHelp() {
         "  byzel-cli search data.bin \"50 4B 03 04\" --all\n"
         "  byzel-cli replace data.bin 0D0A 0A --all\n"
         "  byzel-cli values SampleData/sample.mkg --format json\n"
-        "  byzel-cli export-ksy SampleData/sample.mkg -o sample.ksy\n");
+        "  byzel-cli export-ksy SampleData/sample.mkg -o sample.ksy\n"
+        "  byzel-cli overview data.bin --blocks 32 --markers work.mkg\n");
 }
 
 } // namespace byzel::cli
