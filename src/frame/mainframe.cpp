@@ -6,6 +6,7 @@
 #include "frame/commandtable.h"
 #include "frame/markernumberbox.h"
 #include "frame/mystatusbar.h"
+#include "frame/overviewcommands.h"
 #include "frame/ribbon.h"
 #include "frame/ribbonicons.h"
 #include "markers/markercommands.h"
@@ -82,6 +83,7 @@ CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
       m_commands(new CommandTable(this)),
       m_markerCommands(new MarkerCommands(app, *m_view, m_markerTools, this)) {
     addCommands();
+    m_overview = new OverviewCommands(app, *m_view, *m_commands, *this);
     m_ribbon = new Ribbon(
         *m_commands, [this](ColorRef initial) { return m_app.ui().chooseColor(initial); }, this);
     setMenuWidget(m_ribbon);
@@ -91,6 +93,7 @@ CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
     m_view->setFocus();
     m_status = new CMyStatusBar(m_app, CTormelView::hintTexts(), this);
     setStatusBar(m_status);
+    m_overview->addProgressTo(*m_status);
     connect(m_view, &CTormelView::hintChanged, m_status, &CMyStatusBar::showHint);
     connect(m_view, &CTormelView::referencePointChanged, this, &CMainFrame::scheduleUpdate);
     connect(m_view, &CTormelView::contextMenuRequested, m_markerCommands,
@@ -300,6 +303,7 @@ CommandContext CMainFrame::commandContext() const {
     c.searchHit = work.searchHit().exists();
     c.linkLines = work.header().linkLinesOn();
     c.linkedScrolling = work.header().linkedScrollingOn();
+    c.overviewShown = m_overview->shown();
     return c;
 }
 

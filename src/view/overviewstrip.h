@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/tools/overview.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <memory>
+#include <sys/types.h>
+
+class QTimer;
+
+namespace byzel {
+
+class CTormelApp;
+class CTormelView;
+class OverviewJob;
+
+// The whole dump file top to bottom beside the dump list: each pixel row shows the entropy of
+// its bytes as a colour whose hue tells zero-filled, text, high-entropy and other blocks
+// apart, and at the outer edge a band in the colours of the markers lying there, with a red
+// tick wherever bytes lie that no marker covers. The page the list shows is outlined; a click
+// or a drag shows that part of the file, and the tooltip names the block under the pointer.
+//
+// The blocks are summarised on a thread of its own, the first time the strip is shown with a
+// dump file open and whenever another file (or new content) is opened; until then, and for
+// the parts not yet done, the strip stays grey.
+class OverviewStrip : public QWidget {
+    Q_OBJECT
+public:
+    // Blocks the file is cut into: rows of the tallest strip see a few blocks each.
+    static constexpr std::int64_t kBlocks = 4096;
+    static constexpr int kWidth = 24;
+
+    OverviewStrip(CTormelApp& app, CTormelView& view, QWidget* parent = nullptr);
+    ~OverviewStrip() override;
+
+    // Starts summarising when the dump file is another than the one summarised, or its content
+    // changed; stops when none is open. Cheap when nothing changed.
+    void followWork();
+    // Whether blocks are still being summarised, and how far it came in percent.
+    [[nodiscard]] bool computing() const;
+    [[nodiscard]] int percentDone() const;
+    // Blocks summarised so far; empty while nothing is.
+    [[nodiscard]] std::span<const BlockSummary> summaries() const;
+    [[nodiscard]] OverviewGrid grid() const;
+
+    // The byte offset a pixel row stands for, and the pixel row of an offset.
+    [[nodiscard]] std::int64_t offsetAtRow(int y) const;
+    [[nodiscard]] int rowOfOffset(std::int64_t offset) const;
+    // What the tooltip says about the bytes at pixel row y, legend included.
+    [[nodiscard]] QString toolTipAt(int y) const;
+
+    [[nodiscard]] QSize sizeHint() const override { return {kWidth, 0}; }
+
+    // Summarising that ends sooner than this shows no progress.
+    static constexpr int kProgressDelayMs = 500;
+
+signals:
+    // Summarising went on for a while (percent below 100), or ended (100).
+    void progressChanged(int percent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    // What identifies the content summarised: the file and its state on disk.
+    struct ContentKey {
+        std::string path;
+        std::int64_t size = -1;
+        dev_t device = 0;
+        ino_t inode = 0;
+        timespec modified{};
+        [[nodiscard]] bool sameAs(const ContentKey& other) const;
+    };
+
+    [[nodiscard]] std::int64_t fileSize() const;
+    void restart(const ContentKey& key);
+    void poll();
+    void jumpTo(int y);
+
+    CTormelApp& m_app;
+    CTormelView& m_view;
+    std::unique_ptr<OverviewJob> m_job;
+    ContentKey m_key;
+    QTimer* m_poll;
+    std::int64_t m_shownBlocks = 0;
+    QElapsedTimer m_running;
+};
+
+} // namespace byzel
