@@ -12,7 +12,8 @@
 namespace byzel {
 namespace {
 
-constexpr int kBarWidth = 3;
+// Bars widen with the widget, but never below this.
+constexpr int kMinBarWidth = 3;
 constexpr int kPlotHeight = 160;
 
 bool isTextByte(int v) {
@@ -55,7 +56,7 @@ void ByteHistogram::setLogarithmic(bool logarithmic) {
 
 QSize ByteHistogram::minimumSizeHint() const {
     const QFontMetrics metrics(font());
-    return {256 * kBarWidth + metrics.horizontalAdvance(QStringLiteral("0,000,000,000")) + 12,
+    return {256 * kMinBarWidth + metrics.horizontalAdvance(QStringLiteral("0,000,000,000")) + 12,
             kPlotHeight / 2 + 2 * metrics.height()};
 }
 
@@ -68,7 +69,8 @@ QRect ByteHistogram::plotRect() const {
     const int left = metrics.horizontalAdvance(grouped(std::max<std::int64_t>(m_largest, 1))) + 8;
     const int top = metrics.height() / 2;
     const int bottom = height() - metrics.height() - 4;
-    return QRect(left, top, 256 * kBarWidth, std::max(bottom - top, 1));
+    const int bar = std::max(kMinBarWidth, (width() - left - metrics.horizontalAdvance("FF")) / 256);
+    return QRect(left, top, 256 * bar, std::max(bottom - top, 1));
 }
 
 int ByteHistogram::barHeight(int value) const {
@@ -84,9 +86,9 @@ int ByteHistogram::barHeight(int value) const {
 
 int ByteHistogram::valueAt(int x) const {
     const QRect plot = plotRect();
-    if (x < plot.left() || x >= plot.left() + 256 * kBarWidth)
+    if (x < plot.left() || x > plot.right())
         return -1;
-    return (x - plot.left()) / kBarWidth;
+    return (x - plot.left()) / (plot.width() / 256);
 }
 
 QString ByteHistogram::toolTipFor(int value) const {
@@ -102,34 +104,36 @@ void ByteHistogram::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     const QRect plot = plotRect();
+    const int bar = plot.width() / 256;
     const QFontMetrics metrics(font());
     painter.setPen(QColor(0xC8, 0xC8, 0xC8));
     for (int quarter = 0; quarter <= 4; ++quarter) {
         const int y = plot.bottom() - plot.height() * quarter / 4;
-        painter.drawLine(plot.left(), y, plot.left() + 256 * kBarWidth, y);
+        painter.drawLine(plot.left(), y, plot.right(), y);
     }
     for (int v = 0; v < 256; ++v) {
         const int h = barHeight(v);
         if (h > 0)
-            painter.fillRect(plot.left() + v * kBarWidth, plot.bottom() + 1 - h, kBarWidth, h,
-                             barColor(v));
+            painter.fillRect(plot.left() + v * bar, plot.bottom() + 1 - h, bar, h, barColor(v));
     }
     painter.setPen(Qt::black);
     painter.drawLine(plot.left() - 1, plot.top(), plot.left() - 1, plot.bottom() + 1);
-    painter.drawLine(plot.left() - 1, plot.bottom() + 1, plot.left() + 256 * kBarWidth,
-                     plot.bottom() + 1);
+    painter.drawLine(plot.left() - 1, plot.bottom() + 1, plot.right(), plot.bottom() + 1);
     // The largest count at the top of the scale, and the byte values every 0x20 below.
     const QString largest = grouped(m_largest);
     painter.drawText(QRect(0, plot.top() - metrics.height() / 2, plot.left() - 4, metrics.height()),
                      Qt::AlignRight | Qt::AlignVCenter, largest);
     painter.drawText(QRect(0, plot.bottom() - metrics.height() / 2, plot.left() - 4, metrics.height()),
                      Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
-    for (int v = 0; v <= 256; v += 0x20) {
-        const int x = plot.left() + v * kBarWidth;
-        const QString label = QStringLiteral("%1").arg(std::min(v, 0xFF), 2, 16, QLatin1Char('0')).toUpper();
+    // Every 0x20th value and the last one, under the middle of its bar.
+    for (int v = 0; v <= 0x100; v += 0x20) {
+        const int value = std::min(v, 0xFF);
+        const int x = plot.left() + value * bar + bar / 2;
+        const QString label = QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
         const int w = metrics.horizontalAdvance(label);
         painter.drawLine(x, plot.bottom() + 1, x, plot.bottom() + 4);
-        painter.drawText(std::clamp(x - w / 2, 0, width() - w), plot.bottom() + 4 + metrics.ascent(), label);
+        painter.drawText(std::clamp(x - w / 2, 0, width() - w), plot.bottom() + 4 + metrics.ascent(),
+                         label);
     }
 }
 

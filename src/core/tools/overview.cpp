@@ -61,7 +61,8 @@ OverviewGrid overviewGrid(std::int64_t size, std::int64_t wantedBlocks) {
     OverviewGrid grid;
     grid.size = std::max<std::int64_t>(size, 0);
     const std::int64_t wanted = std::max<std::int64_t>(wantedBlocks, 1);
-    grid.blockLength = std::max(OverviewGrid::kMinBlockLength, (grid.size + wanted - 1) / wanted);
+    const std::int64_t even = (grid.size + wanted - 1) / wanted;
+    grid.blockLength = std::max(OverviewGrid::kMinBlockLength, (even + 15) / 16 * 16);
     grid.blockCount = (grid.size + grid.blockLength - 1) / grid.blockLength;
     return grid;
 }

@@ -23,8 +23,9 @@ enum class BlockKind : std::uint8_t {
 // Short English name of the kind, as byzel-cli prints it.
 [[nodiscard]] std::string_view blockKindName(BlockKind kind);
 
-// The file cut into blocks of equal length, the last one perhaps shorter. Blocks are never
-// shorter than kMinBlockLength bytes, so that their entropy still says something.
+// The file cut into blocks of equal length, the last one perhaps shorter. Blocks are whole rows
+// of the dump list (a multiple of 16 bytes), and never shorter than kMinBlockLength bytes, so
+// that their entropy still says something.
 struct OverviewGrid {
     static constexpr std::int64_t kMinBlockLength = 64;
 

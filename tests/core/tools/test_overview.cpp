@@ -73,9 +73,10 @@ TEST(Overview, GridCoversTheFileWithBlocksOfUsefulLength) {
     EXPECT_EQ(big.blockLength, 256 << 10);
     EXPECT_EQ(big.blockCount, 4096);
 
-    // Sizes that do not divide: the last block is shorter, and no block is past the end.
+    // Sizes that do not divide: blocks are whole rows, the last one is shorter, and no block
+    // is past the end.
     const OverviewGrid odd = overviewGrid(1000, 7);
-    EXPECT_EQ(odd.blockLength, 143);
+    EXPECT_EQ(odd.blockLength, 144);
     EXPECT_EQ(odd.blockCount, 7);
     EXPECT_EQ(odd.endOf(6), 1000);
     EXPECT_EQ(odd.blockAt(999), 6);
@@ -90,11 +91,11 @@ TEST(Overview, GridCoversTheFileWithBlocksOfUsefulLength) {
 
 TEST(Overview, SummariesFollowTheFileWhateverTheReadsHandOut) {
     // Text, then zeros, then random bytes, in blocks that straddle the reads.
-    const std::string bytes = repeated("hello, world\n", 3000) + std::string(3000, '\0') +
-                              randomBytes(3000, 3);
+    const std::string bytes = repeated("hello, world\n", 3072) + std::string(3072, '\0') +
+                              randomBytes(3072, 3);
     for (const bool inMemory : {false, true}) {
         MemorySource source(bytes);
-        source.limitReads(1000);
+        source.limitReads(1000); // reads that end inside blocks
         if (inMemory)
             source.handOutMemory();
         const OverviewGrid grid = overviewGrid(source.size(), 9);
