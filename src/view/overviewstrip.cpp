@@ -130,10 +130,14 @@ void OverviewStrip::restart(const ContentKey& key) {
     m_job.reset();
     m_key = key;
     m_shownBlocks = 0;
+    ++m_run;
     if (key.size > 0) {
         // The working copy once it is complete, else the dump file itself; read through a
         // descriptor of our own, so that closing the work never pulls the bytes from under us.
-        if (auto file = HeldFile::open(m_app.work().dump().readingPath()); file) {
+        // Only the complete working copy is ours alone, and may be mapped.
+        const auto& dump = m_app.work().dump();
+        const bool ownCopy = !dump.copyPending() && dump.readingPath() != dump.path();
+        if (auto file = HeldFile::open(dump.readingPath(), ownCopy); file) {
             const OverviewGrid grid = overviewGrid(std::min(file->size(), key.size), kBlocks);
             m_job = std::make_unique<OverviewJob>(std::move(*file), grid);
         }
@@ -198,17 +202,35 @@ int OverviewStrip::rowOfOffset(std::int64_t offset) const {
     return static_cast<int>(std::clamp<std::int64_t>(offset, 0, size) * height() / size);
 }
 
-void OverviewStrip::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+OverviewStrip::PictureKey OverviewStrip::pictureKey() const {
+    // The markers change in place: a fingerprint of their ranges and colours tells.
+    std::uint64_t markers = 14695981039346656037ull;
+    const auto mixIn = [&markers](std::uint64_t value) {
+        markers = (markers ^ value) * 1099511628211ull;
+    };
+    for (const MarkerRecord& m : m_app.work().markers().records()) {
+        mixIn(static_cast<std::uint32_t>(m.start));
+        mixIn(static_cast<std::uint32_t>(m.end));
+        mixIn(m.color);
+    }
+    return {size(), m_run, fileSize(), static_cast<std::int64_t>(summaries().size()), markers};
+}
+
+void OverviewStrip::drawPicture() {
     const int h = height();
     const int entropyWidth = width() - kBandWidth - kGapTickWidth;
-    painter.fillRect(rect(), palette().window());
+    m_picture = QImage(size(), QImage::Format_RGB32);
+    m_picture.fill(palette().window().color());
     const std::int64_t size = fileSize();
-    if (size <= 0 || h <= 0)
+    if (size <= 0 || h <= 0 || entropyWidth <= 0)
         return;
 
     const auto blocks = summaries();
     const OverviewGrid g = grid();
+    const auto fillRow = [this](int y, int left, int count, QRgb color) {
+        auto* line = reinterpret_cast<QRgb*>(m_picture.scanLine(y));
+        std::fill(line + left, line + left + count, color);
+    };
     for (int y = 0; y < h; ++y) {
         const std::int64_t first = size * y / h;
         const std::int64_t end = std::max(size * (y + 1) / h, first + 1);
@@ -221,19 +243,32 @@ void OverviewStrip::paintEvent(QPaintEvent*) {
                 color = colorOf(m.kind, m.entropy);
             }
         }
-        painter.fillRect(0, y, entropyWidth, 1, color);
+        fillRow(y, 0, entropyWidth, color.rgb());
     }
 
-    // The markers' band follows the markers at every repaint, so it is never behind them.
     const MarkerCoverage coverage(m_app.work().markers().records(), size);
     const auto band = markerBand(m_app.work().markers().records(), coverage, h);
     for (int y = 0; y < static_cast<int>(band.size()); ++y) {
         const BandRow& row = band[static_cast<std::size_t>(y)];
-        painter.fillRect(entropyWidth, y, kBandWidth, 1,
-                         row.hasMarker ? toQColor(row.color) : kNoMarker);
+        fillRow(y, entropyWidth, kBandWidth,
+                (row.hasMarker ? toQColor(row.color) : kNoMarker).rgb());
         if (row.hasGap)
-            painter.fillRect(entropyWidth + kBandWidth, y, kGapTickWidth, 1, kGapTick);
+            fillRow(y, entropyWidth + kBandWidth, kGapTickWidth, kGapTick.rgb());
     }
+}
+
+void OverviewStrip::paintEvent(QPaintEvent*) {
+    // The picture follows the blocks done and the markers at every repaint, so the band is
+    // never behind the markers; it is drawn again only when either changed.
+    if (const PictureKey key = pictureKey(); key != m_pictureKey || m_picture.isNull()) {
+        m_pictureKey = key;
+        drawPicture();
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_picture);
+    const int h = height();
+    if (fileSize() <= 0 || h <= 0)
+        return;
 
     // The page the list shows, at least a few pixels high so that it can be found.
     const ViewState& vs = m_app.view();

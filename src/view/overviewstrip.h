@@ -3,6 +3,7 @@
 #include "core/tools/overview.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -79,7 +80,21 @@ private:
         [[nodiscard]] bool sameAs(const ContentKey& other) const;
     };
 
+    // What the cached picture shows: it is drawn again only when any of it changes.
+    struct PictureKey {
+        QSize size;
+        // Counts the summaries started: another file of the same size is another picture.
+        std::int64_t run = 0;
+        std::int64_t fileSize = 0;
+        std::int64_t blocksDone = 0;
+        std::uint64_t markers = 0;
+        friend bool operator==(const PictureKey&, const PictureKey&) = default;
+    };
+
     [[nodiscard]] std::int64_t fileSize() const;
+    [[nodiscard]] PictureKey pictureKey() const;
+    // The entropy column and the markers' band, one pixel row at a time.
+    void drawPicture();
     void restart(const ContentKey& key);
     void poll();
     void jumpTo(int y);
@@ -91,6 +106,9 @@ private:
     QTimer* m_poll;
     std::int64_t m_shownBlocks = 0;
     QElapsedTimer m_running;
+    std::int64_t m_run = 0;
+    QImage m_picture;
+    PictureKey m_pictureKey;
 };
 
 } // namespace byzel
