@@ -124,6 +124,15 @@ private slots:
         QVERIFY(p.open(std::string(3 << 20, '\0')));
         QVERIFY(waitForSummaries(*strip));
         QCOMPARE(strip->summaries().back().kind, BlockKind::Zero);
+        const auto middlePixel = [strip] {
+            return strip->grab().toImage().pixelColor(2, strip->height() / 2);
+        };
+        const QColor zeros = middlePixel();
+        // A file of the same size with other content is drawn anew.
+        QVERIFY(p.open(randomBytes(3 << 20)));
+        QVERIFY(waitForSummaries(*strip));
+        QCOMPARE(strip->summaries().back().kind, BlockKind::HighEntropy);
+        QVERIFY(middlePixel() != zeros);
         QVERIFY(p.open(randomBytes(8 << 20)));
         QVERIFY(p.app.workflow().closeWork());
         QVERIFY(!strip->computing());
