@@ -155,7 +155,7 @@ void OverviewStrip::poll() {
     if (!m_job)
         return;
     const bool ended = m_job->ended();
-    const auto done = static_cast<std::int64_t>(m_job->doneBlocks().size());
+    const std::int64_t done = m_job->blocksDone();
     if (done != m_shownBlocks) {
         m_shownBlocks = done;
         update();
@@ -175,12 +175,16 @@ bool OverviewStrip::computing() const {
 int OverviewStrip::percentDone() const {
     if (!m_job || m_job->grid().blockCount == 0)
         return 100;
-    return static_cast<int>(static_cast<std::int64_t>(m_job->doneBlocks().size()) * 100 /
+    return static_cast<int>(m_job->blocksDone() * 100 /
                             m_job->grid().blockCount);
 }
 
 std::span<const BlockSummary> OverviewStrip::summaries() const {
-    return m_job ? m_job->doneBlocks() : std::span<const BlockSummary>{};
+    return m_job && m_job->ended() ? m_job->blocks() : std::span<const BlockSummary>{};
+}
+
+bool OverviewStrip::blocksDone(std::int64_t first, std::int64_t end) const {
+    return m_job && m_job->done(first, end);
 }
 
 OverviewGrid OverviewStrip::grid() const {
@@ -213,7 +217,7 @@ OverviewStrip::PictureKey OverviewStrip::pictureKey() const {
         mixIn(static_cast<std::uint32_t>(m.end));
         mixIn(m.color);
     }
-    return {size(), m_run, fileSize(), static_cast<std::int64_t>(summaries().size()), markers};
+    return {size(), m_run, fileSize(), m_job ? m_job->blocksDone() : 0, markers};
 }
 
 void OverviewStrip::drawPicture() {
@@ -225,7 +229,7 @@ void OverviewStrip::drawPicture() {
     if (size <= 0 || h <= 0 || entropyWidth <= 0)
         return;
 
-    const auto blocks = summaries();
+    const auto blocks = m_job ? m_job->blocks() : std::span<const BlockSummary>{};
     const OverviewGrid g = grid();
     const auto fillRow = [this](int y, int left, int count, QRgb color) {
         auto* line = reinterpret_cast<QRgb*>(m_picture.scanLine(y));
@@ -236,10 +240,11 @@ void OverviewStrip::drawPicture() {
         const std::int64_t end = std::max(size * (y + 1) / h, first + 1);
         QColor color = kNotYet;
         if (g.blockCount > 0) {
-            const auto b0 = static_cast<std::size_t>(g.blockAt(first));
-            const auto b1 = static_cast<std::size_t>(g.blockAt(end - 1)) + 1;
-            if (b1 <= blocks.size()) {
-                const Mixed m = mix(blocks.subspan(b0, b1 - b0));
+            const std::int64_t b0 = g.blockAt(first);
+            const std::int64_t b1 = g.blockAt(end - 1) + 1;
+            if (blocksDone(b0, b1)) {
+                const Mixed m = mix(blocks.subspan(static_cast<std::size_t>(b0),
+                                                   static_cast<std::size_t>(b1 - b0)));
                 color = colorOf(m.kind, m.entropy);
             }
         }
@@ -312,14 +317,14 @@ QString OverviewStrip::toolTipAt(int y) const {
     QString text;
     const std::int64_t size = fileSize();
     const OverviewGrid g = grid();
-    const auto blocks = summaries();
+    const auto blocks = m_job ? m_job->blocks() : std::span<const BlockSummary>{};
     if (size > 0 && g.blockCount > 0) {
         const std::int64_t first = offsetAtRow(y);
         const std::int64_t end = std::max(size * (y + 1) / std::max(height(), 1), first + 1);
         const std::int64_t b0 = g.blockAt(first);
         const std::int64_t b1 = g.blockAt(std::min(end, size) - 1) + 1;
         text = QStringLiteral("%1 - %2").arg(hex8(g.firstOf(b0)), hex8(g.endOf(b1 - 1) - 1));
-        if (static_cast<std::size_t>(b1) <= blocks.size()) {
+        if (blocksDone(b0, b1)) {
             const Mixed m = mix(blocks.subspan(static_cast<std::size_t>(b0),
                                                static_cast<std::size_t>(b1 - b0)));
             text += QStringLiteral("\nエントロピー %1 ビット/バイト\n%2")

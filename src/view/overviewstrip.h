@@ -42,8 +42,10 @@ public:
     // Whether blocks are still being summarised, and how far it came in percent.
     [[nodiscard]] bool computing() const;
     [[nodiscard]] int percentDone() const;
-    // Blocks summarised so far; empty while nothing is.
+    // Every block's summary once all are done; empty until then.
     [[nodiscard]] std::span<const BlockSummary> summaries() const;
+    // Whether the blocks first .. end - 1 are summarised.
+    [[nodiscard]] bool blocksDone(std::int64_t first, std::int64_t end) const;
     [[nodiscard]] OverviewGrid grid() const;
 
     // The byte offset a pixel row stands for, and the pixel row of an offset.

@@ -101,10 +101,17 @@ BlockSummary summariseCounts(const ByteValueCounts& counts) {
 
 ScanEnd summariseBlocks(const ByteSource& source, const OverviewGrid& grid,
                         std::span<BlockSummary> into, const ProgressFn& progress) {
-    const std::int64_t blocks = std::min<std::int64_t>(grid.blockCount,
-                                                       static_cast<std::int64_t>(into.size()));
-    std::int64_t block = 0;
-    std::int64_t left = blocks > 0 ? grid.endOf(0) : 0;
+    return summariseBlocks(source, grid, into, 0, grid.blockCount, progress);
+}
+
+ScanEnd summariseBlocks(const ByteSource& source, const OverviewGrid& grid,
+                        std::span<BlockSummary> into, std::int64_t first, std::int64_t end,
+                        const ProgressFn& progress) {
+    end = std::min({end, grid.blockCount, static_cast<std::int64_t>(into.size())});
+    first = std::clamp<std::int64_t>(first, 0, end);
+    const std::int64_t blocks = end - first;
+    std::int64_t block = first;
+    std::int64_t left = blocks > 0 ? grid.endOf(first) - grid.firstOf(first) : 0;
     ByteValueCounts counts{};
     std::array<std::uint32_t, 256> pieceCounts{};
     bool stopped = false;
@@ -123,17 +130,19 @@ ScanEnd summariseBlocks(const ByteSource& source, const OverviewGrid& grid,
             into[static_cast<std::size_t>(block)] = summariseCounts(counts);
             counts.fill(0);
             ++block;
-            if (progress && !progress(block, blocks)) {
+            if (progress && !progress(block - first, blocks)) {
                 stopped = true;
                 return false;
             }
-            if (block < blocks)
+            if (block < end)
                 left = grid.endOf(block) - grid.firstOf(block);
         }
         return true;
     };
-    const ScanEnd end = scanBlocks(source, 0, blocks > 0 ? grid.endOf(blocks - 1) : 0, take, {});
-    return stopped ? ScanEnd::Stopped : end;
+    if (blocks == 0)
+        return ScanEnd::Complete;
+    const ScanEnd scan = scanBlocks(source, grid.firstOf(first), grid.endOf(end - 1), take, {});
+    return stopped ? ScanEnd::Stopped : scan;
 }
 
 } // namespace byzel

@@ -60,5 +60,10 @@ using ByteValueCounts = std::array<std::uint64_t, 256>;
 // before that are filled.
 ScanEnd summariseBlocks(const ByteSource& source, const OverviewGrid& grid,
                         std::span<BlockSummary> into, const ProgressFn& progress);
+// The same for the blocks first .. end - 1 alone (into still holds one entry per block of the
+// grid); progress is told the blocks done of these. Two ranges may be summarised at once.
+ScanEnd summariseBlocks(const ByteSource& source, const OverviewGrid& grid,
+                        std::span<BlockSummary> into, std::int64_t first, std::int64_t end,
+                        const ProgressFn& progress);
 
 } // namespace byzel

@@ -135,3 +135,36 @@ TEST(Overview, StoppedOrUnreadableScansSaySo) {
 
 } // namespace
 } // namespace byzel
+
+namespace byzel {
+namespace {
+
+TEST(Overview, RangesOfBlocksSummariseAsTheWholeDoes) {
+    std::string bytes(10000, 'q');
+    for (std::size_t i = 5000; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7919 % 251);
+    testing::MemorySource source(bytes);
+    const OverviewGrid grid = overviewGrid(source.size(), 10);
+    std::vector<BlockSummary> whole(static_cast<std::size_t>(grid.blockCount));
+    ASSERT_EQ(summariseBlocks(source, grid, whole, {}), ScanEnd::Complete);
+    std::vector<BlockSummary> halves(whole.size());
+    std::vector<std::int64_t> told;
+    ASSERT_EQ(summariseBlocks(source, grid, halves, 4, grid.blockCount,
+                              [&](std::int64_t done, std::int64_t total) {
+                                  told.push_back(done * 100 + total);
+                                  return true;
+                              }),
+              ScanEnd::Complete);
+    EXPECT_EQ(told.front(), 100 + (grid.blockCount - 4));
+    ASSERT_EQ(summariseBlocks(source, grid, halves, 0, 4, {}), ScanEnd::Complete);
+    for (std::size_t b = 0; b < whole.size(); ++b) {
+        EXPECT_EQ(halves[b].entropy, whole[b].entropy) << b;
+        EXPECT_EQ(halves[b].kind, whole[b].kind) << b;
+    }
+    // Ranges past the grid or backwards hold nothing.
+    EXPECT_EQ(summariseBlocks(source, grid, halves, 8, 4, {}), ScanEnd::Complete);
+    EXPECT_EQ(summariseBlocks(source, grid, halves, 20, 30, {}), ScanEnd::Complete);
+}
+
+} // namespace
+} // namespace byzel
