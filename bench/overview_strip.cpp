@@ -87,10 +87,18 @@ int main(int argc, char** argv) {
     const byzel::Offset page = app.work().dump().totalRows() * 3 / 4;
     view.ScrollToRow(page);
     QImage image(view.size(), QImage::Format_RGB32);
-    const long long shown = medianFrame(view, image, frames);
-    strip->hide();
-    view.setSideStrip(strip);
-    const long long hidden = medianFrame(view, image, frames);
-    std::printf("%lld %lld %lld\n", summarised, shown, hidden);
+    // Shown, hidden, shown, hidden: a machine that slows down or speeds up meanwhile weighs on
+    // both alike.
+    long long shown = 0;
+    long long hidden = 0;
+    for (int round = 0; round < 2; ++round) {
+        strip->show();
+        view.setSideStrip(strip);
+        shown += medianFrame(view, image, frames);
+        strip->hide();
+        view.setSideStrip(strip);
+        hidden += medianFrame(view, image, frames);
+    }
+    std::printf("%lld %lld %lld\n", summarised, shown / 2, hidden / 2);
     return 0;
 }

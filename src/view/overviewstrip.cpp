@@ -362,9 +362,10 @@ void OverviewStrip::showEvent(QShowEvent* event) {
 
 void OverviewStrip::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    // Hidden from the ribbon, the strip costs nothing; shown again, it starts afresh. A window
-    // that is only minimised keeps what was done.
-    if (!event->spontaneous())
+    // Hidden from the ribbon, the strip costs nothing: a summary still running stops, and starts
+    // afresh when the strip is shown again. What is done stays while it is still the file's.
+    // A window that is only minimised goes on.
+    if (!event->spontaneous() && computing())
         restart({});
 }
 

@@ -23,9 +23,9 @@ class OverviewJob;
 // tick wherever bytes lie that no marker covers. The page the list shows is outlined; a click
 // or a drag shows that part of the file, and the tooltip names the block under the pointer.
 //
-// The blocks are summarised on a thread of its own, the first time the strip is shown with a
+// The blocks are summarised off the interface thread, the first time the strip is shown with a
 // dump file open and whenever another file (or new content) is opened; until then, and for
-// the parts not yet done, the strip stays grey.
+// the parts not yet done, the strip stays grey. Hiding the strip stops a summary that runs.
 class OverviewStrip : public QWidget {
     Q_OBJECT
 public:

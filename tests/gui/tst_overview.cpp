@@ -120,6 +120,13 @@ private slots:
         const QString tip = strip->toolTipAt(strip->height() - 1);
         QVERIFY2(tip.contains("高エントロピー") && tip.contains("2FFFFF"), qPrintable(tip));
 
+        // Hidden and shown again, what was done stays: nothing is summarised twice.
+        frame.commands().trigger(ID_OVERVIEW);
+        frame.commands().trigger(ID_OVERVIEW);
+        QVERIFY(strip->isVisible());
+        QVERIFY(!strip->computing());
+        QCOMPARE(strip->summaries().size(), blocks.size());
+
         // Another file is summarised afresh; closing the work while it runs stops it.
         QVERIFY(p.open(std::string(3 << 20, '\0')));
         QVERIFY(waitForSummaries(*strip));
