@@ -190,7 +190,8 @@ bool CTormelView::StepReferencePoint(StepDirection direction) {
 }
 
 void CTormelView::MoveReferencePoint(Offset offset) {
-    if (!isOpen())
+    // An empty file has no byte to stand on.
+    if (!isOpen() || work().dump().lastOffset() < 0)
         return;
     ViewState& vs = state();
     vs.referencePoint = std::clamp(offset, 0, work().dump().lastOffset());

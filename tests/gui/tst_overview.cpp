@@ -218,6 +218,14 @@ private slots:
         QCOMPARE(vs.referencePoint, (1 << 20) - 0x1000);
         QVERIFY(vs.topRow <= vs.referencePoint / 16 &&
                 vs.referencePoint / 16 < vs.topRow + vs.visibleRows);
+
+        // An empty file has no gap to go to, and the strip nothing to show.
+        QVERIFY(p.open(std::string()));
+        const Offset before = vs.referencePoint;
+        frame.commands().trigger(ID_NEXT_GAP);
+        frame.commands().trigger(ID_PREVIOUS_GAP);
+        QCOMPARE(vs.referencePoint, before);
+        frame.overview().strip()->grab();
     }
 
     void documentInformationTellsTheCoverage() {
