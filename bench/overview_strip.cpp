@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
 
     byzel::CTormelView view(app);
     auto* strip = new byzel::OverviewStrip(app, view, &view);
-    QObject::connect(&view, &byzel::CTormelView::repainted, strip,
-                     qOverload<>(&QWidget::update));
+    QObject::connect(&view, &byzel::CTormelView::repainted, strip, qOverload<>(&QWidget::update));
     view.setSideStrip(strip);
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(1920, 1080);

@@ -64,7 +64,8 @@ std::string asText(const OverviewGrid& grid, std::span<const BlockSummary> block
 }
 
 QJsonObject runObject(const ByteRun& run) {
-    return {{"start", static_cast<qint64>(run.first)}, {"end", static_cast<qint64>(run.end - 1)},
+    return {{"start", static_cast<qint64>(run.first)},
+            {"end", static_cast<qint64>(run.end - 1)},
             {"length", static_cast<qint64>(run.length())}};
 }
 
@@ -94,9 +95,9 @@ std::string asJson(const std::string& file, const OverviewGrid& grid,
             {"markerFile", pathText(markerFile)},
             {"coveredBytes", static_cast<qint64>(coverage->coveredBytes())},
             // Cut to one decimal as the text says it, so that only a whole cover is 100.
-            {"percent", static_cast<double>(coverage->size() > 0 ? coverage->coveredBytes() *
-                                                                       1000 / coverage->size()
-                                                                 : 0) /
+            {"percent", static_cast<double>(coverage->size() > 0
+                                                ? coverage->coveredBytes() * 1000 / coverage->size()
+                                                : 0) /
                             10},
             {"gaps", gaps},
         };
@@ -126,15 +127,14 @@ int runOverview(const QStringList& arguments, ConsoleUi& ui) {
     parser.addPositionalArgument("FILE", "The file.");
     const QCommandLineOption blocks("blocks", "Blocks at most (default 64).", "N");
     const QCommandLineOption json("json", "JSON instead of lines of text.");
-    const QCommandLineOption markers("markers", "Marker file whose coverage is shown.",
-                                     "WORK.mkg");
+    const QCommandLineOption markers("markers", "Marker file whose coverage is shown.", "WORK.mkg");
     parser.addOptions({blocks, json, markers});
     if (auto status = parseCommandLine(parser, arguments, 1, ui))
         return *status;
 
     std::optional<long long> wanted = kDefaultBlocks;
-    if (parser.isSet(blocks) && (!(wanted = numberArgument(parser.value(blocks))) ||
-                                 *wanted < 1 || *wanted > kMostBlocks)) {
+    if (parser.isSet(blocks) && (!(wanted = numberArgument(parser.value(blocks))) || *wanted < 1 ||
+                                 *wanted > kMostBlocks)) {
         ui.error("--blocks takes 1 to " + std::to_string(kMostBlocks) + ", not \"" +
                  parser.value(blocks).toStdString() + "\"");
         return Refused;
@@ -174,9 +174,8 @@ int runOverview(const QStringList& arguments, ConsoleUi& ui) {
     std::optional<MarkerCoverage> coverage;
     if (parser.isSet(markers))
         coverage.emplace(records, source.size());
-    const std::string out = parser.isSet(json)
-                                ? asJson(file, grid, summaries, markerFile, coverage)
-                                : asText(grid, summaries, coverage);
+    const std::string out = parser.isSet(json) ? asJson(file, grid, summaries, markerFile, coverage)
+                                               : asText(grid, summaries, coverage);
     return printOutput(out, ui) ? Done : FileFailed;
 }
 

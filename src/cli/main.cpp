@@ -52,9 +52,10 @@ int main(int argc, char* argv[]) {
 
     ui.error(command.isEmpty() ? std::string("no command given")
                                : "unknown command \"" + command.toStdString() + "\"");
-    std::fputs("Usage: byzel-cli "
-               "dump|markers|import-markers|crc|count|search|replace|values|export-ksy|overview ... "
-               "(byzel-cli --help tells more)\n",
-               stderr);
+    std::fputs(
+        "Usage: byzel-cli "
+        "dump|markers|import-markers|crc|count|search|replace|values|export-ksy|overview ... "
+        "(byzel-cli --help tells more)\n",
+        stderr);
     return Refused;
 }

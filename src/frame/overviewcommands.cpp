@@ -104,8 +104,8 @@ OverviewCommands::OverviewCommands(CTormelApp& app, CTormelView& view, CommandTa
 }
 
 void OverviewCommands::addProgressTo(QStatusBar& statusBar) {
-    m_progress->setFixedWidth(
-        m_progress->fontMetrics().horizontalAdvance(m_progress->format()) * 2);
+    m_progress->setFixedWidth(m_progress->fontMetrics().horizontalAdvance(m_progress->format()) *
+                              2);
     // Permanent widgets count after the one normal widget, the hint: first before the facts.
     statusBar.insertPermanentWidget(1, m_progress);
 }

@@ -69,7 +69,8 @@ QRect ByteHistogram::plotRect() const {
     const int left = metrics.horizontalAdvance(grouped(std::max<std::int64_t>(m_largest, 1))) + 8;
     const int top = metrics.height() / 2;
     const int bottom = height() - metrics.height() - 4;
-    const int bar = std::max(kMinBarWidth, (width() - left - metrics.horizontalAdvance("FF")) / 256);
+    const int bar =
+        std::max(kMinBarWidth, (width() - left - metrics.horizontalAdvance("FF")) / 256);
     return QRect(left, top, 256 * bar, std::max(bottom - top, 1));
 }
 
@@ -77,9 +78,9 @@ int ByteHistogram::barHeight(int value) const {
     const std::int64_t n = m_counts[static_cast<std::size_t>(value)];
     if (n <= 0 || m_largest <= 0)
         return 0;
-    const double share =
-        m_logarithmic ? std::log1p(static_cast<double>(n)) / std::log1p(static_cast<double>(m_largest))
-                      : static_cast<double>(n) / static_cast<double>(m_largest);
+    const double share = m_logarithmic ? std::log1p(static_cast<double>(n)) /
+                                             std::log1p(static_cast<double>(m_largest))
+                                       : static_cast<double>(n) / static_cast<double>(m_largest);
     // A value that occurs at all shows at least one pixel high.
     return std::max(1, static_cast<int>(std::lround(share * plotRect().height())));
 }
@@ -93,8 +94,10 @@ int ByteHistogram::valueAt(int x) const {
 
 QString ByteHistogram::toolTipFor(int value) const {
     const std::int64_t n = m_counts[static_cast<std::size_t>(value)];
-    const double percent = m_total > 0 ? 100.0 * static_cast<double>(n) / static_cast<double>(m_total) : 0;
-    QString text = QStringLiteral("0x%1").arg(value, 2, 16, QLatin1Char('0')).toUpper().replace("0X", "0x");
+    const double percent =
+        m_total > 0 ? 100.0 * static_cast<double>(n) / static_cast<double>(m_total) : 0;
+    QString text =
+        QStringLiteral("0x%1").arg(value, 2, 16, QLatin1Char('0')).toUpper().replace("0X", "0x");
     if (value >= 0x20 && value <= 0x7E)
         text += QStringLiteral(" '%1'").arg(QChar(value));
     return text + QStringLiteral(": %1 回 (%2%)").arg(grouped(n)).arg(percent, 0, 'f', 2);
@@ -123,8 +126,9 @@ void ByteHistogram::paintEvent(QPaintEvent*) {
     const QString largest = grouped(m_largest);
     painter.drawText(QRect(0, plot.top() - metrics.height() / 2, plot.left() - 4, metrics.height()),
                      Qt::AlignRight | Qt::AlignVCenter, largest);
-    painter.drawText(QRect(0, plot.bottom() - metrics.height() / 2, plot.left() - 4, metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+    painter.drawText(
+        QRect(0, plot.bottom() - metrics.height() / 2, plot.left() - 4, metrics.height()),
+        Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
     // Every 0x20th value and the last one, under the middle of its bar.
     for (int v = 0; v <= 0x100; v += 0x20) {
         const int value = std::min(v, 0xFF);
@@ -132,8 +136,8 @@ void ByteHistogram::paintEvent(QPaintEvent*) {
         const QString label = QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
         const int w = metrics.horizontalAdvance(label);
         painter.drawLine(x, plot.bottom() + 1, x, plot.bottom() + 4);
-        painter.drawText(std::clamp(x - w / 2, 0, width() - w), plot.bottom() + 4 + metrics.ascent(),
-                         label);
+        painter.drawText(std::clamp(x - w / 2, 0, width() - w),
+                         plot.bottom() + 4 + metrics.ascent(), label);
     }
 }
 

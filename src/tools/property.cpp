@@ -31,8 +31,7 @@ QPushButton* button(const char* text, const char* name, QWidget* parent) {
 
 CProperty::CProperty(CTormelApp& app, QWidget* parent)
     : QDialog(parent), m_app(app), m_markerPath(new QLineEdit(this)),
-      m_dumpPath(new QLineEdit(this)), m_dumpSize(new QLabel(this)),
-      m_coverage(new QLabel(this)) {
+      m_dumpPath(new QLineEdit(this)), m_dumpSize(new QLabel(this)), m_coverage(new QLabel(this)) {
     setWindowTitle(QStringLiteral("文書情報"));
     m_markerPath->setObjectName("markerPath");
     m_dumpPath->setObjectName("dumpPath");

@@ -175,8 +175,7 @@ bool OverviewStrip::computing() const {
 int OverviewStrip::percentDone() const {
     if (!m_job || m_job->grid().blockCount == 0)
         return 100;
-    return static_cast<int>(m_job->blocksDone() * 100 /
-                            m_job->grid().blockCount);
+    return static_cast<int>(m_job->blocksDone() * 100 / m_job->grid().blockCount);
 }
 
 std::span<const BlockSummary> OverviewStrip::summaries() const {
@@ -195,8 +194,7 @@ std::int64_t OverviewStrip::offsetAtRow(int y) const {
     const std::int64_t size = fileSize();
     if (size <= 0 || height() <= 0)
         return 0;
-    return std::clamp<std::int64_t>(size * std::clamp(y, 0, height() - 1) / height(), 0,
-                                    size - 1);
+    return std::clamp<std::int64_t>(size * std::clamp(y, 0, height() - 1) / height(), 0, size - 1);
 }
 
 int OverviewStrip::rowOfOffset(std::int64_t offset) const {
@@ -325,8 +323,8 @@ QString OverviewStrip::toolTipAt(int y) const {
         const std::int64_t b1 = g.blockAt(std::min(end, size) - 1) + 1;
         text = QStringLiteral("%1 - %2").arg(hex8(g.firstOf(b0)), hex8(g.endOf(b1 - 1) - 1));
         if (blocksDone(b0, b1)) {
-            const Mixed m = mix(blocks.subspan(static_cast<std::size_t>(b0),
-                                               static_cast<std::size_t>(b1 - b0)));
+            const Mixed m = mix(
+                blocks.subspan(static_cast<std::size_t>(b0), static_cast<std::size_t>(b1 - b0)));
             text += QStringLiteral("\nエントロピー %1 ビット/バイト\n%2")
                         .arg(m.entropy, 0, 'f', 2)
                         .arg(kindText(m.kind));

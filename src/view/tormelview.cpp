@@ -216,8 +216,8 @@ void CTormelView::placeSideStrip() {
         return;
     const QRect list = viewport()->geometry();
     const bool barOnLeft = layoutDirection() == Qt::RightToLeft;
-    m_sideStrip->setGeometry(barOnLeft ? list.left() - width : list.right() + 1, list.top(),
-                             width, list.height());
+    m_sideStrip->setGeometry(barOnLeft ? list.left() - width : list.right() + 1, list.top(), width,
+                             list.height());
 }
 
 Offset CTormelView::OffsetAtPoint(QPoint p) const {

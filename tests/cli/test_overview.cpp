@@ -70,7 +70,8 @@ TEST(CliOverview, CoverageOfAMarkerFileWithItsGaps) {
 
     const CliRun json = runCli(dir, "overview " + file + " --blocks 2 --json --markers " + work);
     ASSERT_EQ(json.status, 0) << json.err;
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    const QJsonObject object =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
     EXPECT_EQ(object["size"].toInteger(), 12288);
     EXPECT_EQ(object["blockLength"].toInteger(), 6144);
     const QJsonArray blocks = object["blocks"].toArray();
@@ -93,7 +94,8 @@ TEST(CliOverview, RefusesBadArgumentsAndUnreadableMarkerFiles) {
     EXPECT_EQ(runCli(dir, "overview " + dir.path("missing.bin")).status, 1);
     // An empty file has no blocks, and no bytes to cover.
     const std::string empty = dir.write("empty.bin", std::string_view());
-    const CliRun run = runCli(dir, "overview " + empty + " --markers " + dir.write("w.mkg", markerFile({})));
+    const CliRun run =
+        runCli(dir, "overview " + empty + " --markers " + dir.write("w.mkg", markerFile({})));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "\ncoverage\t0.0%\t0 of 0 bytes\t0 gaps\n");
 }

@@ -234,11 +234,13 @@ private slots:
         addMarker(p, 0, 733, 0x00FFFF);
         CProperty dialog(p.app);
         const auto* coverage = dialog.findChild<QLabel*>("coverage");
-        QCOMPARE(coverage->text(), QStringLiteral("マーカが覆う割合 73.4% (734 / 1,000 bytes、隙間 1 箇所)"));
+        QCOMPARE(coverage->text(),
+                 QStringLiteral("マーカが覆う割合 73.4% (734 / 1,000 bytes、隙間 1 箇所)"));
         // Changes while the dialog is open show at once.
         addMarker(p, 734, 999, 0x00FFFF);
         emit p.app.workChanged();
-        QCOMPARE(coverage->text(), QStringLiteral("マーカが覆う割合 100.0% (1,000 / 1,000 bytes、隙間 0 箇所)"));
+        QCOMPARE(coverage->text(),
+                 QStringLiteral("マーカが覆う割合 100.0% (1,000 / 1,000 bytes、隙間 0 箇所)"));
     }
 
     void histogramShowsEveryByteValueOnBothScales() {

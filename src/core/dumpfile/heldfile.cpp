@@ -18,8 +18,8 @@ std::optional<HeldFile> HeldFile::open(const std::string& path, bool mapWhole) {
         return std::nullopt;
     const std::uint8_t* map = nullptr;
     if (mapWhole && st.st_size > 0) {
-        void* mapped = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
-                              MAP_PRIVATE, fd.get(), 0);
+        void* mapped = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE,
+                              fd.get(), 0);
         if (mapped != MAP_FAILED) {
             ::madvise(mapped, static_cast<std::size_t>(st.st_size), MADV_SEQUENTIAL);
             map = static_cast<const std::uint8_t*>(mapped);
@@ -31,7 +31,8 @@ std::optional<HeldFile> HeldFile::open(const std::string& path, bool mapWhole) {
 }
 
 HeldFile::HeldFile(HeldFile&& other) noexcept
-    : m_fd(std::move(other.m_fd)), m_size(other.m_size), m_map(std::exchange(other.m_map, nullptr)) {}
+    : m_fd(std::move(other.m_fd)), m_size(other.m_size),
+      m_map(std::exchange(other.m_map, nullptr)) {}
 
 HeldFile::~HeldFile() {
     if (m_map)

@@ -79,9 +79,9 @@ std::optional<std::int64_t> MarkerCoverage::nextGap(std::int64_t offset) const {
     // Gaps start at the file's start and wherever a covered run ends short of the file's end.
     if (offset < 0 && (m_covered.empty() || m_covered.front().first > 0) && m_size > 0)
         return 0;
-    const auto after = std::upper_bound(
-        m_covered.begin(), m_covered.end(), offset,
-        [](std::int64_t value, const ByteRun& run) { return value < run.end; });
+    const auto after =
+        std::upper_bound(m_covered.begin(), m_covered.end(), offset,
+                         [](std::int64_t value, const ByteRun& run) { return value < run.end; });
     if (after == m_covered.end() || after->end >= m_size)
         return std::nullopt;
     return after->end;
@@ -90,9 +90,9 @@ std::optional<std::int64_t> MarkerCoverage::nextGap(std::int64_t offset) const {
 std::optional<std::int64_t> MarkerCoverage::previousGap(std::int64_t offset) const {
     // The covered runs that end before offset, each followed by a gap; the last of them ends
     // where the wanted gap starts.
-    const auto before = std::lower_bound(
-        m_covered.begin(), m_covered.end(), offset,
-        [](const ByteRun& run, std::int64_t value) { return run.end < value; });
+    const auto before =
+        std::lower_bound(m_covered.begin(), m_covered.end(), offset,
+                         [](const ByteRun& run, std::int64_t value) { return run.end < value; });
     for (auto it = before; it != m_covered.begin();) {
         --it;
         if (it->end < m_size)

@@ -27,8 +27,8 @@ bool looksLikeText(const ByteValueCounts& counts, std::uint64_t total, double en
     const auto share = [total](std::uint64_t n) {
         return static_cast<double>(n) / static_cast<double>(total);
     };
-    const std::uint64_t ascii = sumOf(counts, 0x20, 0x7E) + counts['\t'] + counts['\n'] +
-                                counts['\r'];
+    const std::uint64_t ascii =
+        sumOf(counts, 0x20, 0x7E) + counts['\t'] + counts['\n'] + counts['\r'];
     if (share(ascii) >= kTextShare)
         return true;
     // Shift-JIS: every double-byte character brings a lead byte, and its second byte is as

@@ -13,10 +13,12 @@ using testing::TempFolder;
 
 std::string contentsOf(const HeldFile& file) {
     std::string seen;
-    scanBlocks(file, 0, file.size(), [&](std::span<const std::uint8_t> bytes) {
-        seen.append(bytes.begin(), bytes.end());
-        return true;
-    }, {});
+    scanBlocks(file, 0, file.size(),
+               [&](std::span<const std::uint8_t> bytes) {
+                   seen.append(bytes.begin(), bytes.end());
+                   return true;
+               },
+               {});
     return seen;
 }
 

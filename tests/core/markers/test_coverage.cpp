@@ -17,9 +17,9 @@ using Runs = std::vector<ByteRun>;
 
 TEST(Coverage, OverlappingBackwardAndOverhangingMarkersCountEachByteOnce) {
     const std::vector<MarkerRecord> markers = {
-        marker(10, 19), marker(15, 29),  // overlap
-        marker(30, 39),                  // touches the previous: one run
-        marker(59, 50),                  // laid backwards
+        marker(10, 19),  marker(15, 29),  // overlap
+        marker(30, 39),                   // touches the previous: one run
+        marker(59, 50),                   // laid backwards
         marker(90, 150), marker(200, 300) // past the end of a 100-byte file
     };
     const MarkerCoverage coverage(markers, 100);

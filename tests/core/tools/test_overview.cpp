@@ -45,8 +45,7 @@ TEST(Overview, EntropyRunsFromOneValueToAllValuesEquallyOften) {
 
 TEST(Overview, BlocksAreToldApartByKind) {
     const std::string english =
-        repeated("The quick brown fox jumps over the lazy dog.\r\n\tAnd again, 42 times!\n",
-                 4096);
+        repeated("The quick brown fox jumps over the lazy dog.\r\n\tAnd again, 42 times!\n", 4096);
     // "テキストです。日本語の文章。" in Shift-JIS, with ASCII between.
     const std::string japanese = repeated("\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xC5\x82\xB7\x81"
                                           "\x42\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\x8F\xCD"
@@ -91,8 +90,8 @@ TEST(Overview, GridCoversTheFileWithBlocksOfUsefulLength) {
 
 TEST(Overview, SummariesFollowTheFileWhateverTheReadsHandOut) {
     // Text, then zeros, then random bytes, in blocks that straddle the reads.
-    const std::string bytes = repeated("hello, world\n", 3072) + std::string(3072, '\0') +
-                              randomBytes(3072, 3);
+    const std::string bytes =
+        repeated("hello, world\n", 3072) + std::string(3072, '\0') + randomBytes(3072, 3);
     for (const bool inMemory : {false, true}) {
         MemorySource source(bytes);
         source.limitReads(1000); // reads that end inside blocks
