@@ -61,6 +61,7 @@ void CTormelView::setScrollBarOnLeft(bool left) {
     setLayoutDirection(left ? Qt::RightToLeft : Qt::LeftToRight);
     viewport()->setLayoutDirection(Qt::LeftToRight);
     horizontalScrollBar()->setLayoutDirection(Qt::LeftToRight);
+    placeSideStrip();
 }
 
 Work& CTormelView::work() const {
@@ -209,13 +210,14 @@ void CTormelView::setSideStrip(QWidget* strip) {
 
 void CTormelView::placeSideStrip() {
     const int width = m_sideStrip && !m_sideStrip->isHidden() ? m_sideStrip->sizeHint().width() : 0;
-    // The margin is on the scroll bar's side; a right-to-left layout mirrors it there.
-    if (viewportMargins() != QMargins(0, 0, width, 0))
-        setViewportMargins(0, 0, width, 0);
+    // Room on the scroll bar's side of the list; the margins are not mirrored with the layout.
+    const bool barOnLeft = layoutDirection() == Qt::RightToLeft;
+    const QMargins room = barOnLeft ? QMargins(width, 0, 0, 0) : QMargins(0, 0, width, 0);
+    if (viewportMargins() != room)
+        setViewportMargins(room);
     if (width == 0)
         return;
     const QRect list = viewport()->geometry();
-    const bool barOnLeft = layoutDirection() == Qt::RightToLeft;
     m_sideStrip->setGeometry(barOnLeft ? list.left() - width : list.right() + 1, list.top(), width,
                              list.height());
 }

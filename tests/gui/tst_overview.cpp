@@ -103,6 +103,28 @@ private slots:
         QCOMPARE(p.settings.readInt(section::Settings, "Overview"), 1);
     }
 
+    void stripFollowsTheScrollBarToTheLeft() {
+        Program p;
+        p.settings.writeInt(section::Settings, "LeftScrolBar", 1);
+        QVERIFY(p.open(std::string(100000, 'a')));
+        CMainFrame frame(p.app);
+        frame.resize(1100, 700);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const OverviewStrip* strip = frame.overview().strip();
+        CTormelView* view = frame.view();
+        const QRect bar(view->verticalScrollBar()->mapTo(view, QPoint()),
+                        view->verticalScrollBar()->size());
+        QCOMPARE(strip->geometry().right() + 1, view->viewport()->geometry().left());
+        QVERIFY(strip->geometry().left() > bar.right());
+
+        // Switched back while the window shows, as the settings dialog does.
+        view->setScrollBarOnLeft(false);
+        QTest::qWait(10);
+        QCOMPARE(strip->geometry().left(), view->viewport()->geometry().right() + 1);
+        QVERIFY(strip->geometry().right() < view->verticalScrollBar()->mapTo(view, QPoint()).x());
+    }
+
     void stripSummarisesTheFileInTheBackgroundWithProgress() {
         Program p;
         QVERIFY(p.open(threeParts(1 << 20)));
