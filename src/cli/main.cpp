@@ -49,12 +49,14 @@ int main(int argc, char* argv[]) {
         return runExportKsy(arguments, ui);
     if (command == "inspect")
         return runInspect(arguments, ui);
+    if (command == "overview")
+        return runOverview(arguments, ui);
 
     ui.error(command.isEmpty() ? std::string("no command given")
                                : "unknown command \"" + command.toStdString() + "\"");
     std::fputs("Usage: byzel-cli "
-               "dump|markers|import-markers|crc|count|search|replace|values|export-ksy|inspect ... "
-               "(byzel-cli --help tells more)\n",
+               "dump|markers|import-markers|crc|count|search|replace|values|export-ksy|inspect|"
+               "overview ... (byzel-cli --help tells more)\n",
                stderr);
     return Refused;
 }

@@ -42,6 +42,9 @@ QString overviewHelp() {
         "  inspect FILE OFFSET [--json]\n"
         "      The bytes at OFFSET read as integers, floats, times, text and LEB128 in both\n"
         "      byte orders, one row per type, as the program's data inspector shows them.\n"
+        "  overview FILE [--blocks N] [--json] [--markers WORK.mkg]\n"
+        "      FILE at a glance: per block its offsets, entropy and class (zero, text,\n"
+        "      high-entropy, binary); with --markers how much the markers cover, and the gaps.\n"
         "\n"
         "\"byzel-cli COMMAND --help\" tells more about a command.\n"
         "\n"
@@ -65,7 +68,8 @@ QString overviewHelp() {
         "  byzel-cli replace data.bin 0D0A 0A --all\n"
         "  byzel-cli values SampleData/sample.mkg --format json\n"
         "  byzel-cli export-ksy SampleData/sample.mkg -o sample.ksy\n"
-        "  byzel-cli inspect data.bin 0x24 --json\n");
+        "  byzel-cli inspect data.bin 0x24 --json\n"
+        "  byzel-cli overview data.bin --blocks 32 --markers work.mkg\n");
 }
 
 } // namespace byzel::cli

@@ -8,6 +8,7 @@
 #include "frame/commandtable.h"
 #include "frame/markernumberbox.h"
 #include "frame/mystatusbar.h"
+#include "frame/overviewcommands.h"
 #include "frame/ribbon.h"
 #include "frame/ribbonicons.h"
 #include "frame/undocommands.h"
@@ -87,6 +88,7 @@ CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
       m_commands(new CommandTable(this)),
       m_markerCommands(new MarkerCommands(app, *m_view, m_markerTools, this)) {
     addCommands();
+    m_overview = new OverviewCommands(app, *m_view, *m_commands, *this);
     m_ribbon = new Ribbon(
         *m_commands, [this](ColorRef initial) { return m_app.ui().chooseColor(initial); }, this);
     setMenuWidget(m_ribbon);
@@ -96,6 +98,7 @@ CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
     m_view->setFocus();
     m_status = new CMyStatusBar(m_app, CTormelView::hintTexts(), this);
     setStatusBar(m_status);
+    m_overview->addProgressTo(*m_status);
     connect(m_view, &CTormelView::hintChanged, m_status, &CMyStatusBar::showHint);
     connect(m_view, &CTormelView::referencePointChanged, this, &CMainFrame::scheduleUpdate);
     connect(m_view, &CTormelView::contextMenuRequested, m_markerCommands,
@@ -315,6 +318,7 @@ CommandContext CMainFrame::commandContext() const {
     c.canUndo = work.history().canUndo();
     c.canRedo = work.history().canRedo();
     c.rewriteBackup = work.isOpen() && hasRewriteBackup(work.dump().path());
+    c.overviewShown = m_overview->shown();
     return c;
 }
 

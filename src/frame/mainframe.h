@@ -15,6 +15,7 @@ class CTormelApp;
 class CommandTable;
 class CMyStatusBar;
 class MarkerCommands;
+class OverviewCommands;
 class CTormelView;
 class Ribbon;
 
@@ -35,6 +36,7 @@ public:
     // and analysis tools (filled by those tools; entries stay disabled while a hook is empty).
     [[nodiscard]] MarkerCommands& markerCommands() { return *m_markerCommands; }
     [[nodiscard]] MarkerToolHooks& markerTools() { return m_markerTools; }
+    [[nodiscard]] OverviewCommands& overview() { return *m_overview; }
 
     // Places the window as it was last closed, kept on a screen of the given size. At the
     // first start it opens large enough for the whole ribbon and the listing with its remark
@@ -79,6 +81,7 @@ private:
     Ribbon* m_ribbon;
     MarkerToolHooks m_markerTools;
     MarkerCommands* m_markerCommands;
+    OverviewCommands* m_overview = nullptr;
     bool m_updatePending = false;
 };
 

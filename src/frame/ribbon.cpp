@@ -138,6 +138,11 @@ QWidget* Ribbon::buildTabRow() {
     connect(m_tabs, &QTabBar::tabBarDoubleClicked, this, &Ribbon::toggleMinimized);
     row->addWidget(m_tabs, 0, Qt::AlignBottom);
     row->addStretch();
+    // The overview and its gap walk stay at hand with the ribbon minimised, and take no room
+    // from the panels.
+    for (int id : {ID_OVERVIEW, ID_PREVIOUS_GAP, ID_NEXT_GAP})
+        row->addWidget(smallButton(id));
+    row->addSpacing(kSmallIcon);
     row->addWidget(smallButton(ID_SHOW_MENU));
     row->addWidget(smallButton(ID_HELP_DSP));
     return tabRow;

@@ -8,8 +8,10 @@
 #include "core/text/sjis.h"
 #include "core/tools/occurrences.h"
 #include "core/ui/uiport.h"
+#include "tools/bytehistogram.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -54,7 +56,9 @@ CAppearanceDlg::CAppearanceDlg(const ByteSource& source, SettingsStore& settings
     : QDialog(parent), m_source(source), m_settings(settings), m_ui(ui),
       m_maxCombo(new QComboBox(this)), m_kinds(new QButtonGroup(this)),
       m_list(new QTableWidget(0, 4, this)), m_codeTable(new QPlainTextEdit(this)),
-      m_total(new QLabel(this)), m_codeLineLength(kCodeTableLine) {
+      m_total(new QLabel(this)), m_histogram(new ByteHistogram(this)),
+      m_logarithmic(new QCheckBox(QStringLiteral("対数目盛(&L)"), this)),
+      m_codeLineLength(kCodeTableLine) {
     setWindowTitle(QStringLiteral("出現回数"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -103,13 +107,21 @@ CAppearanceDlg::CAppearanceDlg(const ByteSource& source, SettingsStore& settings
     codeHead->addWidget(m_total);
     codeHead->addStretch();
 
+    m_logarithmic->setObjectName("logarithmicScale");
+    auto* histogramHead = new QHBoxLayout;
+    histogramHead->addWidget(new QLabel(QStringLiteral("3 バイト値の分布"), this));
+    histogramHead->addWidget(m_logarithmic);
+    histogramHead->addStretch();
+
     auto* grid = new QGridLayout(this);
     grid->addLayout(top, 0, 0, 1, 2);
     grid->addLayout(kindBox, 1, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("1 文字出現回数"), this), 2, 0);
     grid->addLayout(codeHead, 2, 1);
-    grid->addWidget(m_list, 3, 0);
+    grid->addWidget(m_list, 3, 0, 3, 1);
     grid->addWidget(m_codeTable, 3, 1);
+    grid->addLayout(histogramHead, 4, 1);
+    grid->addWidget(m_histogram, 5, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
 
@@ -122,6 +134,7 @@ CAppearanceDlg::CAppearanceDlg(const ByteSource& source, SettingsStore& settings
     connect(m_kinds, &QButtonGroup::idClicked, this,
             [this](int kind) { m_settings.writeInt(section::Last, kCharType, kind); });
     connect(refresh, &QPushButton::clicked, this, [this] { countCharacters(); });
+    connect(m_logarithmic, &QCheckBox::toggled, m_histogram, &ByteHistogram::setLogarithmic);
 
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
     fitToContents();
@@ -217,6 +230,7 @@ void CAppearanceDlg::fillCodeTable(const OccurrenceCounter& counts) {
         QString::fromStdString(codeTableText(counts.byteCounts())).replace("\r\n", "\n");
     m_codeTable->setPlainText(text);
     m_total->setText(QString::fromStdString(totalText(counts.totalBytes())));
+    m_histogram->setCounts(counts.byteCounts());
     // Cells widen for large counts; the lines are all as long as the first, and one
     // character is to spare.
     m_codeLineLength = static_cast<int>(text.indexOf('\n')) + 1;

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -12,6 +13,7 @@ class QTableWidget;
 
 namespace byzel {
 
+class ByteHistogram;
 class ByteSource;
 class CTormelApp;
 class OccurrenceCounter;
@@ -20,7 +22,7 @@ class UiPort;
 
 // "出現回数": how often each Shift-JIS character and each byte value of the dump file occurs.
 // The character list follows the kind filter and the capacity chosen in the dialog (both
-// remembered at once); the byte value table is made once per opening. The counting runs off
+// remembered at once); the byte value table and its histogram are made once per opening. The counting runs off
 // the interface thread and can be stopped; a stopped count leaves the dialog as it was.
 class CAppearanceDlg : public QDialog {
     Q_OBJECT
@@ -56,6 +58,8 @@ private:
     QTableWidget* m_list;
     QPlainTextEdit* m_codeTable;
     QLabel* m_total;
+    ByteHistogram* m_histogram;
+    QCheckBox* m_logarithmic;
     // Characters in a line of the code table.
     int m_codeLineLength;
 };

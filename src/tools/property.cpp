@@ -31,11 +31,12 @@ QPushButton* button(const char* text, const char* name, QWidget* parent) {
 
 CProperty::CProperty(CTormelApp& app, QWidget* parent)
     : QDialog(parent), m_app(app), m_markerPath(new QLineEdit(this)),
-      m_dumpPath(new QLineEdit(this)), m_dumpSize(new QLabel(this)) {
+      m_dumpPath(new QLineEdit(this)), m_dumpSize(new QLabel(this)), m_coverage(new QLabel(this)) {
     setWindowTitle(QStringLiteral("文書情報"));
     m_markerPath->setObjectName("markerPath");
     m_dumpPath->setObjectName("dumpPath");
     m_dumpSize->setObjectName("dumpSize");
+    m_coverage->setObjectName("coverage");
     for (QLineEdit* edit : {m_markerPath, m_dumpPath}) {
         edit->setReadOnly(true);
         edit->setMinimumWidth(420);
@@ -70,8 +71,9 @@ CProperty::CProperty(CTormelApp& app, QWidget* parent)
     sizeRow->addWidget(m_dumpSize);
     sizeRow->addStretch();
     grid->addLayout(sizeRow, 6, 0, 1, 3);
-    grid->addWidget(occurrences, 7, 0);
-    grid->addWidget(close, 7, 2);
+    grid->addWidget(m_coverage, 7, 0, 1, 3);
+    grid->addWidget(occurrences, 8, 0);
+    grid->addWidget(close, 8, 2);
     grid->setColumnStretch(0, 1);
 
     showWork();
@@ -93,6 +95,8 @@ void CProperty::showWork() {
     const auto candidates = m_app.work().header().dumpPathCandidates();
     m_dumpPath->setText(candidates.empty() ? QString() : pathText(candidates.front()));
     m_dumpSize->setText(QString::fromStdString(dumpSizeText(m_app.work().dump().size())));
+    m_coverage->setText(QString::fromStdString(
+        coverageText(m_app.work().markers().records(), m_app.work().dump().size())));
 }
 
 void CProperty::showFolderOf(const QLineEdit* pathEdit) {

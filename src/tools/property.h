@@ -26,6 +26,7 @@ private:
     QLineEdit* m_markerPath;
     QLineEdit* m_dumpPath;
     QLabel* m_dumpSize;
+    QLabel* m_coverage;
 };
 
 // Opens the document information of the open work modally.

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace byzel {
 
 namespace {
@@ -59,6 +61,7 @@ void CTormelView::setScrollBarOnLeft(bool left) {
     setLayoutDirection(left ? Qt::RightToLeft : Qt::LeftToRight);
     viewport()->setLayoutDirection(Qt::LeftToRight);
     horizontalScrollBar()->setLayoutDirection(Qt::LeftToRight);
+    placeSideStrip();
 }
 
 Work& CTormelView::work() const {
@@ -87,7 +90,8 @@ QSize CTormelView::sizeHint() const {
     const int width = contentWidth(m_headerWidth, m_metrics, work().markers()) + 1;
     const int height = (2 + kFirstLookRows) * m_metrics.lineHeight + kRowAreaMargin;
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    return {width + scrollBar + 2 * frameWidth(), height + 2 * frameWidth()};
+    const int strip = m_sideStrip && !m_sideStrip->isHidden() ? m_sideStrip->sizeHint().width() : 0;
+    return {width + strip + scrollBar + 2 * frameWidth(), height + 2 * frameWidth()};
 }
 
 void CTormelView::LayoutDumpView() {
@@ -120,8 +124,11 @@ void CTormelView::LayoutDumpView() {
     verticalScrollBar()->setPageStep(std::max(1, range.scaled ? 1 : vs.visibleRows));
     vs.topRow = clampTopRow(vs.topRow, total, vs.visibleRows);
     m_inLayout = false;
+    // The scroll bars may have come or gone.
+    placeSideStrip();
     viewport()->update();
     setThumbs();
+    emit repainted();
 }
 
 void CTormelView::RepaintDumpView(RepaintRegion region) {
@@ -131,6 +138,7 @@ void CTormelView::RepaintDumpView(RepaintRegion region) {
     viewport()->update(toQRect(repaintRect(region, m_metrics, m_headerWidth, m_hpos,
                                            viewport()->width(), viewport()->height())));
     setThumbs();
+    emit repainted();
 }
 
 void CTormelView::setThumbs() {
@@ -189,6 +197,38 @@ bool CTormelView::StepReferencePoint(StepDirection direction) {
     RefreshAfterScroll();
     emit referencePointChanged(vs.referencePoint);
     return true;
+}
+
+void CTormelView::MoveReferencePoint(Offset offset) {
+    // An empty file has no byte to stand on.
+    if (!isOpen() || work().dump().lastOffset() < 0)
+        return;
+    ViewState& vs = state();
+    vs.referencePoint = std::clamp(offset, 0, work().dump().lastOffset());
+    const Offset row = vs.referencePoint / 16;
+    if (row < vs.topRow || row >= vs.topRow + vs.visibleRows)
+        vs.topRow = clampTopRow(row, work().dump().totalRows(), vs.visibleRows);
+    RefreshAfterScroll();
+    emit referencePointChanged(vs.referencePoint);
+}
+
+void CTormelView::setSideStrip(QWidget* strip) {
+    m_sideStrip = strip;
+    placeSideStrip();
+}
+
+void CTormelView::placeSideStrip() {
+    const int width = m_sideStrip && !m_sideStrip->isHidden() ? m_sideStrip->sizeHint().width() : 0;
+    // Room on the scroll bar's side of the list; the margins are not mirrored with the layout.
+    const bool barOnLeft = layoutDirection() == Qt::RightToLeft;
+    const QMargins room = barOnLeft ? QMargins(width, 0, 0, 0) : QMargins(0, 0, width, 0);
+    if (viewportMargins() != room)
+        setViewportMargins(room);
+    if (width == 0)
+        return;
+    const QRect list = viewport()->geometry();
+    m_sideStrip->setGeometry(barOnLeft ? list.left() - width : list.right() + 1, list.top(), width,
+                             list.height());
 }
 
 Offset CTormelView::OffsetAtPoint(QPoint p) const {
@@ -306,8 +346,13 @@ bool CTormelView::viewportEvent(QEvent* event) {
     const bool handled = QAbstractScrollArea::viewportEvent(event);
     // The client area changes with the window and with the scroll bars coming and going, which
     // Qt may settle after a layout: every change lays the list out again.
-    if (event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize) {
+        placeSideStrip();
         LayoutDumpView();
+    } else if (event->type() == QEvent::Move) {
+        // The scroll bar changed sides.
+        placeSideStrip();
+    }
     return handled;
 }
 

@@ -48,6 +48,11 @@ public:
     // Moves the reference point one byte or one row, scrolling as needed; false when it could
     // not move.
     bool StepReferencePoint(StepDirection direction);
+    // Puts the reference point on offset, scrolling only when its row is not on the page.
+    void MoveReferencePoint(Offset offset);
+    // A widget of strip's width between the list and the vertical scroll bar; nullptr for none.
+    // The view places it whenever it is laid out.
+    void setSideStrip(QWidget* strip);
 
     // Hit tests in viewport coordinates.
     [[nodiscard]] Offset OffsetAtPoint(QPoint p) const;
@@ -102,6 +107,8 @@ signals:
     void contextMenuRequested(const QString& menu, int marker, const QPoint& globalPos);
     // The value check selection changed (or was cleared at the release).
     void valueCheckChanged();
+    // The list was laid out or painted again: the page or the markers may have changed.
+    void repainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -120,6 +127,7 @@ private:
     [[nodiscard]] bool isOpen() const;
     void refreshFont();
     void setThumbs();
+    void placeSideStrip();
     void onVerticalAction(int action);
     void onHorizontalAction(int action);
     // After the user scrolled the remark column.
@@ -171,6 +179,7 @@ private:
     QPoint m_clickedPoint;
     int m_wheelAngle = 0;
     CPopup* m_popup = nullptr;
+    QWidget* m_sideStrip = nullptr;
 };
 
 } // namespace byzel

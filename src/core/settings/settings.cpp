@@ -15,6 +15,8 @@ std::vector<SettingDef> buildTable() {
         {S, "FontBold", T::Integer, 0, ""},
         {S, "OpenLast", T::Integer, 0, ""},
         {S, "LeftScrolBar", T::Integer, 0, ""},
+        // Our own: whether the overview strip shows beside the list.
+        {S, "Overview", T::Integer, 1, ""},
         {L, "Zoomed", T::Integer, 0, ""},
         {L, "PX", T::Integer, 0, ""},
         {L, "PY", T::Integer, 0, ""},

@@ -118,6 +118,14 @@ const std::map<int, std::string>& stringTable() {
         {30181, "書き換える前の内容を残したバックアップがありません"},
         {30182, "このファイルは、バックアップと入れ替えることができません\n"
                 "ファイルは変更していません"},
+        // Our own: the overview strip beside the list, and the walk through the bytes that no
+        // marker covers (prompts of commands 30190 to 30192), and the document information's
+        // line on how much the markers cover.
+        {30190, "ファイル全体のエントロピー・バイトの種類・マーカの位置を\r"
+                "ダンプリストの横に表示します\n全体像"},
+        {30191, "基準点を、次のマーカのない部分の先頭に移動します (F8)\n次の隙間"},
+        {30192, "基準点を、前のマーカのない部分の先頭に移動します (Shift+F8)\n前の隙間"},
+        {30193, "マーカが覆う割合"},
 
         // Version history, oldest first.
         {30200, "Ver. 1.00 2010.06.26 新規作成"},

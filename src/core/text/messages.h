@@ -89,6 +89,7 @@ inline constexpr int ChangedWhileReplacing = 30170;
 inline constexpr int AskTakeBackRewrite = 30180;
 inline constexpr int NoRewriteBackup = 30181;
 inline constexpr int CannotTakeBackRewrite = 30182;
+inline constexpr int CoverageLabel = 30193;
 inline constexpr int ManualMissing = 30164;
 inline constexpr int ManualBaseName = 30165;
 inline constexpr int HistoryOldest = 30200;

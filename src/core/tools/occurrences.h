@@ -58,7 +58,6 @@ private:
     };
 
     void addPiece(std::span<const std::uint8_t> bytes);
-    void countBytes(std::span<const std::uint8_t> bytes, std::array<std::uint32_t, 256>& counts);
     void countPair(std::uint8_t lead, std::uint8_t trail, std::int64_t position) {
         countPairAt(pairIndex(lead, trail), position);
     }

@@ -50,6 +50,10 @@ enum CommandId : int {
     ID_EDIT_UNDO = 57643,
     ID_EDIT_REDO = 57644,
     ID_REWRITE_BACK = 33950,
+    // Our own commands: the overview strip and the walk through the bytes no marker covers.
+    ID_OVERVIEW = 30190,
+    ID_NEXT_GAP = 30191,
+    ID_PREVIOUS_GAP = 30192,
 };
 
 } // namespace byzel

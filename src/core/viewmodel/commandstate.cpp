@@ -66,6 +66,11 @@ CommandState commandState(int id, const CommandContext& c) {
         return {true, c.mode == InteractionMode::ValueCheck};
     case ID_DSP_MARK:
         return {hasMarkers, false};
+    case ID_OVERVIEW:
+        return {true, c.overviewShown};
+    case ID_NEXT_GAP:
+    case ID_PREVIOUS_GAP:
+        return {c.fileOpen, false};
     case ID_DEL_ALL_MARK:
     case ID_MARK_MENT:
     case ID_BATCH_EDIT:

@@ -24,6 +24,7 @@ struct CommandContext {
     bool canRedo = false;
     // The last rewrite of the dump file left a backup that can take its place.
     bool rewriteBackup = false;
+    bool overviewShown = false;
 };
 
 struct CommandState {

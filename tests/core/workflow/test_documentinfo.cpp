@@ -13,3 +13,22 @@ TEST(DocumentInfo, DumpSizeIsGroupedInThousands) {
 
 } // namespace
 } // namespace byzel
+
+namespace byzel {
+namespace {
+
+TEST(DocumentInfo, CoverageCountsOverlapsOnceAndNamesTheGaps) {
+    MarkerRecord a;
+    a.start = 0;
+    a.end = 599;
+    MarkerRecord b;
+    b.start = 500;
+    b.end = 733;
+    const std::vector<MarkerRecord> markers = {a, b};
+    EXPECT_EQ(coverageText(markers, 1000),
+              "マーカが覆う割合 73.4% (734 / 1,000 bytes、隙間 1 箇所)");
+    EXPECT_EQ(coverageText({}, 0), "マーカが覆う割合 0.0% (0 / 0 bytes、隙間 0 箇所)");
+}
+
+} // namespace
+} // namespace byzel

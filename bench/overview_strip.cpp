@@ -1,0 +1,103 @@
+// The overview strip over a large dump file: the time from opening until every block is
+// summarised (as the window does it, on the strip's own thread), and the median time per frame
+// of the dump view at 1920 x 1080 with the strip shown and hidden, with 5000 markers for its
+// band. Prints nanoseconds: "summarised shown hidden".
+// Usage: overview_strip dump-file frames
+#include "app/listingfont.h"
+#include "app/tormelapp.h"
+#include "benchsetup.h"
+#include "core/settings/memorysettings.h"
+#include "core/ui/consoleui.h"
+#include "view/overviewstrip.h"
+#include "view/tormelview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void layMarkers(byzel::MarkerTable& markers, byzel::Offset lastOffset) {
+    const byzel::Offset spacing = lastOffset / byzel::MarkerTable::kCapacity;
+    for (int i = 0; i < byzel::MarkerTable::kCapacity; ++i)
+        markers.append(i * spacing, i * spacing + spacing / 2,
+                       byzel::kStandardColors[static_cast<size_t>(i % 8)]);
+}
+
+long long medianFrame(byzel::CTormelView& view, QImage& image, int frames) {
+    std::vector<long long> ns;
+    for (int i = 0; i < frames + 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        view.render(&image);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        // The first frames fill the glyph caches.
+        if (i >= 3)
+            ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+    }
+    std::sort(ns.begin(), ns.end());
+    return ns[ns.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s dump-file frames\n", argv[0]);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    byzel::installFontSubstitutions();
+    const int frames = std::max(1, std::atoi(argv[2]));
+
+    byzel::MemorySettingsStore settings;
+    byzel::ConsoleUi ui("bench");
+    byzel::CTormelApp app(settings, ui);
+    if (!bench::openWithWorkingCopy(app.work().dump(), argv[1], ui))
+        return 1;
+    layMarkers(app.work().markers(), app.work().dump().lastOffset());
+
+    byzel::CTormelView view(app);
+    auto* strip = new byzel::OverviewStrip(app, view, &view);
+    QObject::connect(&view, &byzel::CTormelView::repainted, strip, qOverload<>(&QWidget::update));
+    view.setSideStrip(strip);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.resize(1920, 1080);
+
+    QElapsedTimer summarising;
+    summarising.start();
+    view.show();
+    view.layOut();
+    strip->followWork();
+    // The strip learns of the blocks done from its timer: events must flow.
+    while (strip->computing()) {
+        QThread::msleep(2);
+        QApplication::processEvents();
+    }
+    const long long summarised = summarising.nsecsElapsed();
+
+    const byzel::Offset page = app.work().dump().totalRows() * 3 / 4;
+    view.ScrollToRow(page);
+    QImage image(view.size(), QImage::Format_RGB32);
+    // Shown, hidden, shown, hidden: a machine that slows down or speeds up meanwhile weighs on
+    // both alike.
+    long long shown = 0;
+    long long hidden = 0;
+    for (int round = 0; round < 2; ++round) {
+        strip->show();
+        view.setSideStrip(strip);
+        shown += medianFrame(view, image, frames);
+        strip->hide();
+        view.setSideStrip(strip);
+        hidden += medianFrame(view, image, frames);
+    }
+    std::printf("%lld %lld %lld\n", summarised, shown / 2, hidden / 2);
+    return 0;
+}
