@@ -2,6 +2,7 @@
 
 #include "app/progressrunner.h"
 #include "app/tormelapp.h"
+#include "core/markers/stepnames.h"
 #include "core/search/dumprewriter.h"
 #include "core/settings/settings.h"
 #include "core/text/messages.h"
@@ -144,7 +145,8 @@ void CInspectorPanel::layMarker() {
         showMessage(m_app.ui(), refused);
     if (refused != 0)
         return;
-    work.setModified(true);
+    const int index = work.markers().findAt(m_offset, work.dump().lastOffset());
+    work.recordStep(stepname::layMarker(index + 1));
     m_view.RepaintDumpView(RepaintRegion::WholeView);
 }
 

@@ -136,6 +136,10 @@ private slots:
         panel->layMarker();
         QCOMPARE(markers.count(), 1);
         QCOMPARE(p.ui.shown().back().id, msg::MarkerOverlap);
+        // Laying it is one step: undone, the work is as it was.
+        QVERIFY(p.app->work().undo() != nullptr);
+        QCOMPARE(markers.count(), 0);
+        QVERIFY(!p.app->work().modified());
     }
 
     void writesATypedValueOrTellsWhyNot() {
