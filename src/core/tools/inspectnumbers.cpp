@@ -93,7 +93,10 @@ std::string floatText(double value) {
 }
 
 std::string groupedNumber(std::uint64_t magnitude, bool negative) {
-    return (negative ? "-" : "") + groupThousands(std::to_string(magnitude));
+    // Appended rather than concatenated: GCC 12 warns of a false overlap in "-" + string.
+    std::string text = negative ? "-" : "";
+    text += groupThousands(std::to_string(magnitude));
+    return text;
 }
 
 std::string groupedSigned(std::int64_t value) {

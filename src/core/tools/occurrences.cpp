@@ -328,7 +328,11 @@ std::string codeTableText(const std::array<std::int64_t, 256>& counts) {
 }
 
 std::string totalText(std::int64_t total) {
-    return "(" + grouped(total) + ")";
+    // Appended rather than concatenated: GCC 12 warns of a false overlap in "(" + string.
+    std::string text = "(";
+    text += grouped(total);
+    text += ')';
+    return text;
 }
 
 } // namespace byzel
