@@ -37,6 +37,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -131,7 +132,9 @@ CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
     connect(&m_app, &CTormelApp::workChanged, this, &CMainFrame::scheduleUpdate);
     qApp->installEventFilter(this);
 
-    addInspectorPanel(m_app, *m_view, *m_ribbon, *this);
+    CInspectorPanel* inspector = addInspectorPanel(m_app, *m_view, *this);
+    m_ribbon->addPanelToggle(inspector->toggleViewAction())
+        ->setObjectName(QStringLiteral("inspectorButton"));
 
     setWindowTitle(m_app.title());
     setAcceptDrops(true);

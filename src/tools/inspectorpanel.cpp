@@ -8,7 +8,6 @@
 #include "core/text/messages.h"
 #include "core/tools/inspectmarker.h"
 #include "core/tools/inspectvalue.h"
-#include "frame/ribbon.h"
 #include "view/tormelview.h"
 
 #include <QAction>
@@ -212,8 +211,7 @@ void CInspectorPanel::showMenu(const QPoint& pos) {
     menu.exec(m_table->viewport()->mapToGlobal(pos));
 }
 
-CInspectorPanel* addInspectorPanel(CTormelApp& app, CTormelView& view, Ribbon& ribbon,
-                                   QMainWindow& window) {
+CInspectorPanel* addInspectorPanel(CTormelApp& app, CTormelView& view, QMainWindow& window) {
     auto* panel = new CInspectorPanel(app, view, &window);
     // On the side the user last put it.
     SettingsStore& settings = app.settings();
@@ -229,7 +227,6 @@ CInspectorPanel* addInspectorPanel(CTormelApp& app, CTormelView& view, Ribbon& r
     toggle->setToolTip(panel->tr("データ インスペクタ\n"
                                  "基準点からのバイトを、整数・浮動小数点数・日時・文字列として"
                                  "読んだ値を表示します"));
-    ribbon.addPanelToggle(toggle)->setObjectName(QStringLiteral("inspectorButton"));
     panel->setVisible(settings.readInt(section::Last, kShownSetting) != 0);
     // The user's choices only: the panel is also hidden when the window goes away.
     QObject::connect(toggle, &QAction::triggered, panel, &CInspectorPanel::rememberShown);

@@ -15,7 +15,6 @@ namespace byzel {
 
 class CTormelApp;
 class CTormelView;
-class Ribbon;
 
 // The data inspector: a panel beside the dump list that shows the bytes from the reference
 // point (from the value check selection while one is dragged) read as every common type. It
@@ -59,9 +58,8 @@ private:
     bool m_filling = false;
 };
 
-// Puts the inspector beside the dump view of window, with its toggle in the ribbon's tab row,
-// shown or hidden as the user left it.
-CInspectorPanel* addInspectorPanel(CTormelApp& app, CTormelView& view, Ribbon& ribbon,
-                                   QMainWindow& window);
+// Puts the inspector beside the dump view of window, shown or hidden as the user left it. Its
+// toggleViewAction() shows and hides it, and keeps the user's choice.
+CInspectorPanel* addInspectorPanel(CTormelApp& app, CTormelView& view, QMainWindow& window);
 
 } // namespace byzel
