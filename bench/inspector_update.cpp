@@ -3,11 +3,8 @@
 // times in nanoseconds: a key press with the repaint of the view it causes without the
 // inspector, the same with it, and the inspector's own update: "bare with update".
 // Usage: inspector_update dump-file presses
-#include "app/listingfont.h"
 #include "app/tormelapp.h"
-#include "benchsetup.h"
-#include "core/settings/memorysettings.h"
-#include "core/ui/consoleui.h"
+#include "guibench.h"
 #include "tools/inspectorpanel.h"
 #include "view/tormelview.h"
 
@@ -56,17 +53,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s dump-file presses\n", argv[0]);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    byzel::installFontSubstitutions();
+    bench::OffscreenApplication application(argc, argv);
     const int presses = std::max(1, std::atoi(argv[2]));
 
-    byzel::MemorySettingsStore settings;
-    byzel::ConsoleUi ui("bench");
-    byzel::CTormelApp app(settings, ui);
-    if (!bench::openWithWorkingCopy(app.work().dump(), argv[1], ui))
+    bench::BenchProgram program;
+    if (!program.open(argv[1]))
         return 1;
+    byzel::CTormelApp& app = program.app;
 
     byzel::CTormelView view(app);
     view.setAttribute(Qt::WA_DontShowOnScreen);

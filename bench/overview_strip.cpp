@@ -3,11 +3,8 @@
 // of the dump view at 1920 x 1080 with the strip shown and hidden, with 5000 markers for its
 // band. Prints nanoseconds: "summarised shown hidden".
 // Usage: overview_strip dump-file frames
-#include "app/listingfont.h"
 #include "app/tormelapp.h"
-#include "benchsetup.h"
-#include "core/settings/memorysettings.h"
-#include "core/ui/consoleui.h"
+#include "guibench.h"
 #include "view/overviewstrip.h"
 #include "view/tormelview.h"
 
@@ -51,17 +48,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s dump-file frames\n", argv[0]);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    byzel::installFontSubstitutions();
+    bench::OffscreenApplication application(argc, argv);
     const int frames = std::max(1, std::atoi(argv[2]));
 
-    byzel::MemorySettingsStore settings;
-    byzel::ConsoleUi ui("bench");
-    byzel::CTormelApp app(settings, ui);
-    if (!bench::openWithWorkingCopy(app.work().dump(), argv[1], ui))
+    bench::BenchProgram program;
+    if (!program.open(argv[1]))
         return 1;
+    byzel::CTormelApp& app = program.app;
     layMarkers(app.work().markers(), app.work().dump().lastOffset());
 
     byzel::CTormelView view(app);

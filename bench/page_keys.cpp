@@ -2,11 +2,8 @@
 // markers and linked scrolling on, and prints median times in nanoseconds: handling one key
 // press, painting the new page it shows, and painting that page once more: "key page repaint".
 // Usage: page_keys dump-file presses
-#include "app/listingfont.h"
 #include "app/tormelapp.h"
-#include "benchsetup.h"
-#include "core/settings/memorysettings.h"
-#include "core/ui/consoleui.h"
+#include "guibench.h"
 #include "view/tormelview.h"
 
 #include <QApplication>
@@ -46,17 +43,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s dump-file presses\n", argv[0]);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    byzel::installFontSubstitutions();
+    bench::OffscreenApplication application(argc, argv);
     const int presses = std::max(1, std::atoi(argv[2]));
 
-    byzel::MemorySettingsStore settings;
-    byzel::ConsoleUi ui("bench");
-    byzel::CTormelApp app(settings, ui);
-    if (!bench::openWithWorkingCopy(app.work().dump(), argv[1], ui))
+    bench::BenchProgram program;
+    if (!program.open(argv[1]))
         return 1;
+    byzel::CTormelApp& app = program.app;
     layMarkers(app.work().markers(), app.work().dump().lastOffset());
     app.work().header().linkedScrolling = 1;
 

@@ -2,16 +2,14 @@
 // exports the whole file as text through the print dialog's file output, as a user would.
 // Prints "pages print-ns export-ns".
 // Usage: print_dump dump-file work-folder
-#include "app/listingfont.h"
 #include "app/tormelapp.h"
 #include "benchsetup.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/sjis.h"
-#include "core/ui/consoleui.h"
+#include "guibench.h"
 #include "print/insatudlg.h"
 #include "print/printjob.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -65,10 +63,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s dump-file work-folder\n", argv[0]);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    byzel::installFontSubstitutions();
+    bench::OffscreenApplication application(argc, argv);
     const std::string folder = argv[2];
 
     byzel::MemorySettingsStore settings;

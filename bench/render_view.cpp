@@ -2,15 +2,11 @@
 // in nanoseconds, with 5000 markers, then with their link lines drawn, then with an empty table:
 // "marked linked empty".
 // Usage: render_view dump-file frames
-#include "app/listingfont.h"
 #include "app/tormelapp.h"
-#include "benchsetup.h"
-#include "core/settings/memorysettings.h"
 #include "core/text/sjis.h"
-#include "core/ui/consoleui.h"
+#include "guibench.h"
 #include "view/tormelview.h"
 
-#include <QApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -57,17 +53,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s dump-file frames\n", argv[0]);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    byzel::installFontSubstitutions();
+    bench::OffscreenApplication application(argc, argv);
     const int frames = std::max(1, std::atoi(argv[2]));
 
-    byzel::MemorySettingsStore settings;
-    byzel::ConsoleUi ui("bench");
-    byzel::CTormelApp app(settings, ui);
-    if (!bench::openWithWorkingCopy(app.work().dump(), argv[1], ui))
+    bench::BenchProgram program;
+    if (!program.open(argv[1]))
         return 1;
+    byzel::CTormelApp& app = program.app;
     layMarkers(app.work().markers(), app.work().dump().lastOffset());
 
     byzel::CTormelView view(app);

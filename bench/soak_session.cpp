@@ -8,12 +8,12 @@
 //     painting every position.
 // Prints "start-kB half-kB end-kB peak-kB seconds": resident memory after the first round
 // (caches and fonts loaded), half way, at the end, the peak over the run, and the time taken.
-#include "app/listingfont.h"
 #include "app/tormelapp.h"
 #include "core/markers/remarktext.h"
 #include "core/settings/memorysettings.h"
 #include "core/ui/uiport.h"
 #include "frame/mainframe.h"
+#include "guibench.h"
 #include "view/tormelview.h"
 
 #include <QApplication>
@@ -155,10 +155,7 @@ int scrollWholeFile(QApplication& application, const std::string& dump) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    byzel::installFontSubstitutions();
+    bench::OffscreenApplication application(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "work" && argc == 5)
         return workSessions(application, argv[2], argv[3], std::max(1, std::atoi(argv[4])));
