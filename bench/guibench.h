@@ -8,6 +8,12 @@
 #include "core/ui/consoleui.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 namespace bench {
 
@@ -36,5 +42,20 @@ struct BenchProgram {
     // Opens path as the dump file, its working copy complete.
     bool open(const char* path) { return openWithWorkingCopy(app.work().dump(), path, ui); }
 };
+
+// The median time of drawing widget into image, in nanoseconds, over frames frames; three frames
+// before them fill the glyph caches.
+inline long long medianRenderNs(QWidget& widget, QImage& image, int frames) {
+    std::vector<long long> ns;
+    for (int i = 0; i < frames + 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        widget.render(&image);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (i >= 3)
+            ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+    }
+    std::sort(ns.begin(), ns.end());
+    return ns[ns.size() / 2];
+}
 
 } // namespace bench

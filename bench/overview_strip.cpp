@@ -27,20 +27,6 @@ void layMarkers(byzel::MarkerTable& markers, byzel::Offset lastOffset) {
                        byzel::kStandardColors[static_cast<size_t>(i % 8)]);
 }
 
-long long medianFrame(byzel::CTormelView& view, QImage& image, int frames) {
-    std::vector<long long> ns;
-    for (int i = 0; i < frames + 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        view.render(&image);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        // The first frames fill the glyph caches.
-        if (i >= 3)
-            ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
-    }
-    std::sort(ns.begin(), ns.end());
-    return ns[ns.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,10 +72,10 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 2; ++round) {
         strip->show();
         view.setSideStrip(strip);
-        shown += medianFrame(view, image, frames);
+        shown += bench::medianRenderNs(view, image, frames);
         strip->hide();
         view.setSideStrip(strip);
-        hidden += medianFrame(view, image, frames);
+        hidden += bench::medianRenderNs(view, image, frames);
     }
     std::printf("%lld %lld %lld\n", summarised, shown / 2, hidden / 2);
     return 0;

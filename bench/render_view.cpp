@@ -32,20 +32,6 @@ void layMarkers(byzel::MarkerTable& markers, byzel::Offset lastOffset) {
     (void)markers.setRemark(last, *byzel::utf8ToCp932("最後のマーカ：ファイルの終わりまで"));
 }
 
-long long medianFrame(byzel::CTormelView& view, QImage& image, int frames) {
-    std::vector<long long> ns;
-    for (int i = 0; i < frames + 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        view.viewport()->render(&image);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        // The first frames fill the glyph caches.
-        if (i >= 3)
-            ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
-    }
-    std::sort(ns.begin(), ns.end());
-    return ns[ns.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -73,14 +59,14 @@ int main(int argc, char** argv) {
     app.view().remarkStart = byzel::MarkerTable::kCapacity - 40;
 
     QImage image(view.viewport()->size(), QImage::Format_RGB32);
-    const long long marked = medianFrame(view, image, frames);
+    const long long marked = bench::medianRenderNs(*view.viewport(), image, frames);
     // Every listed marker starts far above this page: each line runs off the top of the list.
     app.work().header().linkLines = 1;
-    const long long linked = medianFrame(view, image, frames);
+    const long long linked = bench::medianRenderNs(*view.viewport(), image, frames);
     app.work().header().linkLines = 0;
     app.work().markers().clear();
     app.view().remarkStart = 0;
-    const long long empty = medianFrame(view, image, frames);
+    const long long empty = bench::medianRenderNs(*view.viewport(), image, frames);
     std::printf("%lld %lld %lld\n", marked, linked, empty);
     return 0;
 }
