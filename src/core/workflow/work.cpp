@@ -25,19 +25,17 @@ bool Work::recordStep(std::string name, std::uint64_t mergeKey) {
 }
 
 const HistoryStep* Work::undo() {
-    recordPendingChanges();
-    WorkSwitches s = switches();
-    const HistoryStep* step = m_history.undo(m_markers, s);
-    m_header.linkLines = s.linkLines;
-    m_header.linkedScrolling = s.linkedScrolling;
-    tellTitle();
-    return step;
+    return takeStep(&MarkerHistory::undo);
 }
 
 const HistoryStep* Work::redo() {
+    return takeStep(&MarkerHistory::redo);
+}
+
+const HistoryStep* Work::takeStep(TakeStep take) {
     recordPendingChanges();
     WorkSwitches s = switches();
-    const HistoryStep* step = m_history.redo(m_markers, s);
+    const HistoryStep* step = (m_history.*take)(m_markers, s);
     m_header.linkLines = s.linkLines;
     m_header.linkedScrolling = s.linkedScrolling;
     tellTitle();

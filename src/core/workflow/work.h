@@ -74,6 +74,9 @@ private:
     [[nodiscard]] WorkSwitches switches() const;
     // Takes changes no step holds yet, so the history and the table agree before it moves.
     void recordPendingChanges();
+    using TakeStep = const HistoryStep* (MarkerHistory::*)(MarkerTable&, WorkSwitches&);
+    // Undoes or redoes a step in the markers and the switches.
+    const HistoryStep* takeStep(TakeStep take);
 
     DumpFile m_dump;
     HeaderBlock m_header;
