@@ -35,7 +35,7 @@ std::string rowsJson(const std::vector<InspectRow>& rows, Offset offset) {
         list.append(entry);
     }
     QJsonObject root;
-    root["offset"] = offset;
+    root["offset"] = QJsonValue(static_cast<qint64>(offset));
     root["rows"] = list;
     return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
 }

@@ -4,9 +4,10 @@
 
 namespace byzel {
 
-// Byte offset into the dump file. Offsets, rows and the last offset are 32-bit signed
-// throughout, which is why dump files are limited to less than 2 GiB.
-using Offset = std::int32_t;
+// Byte offset into the dump file, and the number of a 16-byte row of it. Both are 64-bit signed,
+// so a dump file may be as long as 2^63 - 1 bytes.
+using Offset = std::int64_t;
+using Row = std::int64_t;
 
 // Windows-style colour reference 0x00BBGGRR: red in the low byte. Marker files store colours
 // this way, so the whole program keeps them so and converts only when drawing.

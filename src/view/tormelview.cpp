@@ -204,7 +204,7 @@ void CTormelView::MoveReferencePoint(Offset offset) {
     if (!isOpen() || work().dump().lastOffset() < 0)
         return;
     ViewState& vs = state();
-    vs.referencePoint = std::clamp(offset, 0, work().dump().lastOffset());
+    vs.referencePoint = std::clamp<Offset>(offset, 0, work().dump().lastOffset());
     const Offset row = vs.referencePoint / 16;
     if (row < vs.topRow || row >= vs.topRow + vs.visibleRows)
         vs.topRow = clampTopRow(row, work().dump().totalRows(), vs.visibleRows);

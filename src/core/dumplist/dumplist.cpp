@@ -516,8 +516,8 @@ void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Offset
     target.headerLines(dumpOnly ? kDumpHeader : kFullHeader, dumpOnly ? kDumpRule : kFullRule);
     if (topRow < 0 || topRow > kMaxRow || rowCount <= 0)
         return;
-    // No dump file reaches past kMaxRow; stopping there keeps offsets within 32 bits.
-    const int rows = std::min(rowCount, kMaxRow - topRow + 1);
+    // No dump file reaches past kMaxRow; stopping there keeps offsets within 64 bits.
+    const int rows = static_cast<int>(std::min<Offset>(rowCount, kMaxRow - topRow + 1));
 
     RemarkEntryFormatter entries;
     const auto listed = [&](int k) {

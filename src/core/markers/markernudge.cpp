@@ -1,21 +1,19 @@
 #include "core/markers/markernudge.h"
 
-#include <cstdint>
-
 namespace byzel {
 
 bool nudgeMarker(MarkerTable& markers, int index, MarkerNudge nudge, Offset lastOffset) {
     if (index < 0 || index >= markers.count())
         return false;
     const MarkerRecord& r = markers[index];
-    // Neighbours read from a foreign file may end at the largest offset: count one past it
-    // without wrapping round.
-    const auto onePast = [](Offset offset) { return std::int64_t{offset} + 1; };
+    // Whether a range ending at end leaves no byte free before next. Neighbours read from a
+    // foreign file may end at the largest offset: one past it is never counted.
+    const auto noRoom = [](Offset end, Offset next) { return end >= next || end + 1 == next; };
     Offset start = r.start;
     Offset end = r.end;
     switch (nudge) {
     case MarkerNudge::StartEarlier:
-        if (index == 0 ? start <= 0 : start <= onePast(markers[index - 1].end))
+        if (index == 0 ? start <= 0 : noRoom(markers[index - 1].end, start))
             return false;
         --start;
         break;
@@ -31,7 +29,7 @@ bool nudgeMarker(MarkerTable& markers, int index, MarkerNudge nudge, Offset last
         break;
     case MarkerNudge::EndLater:
         if (index == markers.count() - 1 ? end >= lastOffset
-                                         : onePast(end) >= markers[index + 1].start)
+                                         : noRoom(end, markers[index + 1].start))
             return false;
         ++end;
         break;

@@ -32,8 +32,8 @@ MarkerRecord::Image MarkerRecord::encode() const {
 
 MarkerRecord MarkerRecord::decode(std::span<const std::uint8_t, kMarkerRecordSize> in) {
     MarkerRecord r;
-    r.start = static_cast<Offset>(loadLe32(&in[kStartAt]));
-    r.end = static_cast<Offset>(loadLe32(&in[kEndAt]));
+    r.start = static_cast<std::int32_t>(loadLe32(&in[kStartAt]));
+    r.end = static_cast<std::int32_t>(loadLe32(&in[kEndAt]));
     r.colorIndex = loadLe16(&in[kColorIndexAt]);
     std::memcpy(r.remark.data(), &in[kRemarkAt], r.remark.size());
     r.color = loadLe32(&in[kColorAt]);

@@ -102,7 +102,7 @@ std::optional<ReferenceStep> pageWithList(bool down, Offset referencePoint, Offs
     const int page = std::max(1, visibleRows);
     // Whole rows only, so the point keeps its column.
     const Offset pointRows =
-        down ? std::min<Offset>(page, std::max(0, lastOffset - referencePoint) / 16)
+        down ? std::min<Offset>(page, std::max<Offset>(0, lastOffset - referencePoint) / 16)
              : std::min<Offset>(page, referencePoint / 16);
     const Offset moved = referencePoint + (down ? 16 : -16) * pointRows;
     // Ctrl+Down may have left the list a row past its last page: paging on must not pull it

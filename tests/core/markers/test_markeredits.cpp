@@ -26,7 +26,9 @@ MarkerTable tableOf(std::initializer_list<std::pair<Offset, Offset>> ranges) {
     return t;
 }
 
-std::pair<Offset, Offset> rangeOf(const MarkerTable& t, int i) {
+using Range = std::pair<Offset, Offset>;
+
+Range rangeOf(const MarkerTable& t, int i) {
     return {t[i].start, t[i].end};
 }
 
@@ -36,10 +38,10 @@ TEST(MarkerNudge, OneByteMarkerOnlyGrows) {
     EXPECT_FALSE(nudgeMarker(t, 0, MarkerNudge::EndEarlier, kLast));
     EXPECT_TRUE(nudgeMarker(t, 0, MarkerNudge::StartEarlier, kLast));
     EXPECT_TRUE(nudgeMarker(t, 0, MarkerNudge::EndLater, kLast));
-    EXPECT_EQ(rangeOf(t, 0), std::make_pair(0x0F, 0x11));
+    EXPECT_EQ(rangeOf(t, 0), Range(0x0F, 0x11));
     EXPECT_TRUE(nudgeMarker(t, 0, MarkerNudge::StartLater, kLast));
     EXPECT_TRUE(nudgeMarker(t, 0, MarkerNudge::EndEarlier, kLast));
-    EXPECT_EQ(rangeOf(t, 0), std::make_pair(0x10, 0x10));
+    EXPECT_EQ(rangeOf(t, 0), Range(0x10, 0x10));
 }
 
 TEST(MarkerNudge, FileEndsAndNeighboursStopGrowth) {
@@ -53,8 +55,8 @@ TEST(MarkerNudge, FileEndsAndNeighboursStopGrowth) {
     EXPECT_TRUE(nudgeMarker(t, 2, MarkerNudge::StartEarlier, kLast));
     EXPECT_FALSE(nudgeMarker(t, 1, MarkerNudge::EndLater, kLast));
     EXPECT_FALSE(nudgeMarker(t, 2, MarkerNudge::StartEarlier, kLast));
-    EXPECT_EQ(rangeOf(t, 1), std::make_pair(4, 8));
-    EXPECT_EQ(rangeOf(t, 2), std::make_pair(9, kLast));
+    EXPECT_EQ(rangeOf(t, 1), Range(4, 8));
+    EXPECT_EQ(rangeOf(t, 2), Range(9, kLast));
     EXPECT_FALSE(nudgeMarker(t, 3, MarkerNudge::EndLater, kLast));
 }
 
@@ -70,8 +72,8 @@ TEST(MarkerNudge, EndsAtTheLargestOffsetStayInPlace) {
     EXPECT_FALSE(nudgeMarker(t, 1, MarkerNudge::StartEarlier, kMax));
     EXPECT_FALSE(nudgeMarker(t, 0, MarkerNudge::EndLater, kMax));
     EXPECT_FALSE(nudgeMarker(t, 1, MarkerNudge::EndLater, kMax));
-    EXPECT_EQ(rangeOf(t, 0), std::make_pair(0x10, kMax));
-    EXPECT_EQ(rangeOf(t, 1), std::make_pair(0x20, kMax));
+    EXPECT_EQ(rangeOf(t, 0), Range(0x10, kMax));
+    EXPECT_EQ(rangeOf(t, 1), Range(0x20, kMax));
 }
 
 TEST(BulkRemarks, TextHasOneTaggedLinePerMarker) {
