@@ -62,5 +62,10 @@ int main(int argc, char** argv) {
     image[kMarkerCountAt + 1] = 1;
     image.insert(image.end(), 32, 0xCC);
     save(folder + "/trailing.mkg", image);
+
+    // Markers past 2 GiB, in the extension block after the records.
+    records.push_back(marker(Offset{1} << 32, (Offset{1} << 32) + 15, "wide", 0x00FF00));
+    records.insert(records.begin(), marker(0x7FFFFFFF, 0x80000000, "across", 0xFF, 2));
+    save(folder + "/wide.mkg", encodeMarkerFile(header, records));
     return 0;
 }

@@ -13,25 +13,16 @@
 namespace byzel::cli {
 namespace {
 
-// The file as stored: the reader gives records with a colour number their standard colour,
-// but the JSON shows the colour field as it is in the file.
-MarkerFileContents asStored(MarkerFileContents contents, std::span<const std::uint8_t> image) {
-    for (std::size_t i = 0; i < contents.records.size(); ++i)
-        contents.records[i].color =
-            loadLe32(&image[kMarkerRecordsAt + i * kMarkerRecordSize + kMarkerRecordSize - 4]);
-    return contents;
-}
-
 // What a marker file written back from the JSON cannot keep, because every save writes it anew.
 void noteWhatASaveChanges(const MarkerFileContents& contents, std::span<const std::uint8_t> image,
                           const std::string& path, ConsoleUi& ui) {
-    const std::size_t count = contents.records.size();
+    const std::size_t count = loadBe32(&image[kMarkerCountAt]) & 0xFFFF;
     if (image[kMarkerCountAt] != 0 || image[kMarkerCountAt + 1] != 0)
         ui.note(path + ": the high half of the stored marker count is not zero; a save writes 0");
     if (contents.header.countCopy != count)
         ui.note(path + ": the count copy (" + std::to_string(contents.header.countCopy) +
                 ") differs from the marker count; a save writes the count");
-    if (image.size() > kMarkerRecordsAt + count * kMarkerRecordSize)
+    if (image.size() > contents.extent)
         ui.note(path + ": bytes after the last marker record are not shown; a save drops them");
 }
 
@@ -88,14 +79,16 @@ int runMarkers(const QStringList& arguments, ConsoleUi& ui) {
         showMessage(ui, msg::OpenFailed, path + "\n");
         return FileFailed;
     }
-    auto contents = parseMarkerFile(*image);
+    // The JSON shows the colour field as it is in the file, not the standard colour a colour
+    // number stands for.
+    auto contents = parseMarkerFile(*image, StandardColors::AsStored);
     if (!contents) {
         showMessage(ui, msg::ReadFailed, path + "\n");
         return FileFailed;
     }
     noteWhatASaveChanges(*contents, *image, path, ui);
     warnAboutBrokenMarkers(*contents, path, ui);
-    const std::string json = markersToJson(asStored(std::move(*contents), *image));
+    const std::string json = markersToJson(*contents);
     return printOutput(json, ui) ? Done : FileFailed;
 }
 

@@ -1,10 +1,14 @@
 #include "core/markerfile/markerfile.h"
 
+#include "core/markerfile/byteorder.h"
+#include "core/markerfile/widemarkers.h"
+
 #include "core/dumpfile/filecopy.h"
 #include "core/dumpfile/replacingfile.h"
 #include "core/dumpfile/uniquefd.h"
 #include "core/ui/uiport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,11 +20,6 @@ namespace {
 
 bool hasTerminator(const char* text, std::size_t within) {
     return std::memchr(text, 0, within) != nullptr;
-}
-
-std::uint32_t loadBe32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
 }
 
 void storeBe32(std::uint8_t* p, std::uint32_t v) {
@@ -49,9 +48,37 @@ std::optional<std::vector<std::uint8_t>> readPrefix(int fd, std::size_t limit) {
     return data;
 }
 
+// Takes over the extension block at the start of rest, if there is one. False when it is
+// damaged or holds more than one section of wide markers.
+bool readExtension(std::span<const std::uint8_t> rest, MarkerFileContents& contents) {
+    const ExtensionRead block = parseExtensionBlock(rest);
+    if (!block.present)
+        return true;
+    if (!block.sections)
+        return false;
+    bool wideMarkersSeen = false;
+    for (const auto& section : *block.sections) {
+        if (section.tag != kWideMarkersTag)
+            continue;
+        if (wideMarkersSeen)
+            return false;
+        wideMarkersSeen = true;
+        auto table = joinWideMarkers(std::move(contents.records), section.data);
+        if (!table)
+            return false;
+        contents.records = std::move(*table);
+    }
+    std::size_t payload = 0;
+    for (const auto& section : *block.sections)
+        payload += kSectionHeadSize + section.data.size();
+    contents.extent += kExtensionHeadSize + payload;
+    return true;
+}
+
 } // namespace
 
-std::optional<MarkerFileContents> parseMarkerFile(std::span<const std::uint8_t> image) {
+std::optional<MarkerFileContents> parseMarkerFile(std::span<const std::uint8_t> image,
+                                                  StandardColors colors) {
     if (image.size() < static_cast<std::size_t>(kMarkerRecordsAt))
         return std::nullopt;
     MarkerFileContents contents;
@@ -71,24 +98,37 @@ std::optional<MarkerFileContents> parseMarkerFile(std::span<const std::uint8_t> 
         MarkerRecord r = MarkerRecord::decode(at);
         if (!hasTerminator(r.remark.data(), kMaxRemarkBytes + 1))
             return std::nullopt;
-        if (isStandardColorIndex(r.colorIndex))
-            r.color = standardColor(r.colorIndex);
         contents.records.push_back(r);
     }
+    contents.extent = kMarkerRecordsAt + count * kMarkerRecordSize;
+    if (!readExtension(image.subspan(contents.extent), contents))
+        return std::nullopt;
+    if (colors == StandardColors::Applied)
+        for (auto& r : contents.records)
+            if (isStandardColorIndex(r.colorIndex))
+                r.color = standardColor(r.colorIndex);
     return contents;
 }
 
 std::vector<std::uint8_t> encodeMarkerFile(const HeaderBlock& header,
                                            std::span<const MarkerRecord> records) {
-    std::vector<std::uint8_t> image(kMarkerRecordsAt + records.size() * kMarkerRecordSize);
+    std::vector<const MarkerRecord*> fitting;
+    for (const auto& r : records)
+        if (fitsInRecord(r))
+            fitting.push_back(&r);
+    std::vector<std::uint8_t> image(kMarkerRecordsAt + fitting.size() * kMarkerRecordSize);
     HeaderBlock written = header;
-    written.countCopy = static_cast<std::uint16_t>(records.size());
+    written.countCopy = static_cast<std::uint16_t>(fitting.size());
     written.encode(std::span(image).first<kHeaderBlockSize>());
-    storeBe32(&image[kMarkerCountAt], static_cast<std::uint32_t>(records.size()));
-    for (std::size_t i = 0; i < records.size(); ++i)
-        records[i].encode(std::span(image)
-                              .subspan(kMarkerRecordsAt + i * kMarkerRecordSize)
-                              .first<kMarkerRecordSize>());
+    storeBe32(&image[kMarkerCountAt], static_cast<std::uint32_t>(fitting.size()));
+    for (std::size_t i = 0; i < fitting.size(); ++i)
+        fitting[i]->encode(std::span(image)
+                               .subspan(kMarkerRecordsAt + i * kMarkerRecordSize)
+                               .first<kMarkerRecordSize>());
+    if (auto wide = wideMarkerSection(records)) {
+        const auto block = encodeExtensionBlock(std::span(&*wide, 1));
+        image.insert(image.end(), block.begin(), block.end());
+    }
     return image;
 }
 
@@ -100,7 +140,9 @@ std::optional<MarkerFileContents> readMarkerFile(const std::string& path, UiPort
         showMessage(ui, msg::OpenFailed, pathLine);
         return std::nullopt;
     }
-    auto image = readPrefix(fd.get(), kMaxMarkerFileBytes);
+    // Most files are far smaller than the limit; the room is made for what the file holds.
+    const auto size = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
+    auto image = readPrefix(fd.get(), std::min(size, kMaxMarkerFileBytes));
     auto contents = image ? parseMarkerFile(*image) : std::nullopt;
     if (!contents)
         showMessage(ui, msg::ReadFailed, pathLine);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/markerfile/extensionblock.h"
 #include "core/markerfile/headerblock.h"
 #include "core/markers/markerrecord.h"
 #include "core/markers/markertable.h"
@@ -17,25 +18,36 @@ class UiPort;
 // Offset of the big-endian marker count, which follows the header block.
 inline constexpr int kMarkerCountAt = kHeaderBlockSize;
 inline constexpr int kMarkerRecordsAt = kMarkerCountAt + 4;
-// A full table; anything after it is never looked at.
+// A full table of records and the largest extension block we read; anything after them is
+// never looked at.
 inline constexpr std::size_t kMaxMarkerFileBytes =
-    kMarkerRecordsAt + std::size_t{MarkerTable::kCapacity} * kMarkerRecordSize;
+    kMarkerRecordsAt + std::size_t{MarkerTable::kCapacity} * kMarkerRecordSize +
+    kExtensionHeadSize + kMaxExtensionPayloadBytes;
 
 struct MarkerFileContents {
     HeaderBlock header;
+    // Every marker in table order, those of the extension block included.
     std::vector<MarkerRecord> records;
+    // Where the records, and the extension block when there is one, end in the image.
+    std::size_t extent = 0;
 };
 
-// Reads a marker file image. Only the low 16 bits of the count are significant. A record with
-// a colour number 1 to 8 gets that standard colour; the number itself stays for the next save.
-// Refuses (nothing) an image shorter than its count says, a count above the table's capacity,
-// a path without its terminator, or a remark without one within its 240 bytes. Bytes after
-// the last record are ignored, as old files may carry them.
-[[nodiscard]] std::optional<MarkerFileContents>
-parseMarkerFile(std::span<const std::uint8_t> image);
+enum class StandardColors { Applied, AsStored };
 
-// The image of a work: its header block with the current count in the count copy, the
-// big-endian count, then the records.
+// Reads a marker file image. Only the low 16 bits of the count are significant. A marker with
+// a colour number 1 to 8 gets that standard colour unless asked for the colours as stored; the
+// number itself stays for the next save. Refuses (nothing) an image shorter than its count
+// says, a count above the table's capacity, a path without its terminator, a remark without
+// one within its 240 bytes, or a damaged extension block. Other bytes after the last record
+// are ignored, as old files may carry them.
+[[nodiscard]] std::optional<MarkerFileContents>
+parseMarkerFile(std::span<const std::uint8_t> image,
+                StandardColors colors = StandardColors::Applied);
+
+// The image of a work: its header block, the big-endian count, then the records of the markers
+// whose offsets fit in 32 bits, in table order; the count and the count copy give how many
+// these are. The other markers follow in an extension block, so that a reader of the plain
+// format reads every marker it can hold, and only those.
 [[nodiscard]] std::vector<std::uint8_t> encodeMarkerFile(const HeaderBlock& header,
                                                          std::span<const MarkerRecord> records);
 

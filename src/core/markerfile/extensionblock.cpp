@@ -1,0 +1,67 @@
+#include "core/markerfile/extensionblock.h"
+
+#include "core/markerfile/byteorder.h"
+#include "core/tools/crc32.h"
+
+#include <algorithm>
+
+namespace byzel {
+namespace {
+constexpr std::size_t kVersionAt = 8, kLengthAt = 12, kCrcAt = 16;
+
+void appendLe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    std::uint8_t bytes[4];
+    storeLe32(bytes, v);
+    out.insert(out.end(), bytes, bytes + 4);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encodeExtensionBlock(std::span<const ExtensionSection> sections) {
+    std::vector<std::uint8_t> payload;
+    for (const auto& section : sections) {
+        payload.insert(payload.end(), section.tag.begin(), section.tag.end());
+        appendLe32(payload, static_cast<std::uint32_t>(section.data.size()));
+        payload.insert(payload.end(), section.data.begin(), section.data.end());
+    }
+    std::vector<std::uint8_t> block(kExtensionSignature.begin(), kExtensionSignature.end());
+    appendLe32(block, kExtensionVersion);
+    appendLe32(block, static_cast<std::uint32_t>(payload.size()));
+    appendLe32(block, Crc32(0, payload.size(), payload.data()));
+    block.insert(block.end(), payload.begin(), payload.end());
+    return block;
+}
+
+ExtensionRead parseExtensionBlock(std::span<const std::uint8_t> bytes) {
+    ExtensionRead read;
+    read.present = bytes.size() >= kExtensionSignature.size() &&
+                   std::equal(kExtensionSignature.begin(), kExtensionSignature.end(), bytes.begin());
+    if (!read.present || bytes.size() < kExtensionHeadSize ||
+        loadLe32(&bytes[kVersionAt]) != kExtensionVersion)
+        return read;
+    const std::size_t length = loadLe32(&bytes[kLengthAt]);
+    if (length > kMaxExtensionPayloadBytes || length > bytes.size() - kExtensionHeadSize)
+        return read;
+    const auto payload = bytes.subspan(kExtensionHeadSize, length);
+    if (Crc32(0, payload.size(), payload.data()) != loadLe32(&bytes[kCrcAt]))
+        return read;
+
+    std::vector<ExtensionSection> sections;
+    for (std::size_t at = 0; at < payload.size();) {
+        if (payload.size() - at < kSectionHeadSize)
+            return read;
+        const std::size_t size = loadLe32(&payload[at + 4]);
+        if (size > payload.size() - at - kSectionHeadSize)
+            return read;
+        ExtensionSection section;
+        std::copy_n(payload.begin() + static_cast<std::ptrdiff_t>(at), 4, section.tag.begin());
+        const auto data = payload.subspan(at + kSectionHeadSize, size);
+        section.data.assign(data.begin(), data.end());
+        sections.push_back(std::move(section));
+        at += kSectionHeadSize + size;
+    }
+    read.sections = std::move(sections);
+    return read;
+}
+
+} // namespace byzel
