@@ -4,8 +4,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace byzel {
+namespace {
+
+// to - from, held at the ends of the offsets when it does not fit: tables read from foreign
+// files may hold any offsets, in any order.
+std::int64_t distanceBetween(Offset from, Offset to) {
+    std::int64_t d;
+    if (__builtin_sub_overflow(to, from, &d))
+        return to < from ? std::numeric_limits<std::int64_t>::min()
+                         : std::numeric_limits<std::int64_t>::max();
+    return d;
+}
+
+} // namespace
 
 MarkerTable::MarkerTable() {
     m_records.reserve(kCapacity);
@@ -133,18 +147,18 @@ int MarkerTable::shiftRange(int first, int last, Offset distance, bool backward,
     if (backward) {
         if (first > 0) {
             const auto& previous = m_records[static_cast<size_t>(first - 1)];
-            if (d >= static_cast<std::int64_t>(head.start) - previous.end)
+            if (d >= distanceBetween(previous.end, head.start))
                 return msg::MoveOntoPrevious;
         } else if (head.start < d) {
             return msg::MoveBeforeFileStart;
         }
     } else {
         if (last == count() - 1) {
-            if (static_cast<std::int64_t>(lastOffset) - tail.end < d)
+            if (distanceBetween(tail.end, lastOffset) < d)
                 return msg::MovePastFileEnd;
         } else {
             const auto& next = m_records[static_cast<size_t>(last + 1)];
-            if (d >= static_cast<std::int64_t>(next.start) - tail.end)
+            if (d >= distanceBetween(tail.end, next.start))
                 return msg::MoveOntoNext;
         }
     }
@@ -154,9 +168,10 @@ int MarkerTable::shiftRange(int first, int last, Offset distance, bool backward,
     const std::int64_t step = backward ? -d : d;
     for (int i = first; i <= last; ++i) {
         const auto& r = m_records[static_cast<size_t>(i)];
-        for (const std::int64_t moved : {r.start + step, r.end + step})
-            if (moved != static_cast<Offset>(moved))
-                return backward ? msg::MoveBeforeFileStart : msg::MovePastFileEnd;
+        Offset moved;
+        if (__builtin_add_overflow(r.start, step, &moved) ||
+            __builtin_add_overflow(r.end, step, &moved))
+            return backward ? msg::MoveBeforeFileStart : msg::MovePastFileEnd;
     }
     for (int i = first; i <= last; ++i) {
         auto& r = m_records[static_cast<size_t>(i)];

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace byzel {
 namespace {
 
@@ -75,6 +77,27 @@ TEST(Coverage, PercentIsCutSoThatOnlyAWholeCoverIsAHundred) {
     EXPECT_EQ(coveragePercentText(100, 100), "100.0%");
     EXPECT_EQ(coveragePercentText(0, 0), "0.0%");
     EXPECT_EQ(coveragePercentText(std::int64_t{1} << 30, std::int64_t{1} << 31), "50.0%");
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(coveragePercentText(kMax - 1, kMax), "99.9%");
+    EXPECT_EQ(coveragePercentText(kMax / 4, kMax), "24.9%");
+}
+
+TEST(Coverage, BandOfTheLargestFileKeepsEveryMarkerOnItsRow) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const std::vector<MarkerRecord> markers = {marker(0, kMax / 2, 1),
+                                               marker(kMax - 16, kMax - 1, 2)};
+    const MarkerCoverage coverage(markers, kMax);
+    EXPECT_EQ(coverage.gaps(), (Runs{{kMax / 2 + 1, kMax - 16}}));
+    const auto band = markerBand(markers, coverage, 100);
+    ASSERT_EQ(band.size(), 100u);
+    EXPECT_TRUE(band[0].hasMarker && !band[0].hasGap);
+    EXPECT_TRUE(band[49].hasMarker && !band[49].hasGap);
+    EXPECT_TRUE(!band[51].hasMarker && band[51].hasGap);
+    EXPECT_TRUE(band[99].hasMarker && band[99].hasGap);
+    EXPECT_EQ(band[99].color, 2u);
+    // A marker reaching the largest offset ends at the file's end.
+    EXPECT_EQ(MarkerCoverage(std::vector{marker(kMax - 1, kMax)}, kMax).gaps(),
+              (Runs{{0, kMax - 1}}));
 }
 
 TEST(Coverage, BandShowsMarkerColoursAndEveryGapWhateverItsSize) {

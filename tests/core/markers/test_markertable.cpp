@@ -1,3 +1,6 @@
+#include "core/markerfile/markerfile.h"
+#include "core/markers/markerhistory.h"
+#include "core/markers/markernudge.h"
 #include "core/markers/markerpen.h"
 #include "core/markers/markertable.h"
 #include "core/text/messages.h"
@@ -180,6 +183,66 @@ TEST(MarkerTable, ShiftRangeNeverWrapsTheRangesOfAForeignTable) {
                                   return u;
                               }()));
             }
+}
+
+TEST(MarkerTable, MarkersLayMoveAndNudgeAcrossTheTwoAndFourGiBBoundaries) {
+    constexpr Offset k2G = Offset{1} << 31;
+    constexpr Offset k4G = Offset{1} << 32;
+    constexpr Offset kLastOf16G = (Offset{1} << 34) - 1;
+    MarkerTable t;
+    MarkerHistory history;
+    history.reset(t, {});
+    std::vector<std::vector<std::uint8_t>> files = {encodeMarkerFile({}, t.records())};
+    const auto step = [&](const char* name) {
+        ASSERT_TRUE(history.record(t, {}, name));
+        files.push_back(encodeMarkerFile({}, t.records()));
+    };
+
+    ASSERT_EQ(beginLaying(t, k4G + 15, kLastOf16G, 1), 0);
+    stretchLaying(t, k4G + 15, k4G);
+    ASSERT_EQ(finishLaying(t), 0);
+    step("lay at 4 GiB");
+    ASSERT_EQ(beginLaying(t, k2G, kLastOf16G, 2), 0);
+    stretchLaying(t, k2G, k2G - 1);
+    ASSERT_EQ(finishLaying(t), 0);
+    step("lay across 2 GiB");
+    EXPECT_EQ(rangesOf(t), (Ranges{{k2G - 1, k2G}, {k4G, k4G + 15}}));
+    EXPECT_EQ(t.findAt(k2G - 1, kLastOf16G), 0);
+    EXPECT_EQ(t.findAt(k4G + 15, kLastOf16G), 1);
+    EXPECT_EQ(t.findAt(k4G + 16, kLastOf16G), -1);
+    EXPECT_EQ(beginLaying(t, k4G + 8, kLastOf16G, 3), msg::MarkerOverlap);
+
+    // The first marker can go up to the byte before the second, and no further.
+    EXPECT_EQ(t.shiftRange(0, 0, k4G - k2G, false, kLastOf16G), msg::MoveOntoNext);
+    ASSERT_EQ(t.shiftRange(0, 0, k4G - k2G - 1, false, kLastOf16G), 0);
+    step("move to 4 GiB");
+    EXPECT_EQ(rangesOf(t), (Ranges{{k4G - 2, k4G - 1}, {k4G, k4G + 15}}));
+    EXPECT_FALSE(nudgeMarker(t, 0, MarkerNudge::EndLater, kLastOf16G));
+    ASSERT_TRUE(nudgeMarker(t, 1, MarkerNudge::EndLater, kLastOf16G));
+    step("nudge past 4 GiB + 15");
+    EXPECT_EQ(t.shiftRange(0, 1, kLastOf16G - k4G - 15, false, kLastOf16G), msg::MovePastFileEnd);
+    ASSERT_EQ(t.shiftRange(0, 1, kLastOf16G - k4G - 16, false, kLastOf16G), 0);
+    step("move to the end");
+    EXPECT_EQ(t[1].end, kLastOf16G);
+    EXPECT_EQ(t[0].start, kLastOf16G - 18);
+    ASSERT_EQ(t.shiftRange(0, 1, kLastOf16G - 18 - (k2G - 1), true, kLastOf16G), 0);
+    step("move back across 2 GiB");
+    EXPECT_EQ(rangesOf(t), (Ranges{{k2G - 1, k2G}, {k2G + 1, k2G + 17}}));
+
+    // Every state, saved and read back, is the table it was; undo and redo walk them all.
+    for (std::size_t i = files.size() - 1; i > 0; --i) {
+        WorkSwitches s;
+        ASSERT_NE(history.undo(t, s), nullptr);
+        EXPECT_EQ(encodeMarkerFile({}, t.records()), files[i - 1]) << i;
+    }
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        WorkSwitches s;
+        ASSERT_NE(history.redo(t, s), nullptr);
+        const auto reread = parseMarkerFile(files[i], StandardColors::AsStored);
+        ASSERT_TRUE(reread);
+        EXPECT_EQ(reread->records,
+                  std::vector<MarkerRecord>(t.records().begin(), t.records().end())) << i;
+    }
 }
 
 TEST(MarkerTable, RemarkOf239BytesIsStoredAnd240IsRefused) {
