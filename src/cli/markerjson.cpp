@@ -8,13 +8,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QJsonValue>
 #include <QString>
+#include <QVariant>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 
 namespace byzel::cli {
@@ -154,6 +157,22 @@ std::string quotedKey(const char* key) {
     return quoted;
 }
 
+// Qt keeps a number written without fraction or exponent that fits 64 bits as that very
+// integer, so offsets past 2^53 come through exactly. Any other number is a double: whole ones
+// are taken only while a double holds every whole number up to them. (Qt 6.4 itself turns a
+// whole double such as 4.294967311e9 into an integer, rounded as the double was.)
+std::optional<long long> wholeNumber(const QJsonValue& v) {
+    if (!v.isDouble())
+        return std::nullopt;
+    if (v.toVariant().typeId() == QMetaType::LongLong)
+        return v.toInteger();
+    constexpr double kExactDoubles = 9007199254740992.0; // 2^53
+    const double d = v.toDouble();
+    if (std::floor(d) != d || std::fabs(d) > kExactDoubles)
+        return std::nullopt;
+    return static_cast<long long>(d);
+}
+
 class ObjectReader {
 public:
     ObjectReader(const QJsonObject& object, std::string label,
@@ -174,12 +193,11 @@ public:
             return *fallback;
         if (v.isUndefined())
             fail(quotedKey(key) + " is missing");
-        const double d = v.toDouble(std::nan(""));
-        if (!v.isDouble() || std::floor(d) != d || d < static_cast<double>(min) ||
-            d > static_cast<double>(max))
+        const auto n = wholeNumber(v);
+        if (!n || *n < min || *n > max)
             fail(quotedKey(key) + " must be a whole number from " + std::to_string(min) +
                  " to " + std::to_string(max));
-        return static_cast<long long>(d);
+        return *n;
     }
 
     std::string text(const char* key) const {
@@ -222,8 +240,9 @@ private:
     std::string m_label;
 };
 
-constexpr long long kOffsetMax = INT32_MAX;
+constexpr long long kOffsetMax = INT64_MAX;
 constexpr long long kInt32Min = INT32_MIN;
+constexpr long long kInt32Max = INT32_MAX;
 constexpr long long kUint16Max = UINT16_MAX;
 constexpr long long kUint32Max = UINT32_MAX;
 
@@ -389,10 +408,10 @@ JsonImport markersFromJson(std::string_view json) {
         MarkerFileContents contents;
         HeaderBlock& h = contents.header;
         readPath(in, h);
-        h.linkLines = static_cast<std::int32_t>(in.integer("linkLines", kInt32Min, kOffsetMax, 0));
+        h.linkLines = static_cast<std::int32_t>(in.integer("linkLines", kInt32Min, kInt32Max, 0));
         h.reserved = static_cast<std::uint32_t>(in.integer("reserved", 0, kUint32Max, 0));
         h.linkedScrolling =
-            static_cast<std::int32_t>(in.integer("linkedScrolling", kInt32Min, kOffsetMax, 0));
+            static_cast<std::int32_t>(in.integer("linkedScrolling", kInt32Min, kInt32Max, 0));
         h.countCopy = static_cast<std::uint16_t>(in.integer("countCopy", 0, kUint16Max, 0));
         h.padding = static_cast<std::uint16_t>(in.integer("padding", 0, kUint16Max, 0));
 

@@ -31,7 +31,7 @@ struct JsonImport {
 
 // The reverse. Refuses JSON that is not a marker list of this form or that would break the
 // marker table: overlapping markers, more than 5000, start after end, offsets outside
-// 0 .. 2147483647, remarks over 239 Shift-JIS bytes, text that Shift-JIS cannot hold (a lone
+// 0 .. 2^63 - 1, remarks over 239 Shift-JIS bytes, text that Shift-JIS cannot hold (a lone
 // surrogate included), texts and hex fields that disagree, and a color that is neither the
 // colour colorIndex shows nor colorRef's. Keys other than these are refused as likely typing
 // errors. "number" and "countCopy" are informative: markers are numbered by their place in the

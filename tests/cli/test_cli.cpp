@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace byzel::cli {
 namespace {
@@ -145,6 +146,47 @@ TEST(MarkerJson, MarkersWarnsOfWhatImportRefuses) {
     dir.write("good.mkg", imageOf(oddContents()));
     EXPECT_EQ(runCli(dir, "markers " + dir.path("good.mkg")).err.find("warning"),
               std::string::npos);
+}
+
+TEST(MarkerJson, OffsetsPastFourGiBRoundTripThroughTheCommands) {
+    constexpr Offset k2G = Offset{1} << 31;
+    constexpr Offset k4G = Offset{1} << 32;
+    constexpr Offset kMax = std::numeric_limits<Offset>::max();
+    MarkerFileContents c;
+    std::memcpy(c.header.path.data(), "disk.img", 8);
+    c.records = {marker(k4G, k4G + 15, "four"), marker(0, k2G - 1, "low"),
+                 marker(k2G, k2G, "two"), marker(kMax - 1, kMax, "end")};
+    c.header.countCopy = 1;
+    TempFolder dir;
+    const std::string work = dir.write("big.mkg", imageOf(c));
+
+    const CliRun shown = runCli(dir, "markers " + work);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.err, "");
+    for (const char* offset : {"\"start\": 4294967296", "\"end\": 4294967311",
+                               "\"end\": 2147483647", "\"start\": 2147483648",
+                               "\"end\": 9223372036854775807"})
+        EXPECT_NE(shown.out.find(offset), std::string::npos) << offset;
+    dir.write("big.json", shown.out);
+    const CliRun imported = runCli(dir, "import-markers " + dir.path("big.json") + " -o " +
+                                            dir.path("back.mkg"));
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(TempFolder::read(dir.path("back.mkg")), imageOf(c));
+
+    // Whole numbers past 2^53 come through exactly; past the offsets they are refused.
+    const auto startOf = [](const std::string& start) {
+        const JsonImport result = markersFromJson(
+            R"({"dumpPath": "a", "markers": [{"start": )" + start +
+            R"(, "end": 9223372036854775807, "color": "#000000", "remark": ""}]})");
+        return result.contents ? std::to_string(result.contents->records[0].start) : result.error;
+    };
+    EXPECT_EQ(startOf("9007199254740993"), "9007199254740993");
+    EXPECT_EQ(startOf("9223372036854775806"), "9223372036854775806");
+    EXPECT_EQ(startOf("4.294967311e9"), "4294967311");
+    for (const char* refused : {"9223372036854775808", "1e19", "-1"})
+        EXPECT_NE(startOf(refused).find("must be a whole number from 0 to 9223372036854775807"),
+                  std::string::npos)
+            << refused;
 }
 
 TEST(MarkerJson, RefusesWhatWouldBreakTheTable) {

@@ -176,6 +176,60 @@ TEST(KsyDescription, GapsRestAndLeftOutMarkers) {
     EXPECT_NE(d.notes[2].find("marker 5 lies past"), std::string::npos);
 }
 
+// A file of any size without its bytes: each byte is the low byte of its offset.
+class CountingSource : public ByteSource {
+public:
+    explicit CountingSource(std::int64_t size) : m_size(size) {}
+    std::int32_t readAt(Offset offset, std::span<std::uint8_t> buffer) const override {
+        if (offset < 0 || offset >= m_size)
+            return 0;
+        const auto n = static_cast<std::int32_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), m_size - offset));
+        for (std::int32_t i = 0; i < n; ++i)
+            buffer[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(offset + i);
+        return n;
+    }
+    [[nodiscard]] std::int64_t size() const override { return m_size; }
+
+private:
+    std::int64_t m_size;
+};
+
+TEST(MarkerValues, OffsetsPastFourGiBReadTheirOwnBytes) {
+    constexpr Offset k2G = Offset{1} << 31;
+    constexpr Offset k4G = Offset{1} << 32;
+    const CountingSource file(k4G + 16);
+    struct Case {
+        Offset start, end;
+        MarkerReading::Status status;
+        std::string hex;
+    };
+    for (const Case& c : {Case{k2G - 1, k2G, MarkerReading::Status::Whole, "FF 00"},
+                          Case{k4G + 14, k4G + 15, MarkerReading::Status::Whole, "0E 0F"},
+                          Case{k4G + 15, k4G + 16, MarkerReading::Status::Short, "0F"}}) {
+        const MarkerReading reading = readMarker(file, marker(c.start, c.end));
+        EXPECT_EQ(reading.status, c.status) << c.start;
+        EXPECT_EQ(hexColumn(reading), c.hex) << c.start;
+    }
+
+    ValueRow row = hostileRow();
+    row.start = k4G + 14;
+    row.end = k4G + 15;
+    EXPECT_EQ(csvRecord(row).substr(0, 26), "3,4294967310,4294967311,8,");
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(jsonObject(row))).object();
+    EXPECT_EQ(o["start"].toInteger(), k4G + 14);
+    EXPECT_EQ(o["end"].toInteger(), k4G + 15);
+
+    MarkerTable markers;
+    markers.assign(std::vector<MarkerRecord>{marker(k2G - 1, k2G), marker(k4G, k4G + 15)});
+    const YAML::Node seq = YAML::Load(describeMarkers(markers, k4G + 16, {"big", false, ""}).yaml)["seq"];
+    ASSERT_EQ(seq.size(), 5u);
+    EXPECT_EQ(seq[0]["size"].as<std::int64_t>(), k2G - 1);
+    EXPECT_EQ(seq[2]["id"].as<std::string>(), "gap_2");
+    EXPECT_EQ(seq[2]["size"].as<std::int64_t>(), k4G - k2G - 1);
+    EXPECT_EQ(seq[3]["size"].as<std::int64_t>(), 16);
+}
+
 // ---- the built program on the sample work ----
 
 using byzel::testing::CliRun;
