@@ -29,22 +29,21 @@ void storeBe32(std::uint8_t* p, std::uint32_t v) {
     p[3] = static_cast<std::uint8_t>(v);
 }
 
-// Reads at most limit bytes; nothing on a read error.
+// Reads at most limit bytes; nothing on a read error. The buffer grows with what arrives, as
+// most files are far smaller than the limit.
 std::optional<std::vector<std::uint8_t>> readPrefix(int fd, std::size_t limit) {
-    std::vector<std::uint8_t> data(limit);
-    std::size_t got = 0;
-    while (got < limit) {
-        ssize_t n = ::read(fd, data.data() + got, limit - got);
+    constexpr std::size_t kChunk = std::size_t{64} << 10;
+    std::vector<std::uint8_t> data;
+    while (data.size() < limit) {
+        const std::size_t got = data.size();
+        data.resize(std::min(limit, got + kChunk));
+        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        data.resize(got + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
         if (n == 0)
             break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        if (n < 0 && errno != EINTR)
             return std::nullopt;
-        }
-        got += static_cast<std::size_t>(n);
     }
-    data.resize(got);
     return data;
 }
 
@@ -140,9 +139,7 @@ std::optional<MarkerFileContents> readMarkerFile(const std::string& path, UiPort
         showMessage(ui, msg::OpenFailed, pathLine);
         return std::nullopt;
     }
-    // Most files are far smaller than the limit; the room is made for what the file holds.
-    const auto size = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
-    auto image = readPrefix(fd.get(), std::min(size, kMaxMarkerFileBytes));
+    auto image = readPrefix(fd.get(), kMaxMarkerFileBytes);
     auto contents = image ? parseMarkerFile(*image) : std::nullopt;
     if (!contents)
         showMessage(ui, msg::ReadFailed, pathLine);
