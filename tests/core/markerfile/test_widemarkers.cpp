@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace byzel {
@@ -26,7 +27,7 @@ MarkerRecord marker(Offset start, Offset end, std::string_view remark = {},
     r.start = start;
     r.end = end;
     r.colorIndex = colorIndex;
-    std::memcpy(r.remark.data(), remark.data(), remark.size());
+    std::copy(remark.begin(), remark.end(), r.remark.begin());
     r.color = static_cast<ColorRef>(start * 7 + 1);
     return r;
 }
