@@ -180,7 +180,7 @@ TEST(WideMarkers, DamagedBlocksAreRefusedAndTheWorkStaysAsItWas) {
         {"payload longer than the file", changed(blockAt + 13, 0x10)},
         {"unknown version", changed(blockAt + 8, 2)},
         {"section longer than the payload", overlong},
-        {"places not ascending", fileWith(2, {wideSection({3, 1})})},
+        {"places not ascending", fileWith(2, {wideSection({2, 1})})},
         {"place taken twice", fileWith(2, {wideSection({1, 1})})},
         {"place past the table", fileWith(2, {wideSection({1, 4})})},
         {"remark without its terminator", fileWith(0, {unterminated})},
