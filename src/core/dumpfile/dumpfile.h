@@ -72,7 +72,7 @@ public:
     [[nodiscard]] std::span<const std::uint8_t> bytesInMemory(std::int64_t offset,
                                                               std::int64_t length) const override;
     [[nodiscard]] Offset lastOffset() const { return lastOffsetFor(m_size); }
-    [[nodiscard]] std::int32_t totalRows() const { return totalRowsFor(m_size); }
+    [[nodiscard]] Row totalRows() const { return totalRowsFor(m_size); }
     // The dump file as it was opened. Empty when closed.
     [[nodiscard]] const std::string& path() const { return m_path; }
     // The file actually read: the working copy, or the dump file itself. Empty when closed.
