@@ -216,6 +216,29 @@ private slots:
         QCOMPARE(p.ui.shownIds().back(), msg::EnterHex);
     }
 
+    void decimalOffsetsTakeEveryDigitOfA64BitDistance() {
+        Program p(Bytes(600, 1));
+        CConsoleDlg console(*p.app, *p.frame->view());
+        in<QRadioButton>(console, 1011)->setChecked(true);
+        type(console, 1000, "4294967311");
+        QCOMPARE(in<QLabel>(console, 311)->text(), QString("10000000F"));
+        in<QRadioButton>(console, 1012)->setChecked(true);
+        QCOMPARE(in<QLabel>(console, 311)->text(), QString("0F00000001"));
+
+        // Nineteen digits are taken, a twentieth is not.
+        type(console, 1000, "99999999999999999999");
+        QCOMPARE(in<QLineEdit>(console, 1000)->text(), QString("9999999999999999999"));
+        // Beyond the largest offset, so beyond the end of the file: refused, never wrapped.
+        click(console, 1010);
+        QVERIFY(!p.app->work().searchHit().exists());
+        QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::OffsetPastEnd});
+        type(console, 1000, "9223372036854775807");
+        p.app->view().referencePoint = 5;
+        click(console, 1010);
+        QVERIFY(!p.app->work().searchHit().exists());
+        QCOMPARE(p.ui.shownIds().size(), std::size_t{2});
+    }
+
     void hexBoxesOfARowWorkAsOneFieldOfTwoDigitsEach() {
         Program p(Bytes{0x41, 0x42, 0x43});
         CConsoleDlg console(*p.app, *p.frame->view());
