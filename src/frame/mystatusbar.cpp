@@ -40,7 +40,12 @@ public:
         m_width = fontMetrics().horizontalAdvance(sizingText) + 2 * frameWidth() + 4;
         setMinimumWidth(1);
     }
-    [[nodiscard]] QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+    // The sizing text's width, or the text's when that is longer, as an address past eight
+    // digits is.
+    [[nodiscard]] QSize sizeHint() const override {
+        const int textWidth = fontMetrics().horizontalAdvance(text()) + 2 * frameWidth() + 4;
+        return {std::max(m_width, textWidth), QLabel::sizeHint().height()};
+    }
 
 private:
     int m_width = 0;

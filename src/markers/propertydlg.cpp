@@ -233,8 +233,8 @@ bool CPropertyDlg::acceptUnheld(const Cp932Conversion& typed) {
 void CPropertyDlg::showAddresses() {
     const MarkerRecord& r = record();
     const qint64 bytes = r.byteCount();
-    m_startHex->setText(QString::asprintf("%08X", static_cast<unsigned>(r.start)));
-    m_endHex->setText(QString::asprintf("%08X", static_cast<unsigned>(r.end)));
+    m_startHex->setText(QString::asprintf("%08llX", static_cast<unsigned long long>(r.start)));
+    m_endHex->setText(QString::asprintf("%08llX", static_cast<unsigned long long>(r.end)));
     m_startDec->setText(QString::number(r.start));
     m_endDec->setText(QString::number(r.end));
     m_bytesHex->setText(QString::number(bytes, 16).toUpper());

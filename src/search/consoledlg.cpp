@@ -24,6 +24,9 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace byzel {
 namespace {
 
@@ -55,6 +58,16 @@ enum Control : int {
 
 QString controlName(int id) {
     return QStringLiteral("c%1").arg(id);
+}
+
+// The distance typed into the decimal box: empty counts as 0, and a number past the largest
+// offset as that offset, which lies beyond the end of every file.
+qint64 decimalDistance(const QString& digits) {
+    bool ok = false;
+    const qint64 distance = digits.toLongLong(&ok);
+    if (ok)
+        return distance;
+    return digits.isEmpty() ? 0 : std::numeric_limits<qint64>::max();
 }
 
 const QString kClearTip = QStringLiteral("【クリア】\nセットされている16進文字をクリアします");
@@ -237,7 +250,7 @@ QWidget* CConsoleDlg::buildOffsetRows() {
     auto* decimal = new QLineEdit(this);
     decimal->setObjectName(controlName(DecimalOffset));
     decimal->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,10}")), decimal));
+        QRegularExpression(QStringLiteral("[0-9]{0,19}")), decimal));
     grid->addWidget(decimal, 1, 1);
     auto* bytes = new QLabel(this);
     bytes->setObjectName(controlName(OffsetBytesLabel));
@@ -382,7 +395,7 @@ void CConsoleDlg::gotoDecimalOffset() {
     m_app.settings().writeText(section::Last, "Off10", text.toStdString());
     if (!m_app.work().isOpen())
         return;
-    GotoOffset(m_app.work(), m_app.view(), text.toLongLong(), m_app.ui());
+    GotoOffset(m_app.work(), m_app.view(), decimalDistance(text), m_app.ui());
     afterJump();
 }
 
@@ -429,8 +442,7 @@ void CConsoleDlg::updateOffsetLabels() {
         ->setText(QString::number(BytesToNumber(bytes, bigEndian())));
     const QString decimal = static_cast<QLineEdit*>(control(DecimalOffset))->text();
     static_cast<QLabel*>(control(OffsetBytesLabel))
-        ->setText(QString::fromStdString(
-            offsetBytesText(static_cast<std::uint32_t>(decimal.toULongLong()), bigEndian())));
+        ->setText(QString::fromStdString(offsetBytesText(decimal.toULongLong(), bigEndian())));
 }
 
 void CConsoleDlg::showRecentMenu(int rowId, QPushButton* from) {

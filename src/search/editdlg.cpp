@@ -122,7 +122,7 @@ void CEditDlg::loadRow() {
     std::array<std::uint8_t, 16> bytes{};
     m_byteCount = std::max(m_app.work().dump().readAt(row * 16, bytes), 0);
     static_cast<QLabel*>(control(RowAddress))
-        ->setText(QString::asprintf("%07lX0", static_cast<unsigned long>(row)));
+        ->setText(QString::asprintf("%07llX0", static_cast<unsigned long long>(row)));
     m_loading = true;
     for (int i = 0; i < 16; ++i) {
         auto* box = static_cast<HexBox*>(control(FirstBox + i));

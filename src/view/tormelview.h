@@ -87,7 +87,7 @@ public:
     [[nodiscard]] int horizontalPosition() const { return m_hpos; }
     [[nodiscard]] int horizontalRange() const { return m_hrange; }
     [[nodiscard]] bool scaledScrolling() const { return m_scaled; }
-    [[nodiscard]] Offset scaledRange() const { return m_scaledRange; }
+    [[nodiscard]] Row scaledRange() const { return m_scaledRange; }
     // Marker and point of the last right-button release, for the context menu's commands.
     [[nodiscard]] int clickedMarker() const { return m_clickedMarker; }
     [[nodiscard]] QPoint clickedPoint() const { return m_clickedPoint; }
@@ -156,7 +156,7 @@ private:
     int m_hpos = 0;
     int m_hrange = 0;
     bool m_scaled = false;
-    Offset m_scaledRange = 0;
+    Row m_scaledRange = 0;
     bool m_inLayout = false;
 
     // Pen gestures.

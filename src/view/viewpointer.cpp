@@ -354,7 +354,8 @@ void CTormelView::wheelEvent(QWheelEvent* event) {
                 wheelScrolled(vs.remarkStart, step, backward, work().markers().count() - 1);
             if (!start)
                 continue;
-            vs.remarkStart = *start;
+            // Within 0 .. the marker count, which is an int.
+            vs.remarkStart = static_cast<int>(*start);
             applyColumnRule();
         }
     }

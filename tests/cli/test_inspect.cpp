@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace byzel::cli {
 namespace {
 
@@ -39,6 +41,23 @@ TEST(CliInspect, PrintsTheInspectorsRowsAsTextOrJson) {
     EXPECT_EQ(rows[10].toObject()["bytes"].toInt(), 4);
     EXPECT_TRUE(rows[22].toObject()["bytes"].isNull());
     EXPECT_EQ(rows[22].toObject()["value"].toString(), "-");
+}
+
+TEST(CliInspect, ReadsAtTheLastBytesOfAFilePastFourGibibytes) {
+    TempFolder dir;
+    const std::string data = dir.write("big.bin", std::vector<std::uint8_t>{});
+    const std::int64_t size = (std::int64_t{1} << 32) + 16;
+    ASSERT_EQ(::truncate(data.c_str(), size), 0);
+    // Two bytes before the end: too few for a u32.
+    const CliRun json = runCli(dir, "inspect " + data + " 0x10000000E --json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    EXPECT_EQ(root["offset"].toInteger(), 0x10000000E);
+    const QJsonArray rows = root["rows"].toArray();
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(inspectFields().size()));
+    EXPECT_EQ(rows[10].toObject()["type"].toString(), "u32 LE");
+    EXPECT_TRUE(rows[10].toObject()["bytes"].isNull());
+    EXPECT_EQ(runCli(dir, "inspect " + data + " 4294967312").status, 2);
 }
 
 TEST(CliInspect, RefusesOffsetsOutsideTheFile) {

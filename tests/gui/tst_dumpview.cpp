@@ -51,7 +51,7 @@ struct ViewFixture {
 
     // Middle of the hexadecimal cell of byte b.
     [[nodiscard]] QPoint at(Offset b) const {
-        const int line = b / 16 - app.view().topRow;
+        const int line = static_cast<int>(b / 16 - app.view().topRow);
         const int column = b % 16;
         return {(9 + 3 * column) * m().charWidth + m().charWidth - view->horizontalPosition(),
                 (2 + line) * m().lineHeight + m().lineHeight / 2};

@@ -14,6 +14,7 @@
 #include "scriptedui.h"
 #include "view/tormelview.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -64,6 +65,15 @@ struct Program {
             out.put(char(i * 7));
         out.close();
         QVERIFY(app->workflow().openAsNewWork(path));
+        frame->updateCommands();
+    }
+    // The same on a sparse file of size bytes, which costs no disk space however large.
+    void openSparseDumpFile(qint64 size) {
+        const QString path = folder.filePath("sparse.bin");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.resize(size));
+        file.close();
+        QVERIFY(app->workflow().openAsNewWork(path.toStdString()));
         frame->updateCommands();
     }
     QAction* command(int id) { return frame->commands().action(id); }
@@ -383,6 +393,34 @@ private slots:
         frame.ribbon().markerNumberBox()->setText("0");
         p.run(ID_DSP_MARK);
         QCOMPARE(p.app->view().topRow, 2);
+    }
+
+    void jumpCommandsAndTheThumbReachTheLastRowOfFilesPastTwoGibibytes() {
+        Program p;
+        p.show();
+        for (const qint64 size : {qint64{1} << 31, (qint64{1} << 32) + 16, qint64{1} << 40}) {
+            p.openSparseDumpFile(size);
+            const ViewState& vs = p.app->view();
+            QScrollBar* bar = p.frame->view()->verticalScrollBar();
+            const Row lastRow = (size - 1) / 16;
+            QTest::keyClick(p.frame.get(), Qt::Key_End, Qt::ControlModifier);
+            // The last page, ending with the empty row a multiple of 16 bytes has.
+            QCOMPARE(vs.topRow, size / 16 + 1 - vs.visibleRows);
+            QVERIFY(vs.topRow <= lastRow);
+            QCOMPARE(bar->value(), bar->maximum());
+            QTest::keyClick(p.frame.get(), Qt::Key_Home, Qt::ControlModifier);
+            QCOMPARE(vs.topRow, 0);
+            QCOMPARE(bar->value(), 0);
+
+            // Dragging the thumb to the end and back.
+            bar->setSliderPosition(bar->maximum());
+            QCOMPARE(vs.topRow, p.frame->view()->scaledRange());
+            QVERIFY(vs.topRow + vs.visibleRows > lastRow);
+            bar->setSliderPosition(bar->maximum() / 2);
+            QVERIFY(vs.topRow > lastRow / 3 && vs.topRow < lastRow * 2 / 3);
+            bar->setSliderPosition(0);
+            QCOMPARE(vs.topRow, 0);
+        }
     }
 
     void jumpCommandsScrollWithinTheList() {

@@ -172,6 +172,17 @@ private slots:
         QCOMPARE(p.markers()[2].end, kDumpSize - 1);
     }
 
+    void propertyDialogShowsEveryDigitOfAddressesPastFourGibibytes() {
+        Program p;
+        p.addMarkers({{0x7FFFFFFF, 0x80000000}, {0xFFFFFFF0, 0x10000000F}});
+        CPropertyDlg across(p.editing(), 0);
+        QCOMPARE(across.addressTexts(),
+                 (QStringList{"7FFFFFFF", "80000000", "2", "2147483647", "2147483648", "2"}));
+        CPropertyDlg past(p.editing(), 1);
+        QCOMPARE(past.addressTexts(),
+                 (QStringList{"FFFFFFF0", "10000000F", "20", "4294967280", "4294967311", "32"}));
+    }
+
     void propertyDialogStoresRemarksUpTo239BytesAndRefusesMore() {
         Program p;
         p.addMarkers({{0, 3}});

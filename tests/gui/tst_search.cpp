@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -216,6 +217,29 @@ private slots:
         QCOMPARE(p.ui.shownIds().back(), msg::EnterHex);
     }
 
+    void decimalOffsetsTakeEveryDigitOfA64BitDistance() {
+        Program p(Bytes(600, 1));
+        CConsoleDlg console(*p.app, *p.frame->view());
+        in<QRadioButton>(console, 1011)->setChecked(true);
+        type(console, 1000, "4294967311");
+        QCOMPARE(in<QLabel>(console, 311)->text(), QString("10000000F"));
+        in<QRadioButton>(console, 1012)->setChecked(true);
+        QCOMPARE(in<QLabel>(console, 311)->text(), QString("0F00000001"));
+
+        // Nineteen digits are taken, a twentieth is not.
+        type(console, 1000, "99999999999999999999");
+        QCOMPARE(in<QLineEdit>(console, 1000)->text(), QString("9999999999999999999"));
+        // Beyond the largest offset, so beyond the end of the file: refused, never wrapped.
+        click(console, 1010);
+        QVERIFY(!p.app->work().searchHit().exists());
+        QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::OffsetPastEnd});
+        type(console, 1000, "9223372036854775807");
+        p.app->view().referencePoint = 5;
+        click(console, 1010);
+        QVERIFY(!p.app->work().searchHit().exists());
+        QCOMPARE(p.ui.shownIds().size(), std::size_t{2});
+    }
+
     void hexBoxesOfARowWorkAsOneFieldOfTwoDigitsEach() {
         Program p(Bytes{0x41, 0x42, 0x43});
         CConsoleDlg console(*p.app, *p.frame->view());
@@ -321,6 +345,39 @@ private slots:
         CEditDlg editor(*p.app, *p.frame->view());
         in<QPushButton>(editor, 1003)->animateClick();
         QTRY_COMPARE(status->paneText(2), QString("2列"));
+    }
+
+    void consoleAndStatusBarReachPastFourGibibytes() {
+        Program p(Bytes(16, 0));
+        const QString big = p.folder.filePath("big.bin");
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize((qint64{1} << 32) + 16));
+        file.close();
+        QVERIFY(p.app->workflow().openAsNewWork(big.toStdString()));
+        auto* status = qobject_cast<CMyStatusBar*>(p.frame->statusBar());
+        QVERIFY(status);
+        const ViewState& vs = p.app->view();
+
+        CConsoleDlg console(*p.app, *p.frame->view());
+        type(console, 1000, "4294967312");
+        click(console, 1010);
+        QVERIFY(!p.app->work().searchHit().exists());
+        QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::OffsetPastEnd});
+        type(console, 1000, "4294967311");
+        click(console, 1010);
+        QCOMPARE(p.app->work().searchHit().start, Offset{0x10000000F});
+        // The last page, whose last data row holds the hit.
+        QCOMPARE(vs.topRow, (Row{1} << 28) + 2 - vs.visibleRows);
+        click(console, 1003);
+        QCOMPARE(vs.referencePoint, Offset{0x10000000F});
+        QTRY_COMPARE(status->paneText(3), QString("10000000F (4294967311)"));
+        QCOMPARE(status->paneText(1), QString("268435457行"));
+        // The address pane asks for room for all of it (the bar gives it as far as the window
+        // has room beside the other panes).
+        for (const QLabel* pane : status->findChildren<QLabel*>())
+            if (pane->text() == status->paneText(3))
+                QVERIFY(pane->sizeHint().width() >
+                        pane->fontMetrics().horizontalAdvance(pane->text()));
     }
 
     void replaceButtonsRewriteTheDumpFile() {

@@ -10,11 +10,12 @@ std::int32_t visibleRowsFor(int clientHeight, int lineHeight) {
     return std::max((clientHeight - 10) / lineHeight - 2, 0);
 }
 
-VerticalScrollRange verticalScrollRange(std::int32_t totalRows, std::int32_t visibleRows) {
+VerticalScrollRange verticalScrollRange(Row totalRows, int visibleRows) {
     VerticalScrollRange range;
-    range.realMaximum = std::max(totalRows - visibleRows, 0);
+    range.realMaximum = std::max<Row>(totalRows - visibleRows, 0);
     range.scaled = range.realMaximum > kScrollPositionLimit;
-    range.maximum = range.scaled ? kScrollPositionLimit : range.realMaximum;
+    range.maximum =
+        range.scaled ? kScrollPositionLimit : static_cast<std::int32_t>(range.realMaximum);
     return range;
 }
 

@@ -19,8 +19,8 @@ inline constexpr std::int64_t kMaxDumpFileSize = std::int64_t{1} << 31;
 
 // size / 16 + 1: a size that is a multiple of 16 ends with an empty row, and an empty file
 // still has its one row.
-[[nodiscard]] constexpr std::int32_t totalRowsFor(std::int64_t size) {
-    return static_cast<std::int32_t>(size / kBytesPerRow + 1);
+[[nodiscard]] constexpr Row totalRowsFor(std::int64_t size) {
+    return size / kBytesPerRow + 1;
 }
 
 // Data rows that fit in a view of the given client height: room for the header and rule lines
@@ -33,12 +33,11 @@ struct VerticalScrollRange {
     // Whether positions stand for fractions of realMaximum rather than rows.
     bool scaled = false;
     // Largest top row: total rows - visible rows, not below 0.
-    std::int32_t realMaximum = 0;
+    Row realMaximum = 0;
 
     friend bool operator==(const VerticalScrollRange&, const VerticalScrollRange&) = default;
 };
 
-[[nodiscard]] VerticalScrollRange verticalScrollRange(std::int32_t totalRows,
-                                                      std::int32_t visibleRows);
+[[nodiscard]] VerticalScrollRange verticalScrollRange(Row totalRows, int visibleRows);
 
 } // namespace byzel

@@ -10,7 +10,7 @@
 
 namespace byzel {
 
-Offset topRowShowing(Offset offset, Offset topRow, int visibleRows, Offset totalRows) {
+Row topRowShowing(Offset offset, Row topRow, int visibleRows, Row totalRows) {
     const std::int64_t pageStart = static_cast<std::int64_t>(topRow) * 16;
     const std::int64_t pageEnd = (static_cast<std::int64_t>(topRow) + visibleRows) * 16;
     if (offset >= pageStart && offset <= pageEnd)
@@ -44,13 +44,13 @@ SearchOutcome SearchPattern(Work& work, ViewState& view, std::span<const std::ui
 }
 
 bool GotoOffset(Work& work, ViewState& view, std::int64_t distance, UiPort& ui) {
-    const std::int64_t target = static_cast<std::int64_t>(view.referencePoint) + distance;
-    if (target > work.dump().lastOffset()) {
+    // Compared as the distance to the end, so that no distance the boxes hold can overflow.
+    if (distance > work.dump().lastOffset() - view.referencePoint) {
         work.searchHit() = {};
         showMessage(ui, msg::OffsetPastEnd, {}, BoxStyle::Error);
         return false;
     }
-    const auto at = static_cast<Offset>(target);
+    const Offset at = view.referencePoint + distance;
     work.searchHit() = {at, 1};
     view.topRow = topRowShowing(at, view.topRow, view.visibleRows, work.dump().totalRows());
     return true;

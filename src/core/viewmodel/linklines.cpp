@@ -9,6 +9,8 @@ namespace byzel {
 
 namespace {
 constexpr int kLinkLineDarkening = 50;
+// Rows beyond which a line's end counts as infinitely far from the page.
+constexpr std::int64_t kFarRows = std::int64_t{1} << 40;
 
 // Lines listed with entries: the listing stops after the data's last, short row, or goes on
 // to the page's end.
@@ -40,15 +42,19 @@ ColorRef linkLineColor(ColorRef markerColor) {
                darker(blueOf(markerColor)));
 }
 
-LinkLine linkLineGeometry(Offset markerStart, int line, Offset topRow, const CellMetrics& m) {
+LinkLine linkLineGeometry(Offset markerStart, int line, Row topRow, const CellMetrics& m) {
     const std::int64_t cw = m.charWidth;
     const std::int64_t lh = m.lineHeight;
     const std::int64_t d = static_cast<std::int64_t>(markerStart) - std::int64_t{topRow} * 16;
     // Rows before the top row count down from -1, whatever the sign rules of division.
     const std::int64_t row = d >= 0 ? d / 16 : -((-d + 15) / 16);
     const std::int64_t column = d - 16 * row;
+    // Rows of a file near 2^63 bytes would overflow as pixels. A line ending that far away
+    // crosses the page as if it were vertical, so its far end is brought nearer along its own
+    // column.
+    const std::int64_t shownRow = std::clamp(row, -kFarRows, kFarRows);
     return {kNumberCellColumn * cw, (line + 2) * lh + lh / 2, (3 * column + kHexColumn + 2) * cw,
-            (row + 2) * lh + lh / 2};
+            (shownRow + 2) * lh + lh / 2};
 }
 
 int remarkEntryIndex(int line, int remarkStart, int markerCount) {

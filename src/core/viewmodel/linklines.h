@@ -26,7 +26,7 @@ struct LinkLine {
 // Line of a marker starting at markerStart and listed on data line `line`: from just left of
 // the number cell, at the middle of the line, to the right end of the marker's first
 // hexadecimal cell, at the middle of its row. The row may lie above or below the page.
-[[nodiscard]] LinkLine linkLineGeometry(Offset markerStart, int line, Offset topRow,
+[[nodiscard]] LinkLine linkLineGeometry(Offset markerStart, int line, Row topRow,
                                         const CellMetrics& m);
 
 // Index of the marker whose entry stands on data line `line` of the remark column, or -1.
@@ -44,11 +44,11 @@ struct PageLinkLine {
     ColorRef color = 0;
 };
 struct LinkLinePage {
-    Offset topRow = 0;
+    Row topRow = 0;
     // Data lines on the page; lines beyond the last row of the data list nothing, unless the
     // remark column goes on below it.
     int visibleRows = 0;
-    Offset totalRows = 0;
+    Row totalRows = 0;
     int remarkStart = 0;
     CellMetrics metrics;
     // The remark column goes on below the data's last row to the page's end (the screen's).

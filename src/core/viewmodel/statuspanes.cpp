@@ -33,10 +33,11 @@ std::array<PaneText, kFactPaneCount> statusPaneTexts(std::string_view markerFile
                                                      Offset referencePoint, int markerCount) {
     return {
         PaneText{std::string(markerFilePath.empty() ? kUnnamedMarkerFile : markerFilePath)},
-        formatted("\t\t%d行", referencePoint / 16 + 1),
-        formatted("\t\t%d列", referencePoint % 16 + 1),
-        formatted("\t%08X (%ld)", static_cast<unsigned>(referencePoint),
-                  static_cast<long>(referencePoint)),
+        formatted("\t\t%lld行", static_cast<long long>(referencePoint / 16 + 1)),
+        formatted("\t\t%d列", static_cast<int>(referencePoint % 16 + 1)),
+        // Eight digits at least; an address past them gets as many as it needs.
+        formatted("\t%08llX (%lld)", static_cast<unsigned long long>(referencePoint),
+                  static_cast<long long>(referencePoint)),
         formatted("\t\t%d", markerCount),
     };
 }

@@ -44,30 +44,39 @@ int contentWidth(int headerWidth, const CellMetrics& m, const MarkerTable& marke
     return headerWidth + (longest + 8) * m.charWidth;
 }
 
-Offset clampTopRow(Offset row, Offset totalRows, int visibleRows) {
-    return std::max<Offset>(0, std::min(row, lastTopRow(totalRows, visibleRows)));
+Row clampTopRow(Row row, Row totalRows, int visibleRows) {
+    return std::max<Row>(0, std::min(row, lastTopRow(totalRows, visibleRows)));
 }
 
-int thumbForTopRow(Offset topRow, bool scaled, Offset scaledRange) {
+namespace {
+// value x numerator / denominator, truncated, for 0 <= value, numerator and 0 < denominator:
+// rows go up to 2^59, so the product needs more than 64 bits.
+std::int64_t scaledBy(std::int64_t value, std::int64_t numerator, std::int64_t denominator) {
+    __extension__ using Wide = __int128;
+    return static_cast<std::int64_t>(Wide{value} * numerator / denominator);
+}
+} // namespace
+
+int thumbForTopRow(Row topRow, bool scaled, Row scaledRange) {
     if (!scaled)
-        return topRow;
-    const double fraction = static_cast<double>(topRow) / scaledRange;
-    return std::min(kScrollSteps, static_cast<int>(fraction * kScrollSteps));
+        return static_cast<int>(topRow);
+    if (scaledRange <= 0)
+        return 0;
+    const Row row = std::clamp<Row>(topRow, 0, scaledRange);
+    return static_cast<int>(scaledBy(row, kScrollSteps, scaledRange));
 }
 
-Offset topRowForThumb(int thumb, bool scaled, Offset scaledRange, Offset totalRows,
-                      int visibleRows) {
+Row topRowForThumb(int thumb, bool scaled, Row scaledRange, Row totalRows, int visibleRows) {
     if (!scaled)
         return thumb;
-    // Single precision, as the scroll bar's own arithmetic has always been.
-    const float fraction = static_cast<float>(thumb) / static_cast<float>(kScrollSteps);
-    const auto row = static_cast<Offset>(static_cast<double>(fraction) * scaledRange);
-    return std::min(row, lastTopRow(totalRows, visibleRows));
+    const int position = std::clamp(thumb, 0, kScrollSteps);
+    return std::min(scaledBy(std::max<Row>(scaledRange, 0), position, kScrollSteps),
+                    lastTopRow(totalRows, visibleRows));
 }
 
-std::optional<int> SyncRemarkColumn(const MarkerTable& markers, Offset topRow, int visibleRows) {
-    const std::int64_t first = static_cast<std::int64_t>(topRow) * 16;
-    const std::int64_t last = (static_cast<std::int64_t>(topRow) + visibleRows) * 16 - 1;
+std::optional<int> SyncRemarkColumn(const MarkerTable& markers, Row topRow, int visibleRows) {
+    const Offset first = topRow * 16;
+    const Offset last = (topRow + visibleRows) * 16 - 1;
     for (int i = 0; i < markers.count(); ++i)
         if (markers[i].start >= first && markers[i].start <= last)
             return i;

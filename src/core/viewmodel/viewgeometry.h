@@ -55,21 +55,23 @@ struct PixelRect {
 [[nodiscard]] int contentWidth(int headerWidth, const CellMetrics& m, const MarkerTable& markers);
 
 // The largest top row: the last page starts there (never below 0 for the callers that clamp).
-[[nodiscard]] inline Offset lastTopRow(Offset totalRows, int visibleRows) {
+[[nodiscard]] inline Row lastTopRow(Row totalRows, int visibleRows) {
     return totalRows - visibleRows;
 }
 // A top row brought into 0 .. lastTopRow.
-[[nodiscard]] Offset clampTopRow(Offset row, Offset totalRows, int visibleRows);
+[[nodiscard]] Row clampTopRow(Row row, Row totalRows, int visibleRows);
 
-// Thumb of the vertical scroll bar for a top row; with scaled scrolling the row is mapped onto
-// 0 .. 32767 (truncated).
-[[nodiscard]] int thumbForTopRow(Offset topRow, bool scaled, Offset scaledRange);
-// Top row for a dragged thumb position.
-[[nodiscard]] Offset topRowForThumb(int thumb, bool scaled, Offset scaledRange, Offset totalRows,
-                                    int visibleRows);
+// Thumb of the vertical scroll bar for a top row. With scaled scrolling the rows 0 ..
+// scaledRange are spread over the positions 0 .. 32767, truncating: row 0 is position 0 and only
+// the last page's row reaches 32767.
+[[nodiscard]] int thumbForTopRow(Row topRow, bool scaled, Row scaledRange);
+// Top row for a dragged thumb position: position 0 is row 0 and 32767 the last page, with the
+// rows in between truncated to the position's share of scaledRange.
+[[nodiscard]] Row topRowForThumb(int thumb, bool scaled, Row scaledRange, Row totalRows,
+                                 int visibleRows);
 
 // First marker, in table order, that starts on the shown rows; nothing when none does.
-[[nodiscard]] std::optional<int> SyncRemarkColumn(const MarkerTable& markers, Offset topRow,
+[[nodiscard]] std::optional<int> SyncRemarkColumn(const MarkerTable& markers, Row topRow,
                                                   int visibleRows);
 
 // The parts of the view a repaint brings to the screen. The numbers are the callers' codes.

@@ -6,8 +6,8 @@
 
 namespace byzel {
 
-Offset topRowForScrollRequest(ScrollRequest request, Offset topRow, int thumb, bool scaled,
-                              Offset scaledRange, Offset totalRows, int visibleRows) {
+Row topRowForScrollRequest(ScrollRequest request, Row topRow, int thumb, bool scaled,
+                           Row scaledRange, Row totalRows, int visibleRows) {
     Offset row = topRow;
     switch (request) {
     case ScrollRequest::LineUp:
@@ -36,8 +36,7 @@ Offset topRowForScrollRequest(ScrollRequest request, Offset topRow, int thumb, b
     return clampTopRow(row, totalRows, visibleRows);
 }
 
-Offset dragScrolledTopRow(Offset topRow, int dy, int lineHeight, Offset totalRows,
-                          int visibleRows) {
+Row dragScrolledTopRow(Row topRow, int dy, int lineHeight, Row totalRows, int visibleRows) {
     if (lineHeight <= 0)
         return topRow;
     return clampTopRow(topRow - dy / lineHeight, totalRows, visibleRows);
@@ -57,7 +56,7 @@ std::optional<Offset> wheelScrolled(Offset value, int step, bool backward, Offse
 }
 
 std::optional<ReferenceStep> StepReferencePoint(StepDirection direction, Offset referencePoint,
-                                                Offset topRow, int visibleRows, Offset lastOffset) {
+                                                Row topRow, int visibleRows, Offset lastOffset) {
     const std::int64_t firstShown = static_cast<std::int64_t>(topRow) * 16;
     const std::int64_t lastRowStart = (static_cast<std::int64_t>(topRow) + visibleRows) * 16 - 16;
     switch (direction) {
@@ -85,8 +84,8 @@ std::optional<ReferenceStep> StepReferencePoint(StepDirection direction, Offset 
     return std::nullopt;
 }
 
-std::optional<ReferenceStep> stepWithList(bool down, Offset referencePoint, Offset topRow,
-                                          Offset totalRows, int visibleRows, Offset lastOffset) {
+std::optional<ReferenceStep> stepWithList(bool down, Offset referencePoint, Row topRow,
+                                          Row totalRows, int visibleRows, Offset lastOffset) {
     if (down) {
         if (referencePoint > lastOffset - 16 || topRow > lastTopRow(totalRows, visibleRows))
             return std::nullopt;
@@ -97,8 +96,8 @@ std::optional<ReferenceStep> stepWithList(bool down, Offset referencePoint, Offs
     return ReferenceStep{referencePoint - 16, topRow - 1};
 }
 
-std::optional<ReferenceStep> pageWithList(bool down, Offset referencePoint, Offset topRow,
-                                          Offset totalRows, int visibleRows, Offset lastOffset) {
+std::optional<ReferenceStep> pageWithList(bool down, Offset referencePoint, Row topRow,
+                                          Row totalRows, int visibleRows, Offset lastOffset) {
     const int page = std::max(1, visibleRows);
     // Whole rows only, so the point keeps its column.
     const Offset pointRows =

@@ -15,14 +15,13 @@ enum class ScrollRequest { LineUp, LineDown, PageUp, PageDown, ThumbTrack, Top, 
 
 // New top row for a request; thumb is the dragged position (ThumbTrack only). scaled and
 // scaledRange describe the 32767-step mapping. Never outside 0 .. total - visible.
-[[nodiscard]] Offset topRowForScrollRequest(ScrollRequest request, Offset topRow, int thumb,
-                                            bool scaled, Offset scaledRange, Offset totalRows,
-                                            int visibleRows);
+[[nodiscard]] Row topRowForScrollRequest(ScrollRequest request, Row topRow, int thumb, bool scaled,
+                                         Row scaledRange, Row totalRows, int visibleRows);
 
 // A drag of dy pixels pulls the list like a sheet: downwards shows earlier rows. Whole lines
 // only, the division truncating toward zero.
-[[nodiscard]] Offset dragScrolledTopRow(Offset topRow, int dy, int lineHeight, Offset totalRows,
-                                        int visibleRows);
+[[nodiscard]] Row dragScrolledTopRow(Row topRow, int dy, int lineHeight, Row totalRows,
+                                     int visibleRows);
 // The same for the remark column, whose start stays within 0 .. markerCount - 1.
 [[nodiscard]] int dragScrolledRemarkStart(int remarkStart, int dy, int lineHeight, int markerCount);
 
@@ -35,7 +34,7 @@ enum class StepDirection { Left, Right, Up, Down };
 
 struct ReferenceStep {
     Offset referencePoint;
-    Offset topRow;
+    Row topRow;
     friend bool operator==(const ReferenceStep&, const ReferenceStep&) = default;
 };
 
@@ -43,21 +42,21 @@ struct ReferenceStep {
 // scroll by one row when the point leaves the shown rows. Nothing when there is no byte to go
 // to.
 [[nodiscard]] std::optional<ReferenceStep> StepReferencePoint(StepDirection direction,
-                                                              Offset referencePoint, Offset topRow,
+                                                              Offset referencePoint, Row topRow,
                                                               int visibleRows, Offset lastOffset);
 // Ctrl with Up or Down: the point and the list move together, so the point keeps its place on
 // the screen. Down may go one row past the last page, as the list always has.
 [[nodiscard]] std::optional<ReferenceStep> stepWithList(bool down, Offset referencePoint,
-                                                        Offset topRow, Offset totalRows,
-                                                        int visibleRows, Offset lastOffset);
+                                                        Row topRow, Row totalRows, int visibleRows,
+                                                        Offset lastOffset);
 
 // Page Up or Page Down: the list and the point move a page of rows together, so the point
 // keeps its place on the screen. Near an end each goes as far as it can: the list to its first
 // or last page, the point to the first or last row that has its column. Nothing when neither
 // can move.
 [[nodiscard]] std::optional<ReferenceStep> pageWithList(bool down, Offset referencePoint,
-                                                        Offset topRow, Offset totalRows,
-                                                        int visibleRows, Offset lastOffset);
+                                                        Row topRow, Row totalRows, int visibleRows,
+                                                        Offset lastOffset);
 
 // Value check selection for a drag from anchor to p: the anchor first, then up to five further
 // bytes toward p, nearest first; -1 in the unused slots.

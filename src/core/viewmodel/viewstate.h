@@ -13,7 +13,7 @@ enum class InteractionMode : int { Normal = 0, Marker = 1, ValueCheck = 8, Modif
 // State of the dump view that outlives a repaint: held by the application object so that the
 // frame, the dialogs, printing and export read and change one copy.
 struct ViewState {
-    Offset topRow = 0;
+    Row topRow = 0;
     int visibleRows = 0;
     Offset referencePoint = 0;
     int remarkStart = 0;

@@ -9,10 +9,12 @@ TEST(DumpGeometry, LastOffsetAndRowsFollowTheSize) {
     struct Case {
         std::int64_t size;
         Offset lastOffset;
-        std::int32_t rows;
+        Row rows;
     };
     for (auto c : {Case{0, -1, 1}, Case{1, 0, 1}, Case{15, 14, 1}, Case{16, 15, 2}, Case{32, 31, 3},
-                   Case{kMaxDumpFileSize - 1, 0x7FFFFFFE, 0x8000000}}) {
+                   Case{kMaxDumpFileSize - 1, 0x7FFFFFFE, 0x8000000},
+                   Case{0x100000010, 0x10000000F, 0x10000002},
+                   Case{0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFE, 0x800000000000000}}) {
         EXPECT_EQ(lastOffsetFor(c.size), c.lastOffset) << c.size;
         EXPECT_EQ(totalRowsFor(c.size), c.rows) << c.size;
     }
@@ -35,6 +37,11 @@ TEST(DumpGeometry, ScrollRangeScalesPastTheLargestPosition) {
     EXPECT_EQ(verticalScrollRange(65536, visible), (VerticalScrollRange{32767, true, 65506}));
     // A file of 16 x (0x7FFF + visible + 1) bytes.
     EXPECT_TRUE(verticalScrollRange(totalRowsFor(16LL * (0x7FFF + visible + 1)), visible).scaled);
+    // Rows past the 32-bit range keep the whole last top row.
+    EXPECT_EQ(verticalScrollRange(totalRowsFor(std::int64_t{1} << 40), visible),
+              (VerticalScrollRange{0x7FFF, true, (std::int64_t{1} << 36) + 1 - visible}));
+    EXPECT_EQ(verticalScrollRange(totalRowsFor(0x7FFFFFFFFFFFFFFF), visible).realMaximum,
+              0x800000000000000 - visible);
     // A file shorter than the view does not scroll.
     EXPECT_EQ(verticalScrollRange(3, visible), (VerticalScrollRange{0, false, 0}));
 }

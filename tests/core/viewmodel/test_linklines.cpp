@@ -34,6 +34,32 @@ TEST(LinkLines, LineRunsFromTheNumberCellToTheFirstByte) {
     EXPECT_EQ(far.x2, cellEnd(15));
 }
 
+TEST(LinkLines, LinesReachMarkersAndPagesPastFourGibibytes) {
+    // A page past 2^32: the marker's row is the top row, wherever that lies.
+    EXPECT_EQ(linkLineGeometry(0x10000000F, 2, 0x10000000, kMetrics),
+              (LinkLine{76 * 8, lineMiddle(2), cellEnd(15), lineMiddle(0)}));
+    EXPECT_EQ(linkLineGeometry(0x80000000, 0, 0x7FFFFFF, kMetrics).y2, lineMiddle(1));
+
+    // Markers and pages at the ends of the largest file: the far ends stay on their side of
+    // the page, and the page shows them cut to its band.
+    MarkerTable markers;
+    markers.append(0x7FFFFFFFFFFFFFF0, 0x7FFFFFFFFFFFFFFE, 0x00FFFF);
+    markers.append(0, 1, 0x00FFFF);
+    const Row lastRow = 0x7FFFFFFFFFFFFFFF / 16;
+    for (const Row top : {Row{0}, lastRow - 29}) {
+        const LinkLinePage page{.topRow = top,
+                                .visibleRows = 30,
+                                .totalRows = lastRow + 1,
+                                .remarkStart = 0,
+                                .metrics = kMetrics};
+        const auto lines = linkLinesOnPage(markers, page);
+        ASSERT_EQ(lines.size(), 2u) << top;
+        EXPECT_EQ(lines[0].line.y2, top == 0 ? 36 * 16 : lineMiddle(29)) << top;
+        EXPECT_EQ(lines[1].line.y2, top == 0 ? lineMiddle(0) : -2 * 16) << top;
+        EXPECT_EQ(lines[0].line.x2, top == 0 ? 76 * 8 : cellEnd(0)) << top;
+    }
+}
+
 TEST(LinkLines, ClippingKeepsTheLineOnItsCourse) {
     const LinkLine line{0, 0, 100, 1000};
     EXPECT_EQ(clipLinkLine(line, -10, 2000), line);

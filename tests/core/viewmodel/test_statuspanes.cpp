@@ -21,5 +21,18 @@ TEST(StatusPanes, ReferencePointAsRowColumnAndAddress) {
     EXPECT_EQ(statusPaneTexts("", 0x7FFFFFFE, 0)[3].text, "7FFFFFFE (2147483646)");
 }
 
+TEST(StatusPanes, ReferencePointPastTwoGibibytesKeepsEveryDigit) {
+    auto panes = statusPaneTexts("", 0x80000000, 0);
+    EXPECT_EQ(panes[1].text, "134217729行");
+    EXPECT_EQ(panes[3].text, "80000000 (2147483648)");
+    panes = statusPaneTexts("", 0x10000000F, 0);
+    EXPECT_EQ(panes[1].text, "268435457行");
+    EXPECT_EQ(panes[2].text, "16列");
+    EXPECT_EQ(panes[3].text, "10000000F (4294967311)");
+    panes = statusPaneTexts("", 0x7FFFFFFFFFFFFFFE, 0);
+    EXPECT_EQ(panes[1].text, "576460752303423488行");
+    EXPECT_EQ(panes[3].text, "7FFFFFFFFFFFFFFE (9223372036854775806)");
+}
+
 } // namespace
 } // namespace byzel

@@ -1,9 +1,12 @@
 #include "core/viewmodel/valuecheck.h"
 
+#include "core/dumpfile/bytesource.h"
 #include "core/viewmodel/viewinput.h"
 #include "memorysource.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace byzel {
 namespace {
@@ -46,6 +49,31 @@ TEST(ValueCheck, SixBytesAreExactAndAOneByteSelectionIsItsValue) {
 
     const ValueCheckNumbers one = FormatValueCheck(valueCheckSelection(0x10, 0x10), source);
     EXPECT_EQ(one.popupText, "BigEndian     255\nLittleEndian  255");
+}
+
+TEST(ValueCheck, BytesPastFourGibibytesAreReadWhereTheyLie) {
+    // A terabyte whose every byte is the low byte of its own offset, ending at 2^40 - 1.
+    struct CountingTerabyte : ByteSource {
+        std::int32_t readAt(Offset offset, std::span<std::uint8_t> buffer) const override {
+            if (offset < 0 || offset >= size())
+                return 0;
+            const auto n = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), size() - offset));
+            for (std::size_t i = 0; i < n; ++i)
+                buffer[i] = static_cast<std::uint8_t>(offset + static_cast<Offset>(i));
+            return static_cast<std::int32_t>(n);
+        }
+        [[nodiscard]] std::int64_t size() const override { return std::int64_t{1} << 40; }
+    } source;
+    // 2^32 + 15 and the byte after it, dragged backwards across the 2^32 + 16 row boundary.
+    const ValueCheckNumbers across =
+        FormatValueCheck(valueCheckSelection(0x100000010, 0x10000000F), source);
+    EXPECT_EQ(across.bigEndian, "3,856"); // 0F 10
+    EXPECT_EQ(across.littleEndian, "4,111");
+    // The last two bytes of the file, the selection reaching past its end.
+    const ValueCheckNumbers last = FormatValueCheck(
+        valueCheckSelection((std::int64_t{1} << 40) - 2, std::int64_t{1} << 40), source);
+    EXPECT_EQ(last.bigEndian, "65,279"); // FE FF
 }
 
 TEST(ValueCheck, EmptyOrUnreadableSelectionGivesNothing) {

@@ -62,9 +62,34 @@ TEST(ViewGeometry, ScaledScrollingMapsThumbAndRows) {
     EXPECT_EQ(topRowForThumb(77, false, 0, total, visible), 77);
 }
 
+TEST(ViewGeometry, ScaledScrollingIsExactAtBothEndsOfAnyFile) {
+    const int visible = 30;
+    // Files ending at 2^31 - 1, 2^31, 2^32, 2^32 + 15 bytes, 1 TiB and the largest possible.
+    for (const std::int64_t size :
+         {std::int64_t{0x7FFFFFFF}, std::int64_t{0x80000000}, std::int64_t{0x100000000},
+          std::int64_t{0x10000000F}, std::int64_t{1} << 40, std::int64_t{0x7FFFFFFFFFFFFFFF}}) {
+        const Row total = size / 16 + 1;
+        const Row range = total - visible;
+        EXPECT_EQ(topRowForThumb(0, true, range, total, visible), 0) << size;
+        EXPECT_EQ(topRowForThumb(kScrollSteps, true, range, total, visible), range) << size;
+        EXPECT_EQ(thumbForTopRow(range, true, range), kScrollSteps) << size;
+        EXPECT_EQ(thumbForTopRow(range - 1, true, range), kScrollSteps - 1) << size;
+        EXPECT_EQ(thumbForTopRow(0, true, range), 0) << size;
+        // Ctrl+Down may leave the list a row past its last page.
+        EXPECT_EQ(thumbForTopRow(range + 1, true, range), kScrollSteps) << size;
+        // Positions between the ends lead to rows between them, in order.
+        for (const int thumb : {1, 16384, kScrollSteps - 1}) {
+            const Row row = topRowForThumb(thumb, true, range, total, visible);
+            EXPECT_GT(row, topRowForThumb(thumb - 1, true, range, total, visible)) << size;
+            EXPECT_LT(row, range) << size;
+        }
+    }
+}
+
 TEST(ViewGeometry, TopRowStaysOnTheLastPageAndNeverBelowZero) {
     EXPECT_EQ(clampTopRow(500, 100, 30), 70);
     EXPECT_EQ(clampTopRow(-5, 100, 30), 0);
+    EXPECT_EQ(clampTopRow(Row{1} << 40, (Row{1} << 36) + 1, 30), (Row{1} << 36) - 29);
     // A file smaller than one page.
     EXPECT_EQ(clampTopRow(3, 2, 30), 0);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace byzel {
 namespace {
 
@@ -34,6 +36,43 @@ TEST(ViewInput, ScaledThumbTrackReachesTheLastPageAndArrowsStepSingleRows) {
               32753);
     EXPECT_EQ(topRowForScrollRequest(ScrollRequest::LineDown, 32753, 0, true, 65506, 65536, 30),
               32754);
+}
+
+TEST(ViewInput, ScrollingAndPagingReachTheLastRowsOfFilesPastTwoGibibytes) {
+    const int visible = 30;
+    for (const Offset last : {Offset{0x7FFFFFFF}, Offset{0x80000000}, Offset{0x100000000},
+                              Offset{0x10000000F}, (Offset{1} << 40) - 1}) {
+        const Row total = last / 16 + 1;
+        const Row lastTop = total - visible;
+        const auto request = [&](ScrollRequest r, Row top, int thumb = 0) {
+            return topRowForScrollRequest(r, top, thumb, true, lastTop, total, visible);
+        };
+        // Ctrl+End and the bar's bottom both show the last page; Ctrl+Home and the top row 0.
+        EXPECT_EQ(request(ScrollRequest::Bottom, 0), lastTop) << last;
+        EXPECT_EQ(request(ScrollRequest::ThumbTrack, 0, 32767), lastTop) << last;
+        EXPECT_EQ(request(ScrollRequest::ThumbTrack, lastTop, 0), 0) << last;
+        EXPECT_EQ(request(ScrollRequest::Top, lastTop), 0) << last;
+        EXPECT_EQ(request(ScrollRequest::PageDown, lastTop - 1), lastTop) << last;
+        EXPECT_EQ(request(ScrollRequest::LineDown, lastTop - 1), lastTop) << last;
+        EXPECT_EQ(request(ScrollRequest::LineUp, lastTop), lastTop - 1) << last;
+
+        // Page Down from a page before the end brings the point to the last byte's row.
+        const Offset point = (lastTop - 5) * 16 + 3;
+        const auto paged = pageWithList(true, point, lastTop - 5, total, visible, last);
+        ASSERT_TRUE(paged) << last;
+        EXPECT_EQ(paged->topRow, lastTop) << last;
+        EXPECT_EQ(paged->referencePoint,
+                  point + 16 * std::min<Offset>(visible, (last - point) / 16))
+            << last;
+        EXPECT_LE(paged->referencePoint, last) << last;
+        // Down arrows on the last byte's row stop there.
+        EXPECT_EQ(StepReferencePoint(StepDirection::Down, last, lastTop, visible, last),
+                  std::nullopt)
+            << last;
+        EXPECT_EQ(StepReferencePoint(StepDirection::Right, last - 1, lastTop, visible, last),
+                  (ReferenceStep{last, lastTop}))
+            << last;
+    }
 }
 
 TEST(ViewInput, DragScrollCountsWholeLinesTowardZero) {
