@@ -1,0 +1,101 @@
+#include "app/colors.h"
+#include "app/listingfont.h"
+#include "app/tormelapp.h"
+#include "core/settings/memorysettings.h"
+#include "scriptedui.h"
+#include "tempfolder.h"
+#include "view/tormelview.h"
+
+#include <QImage>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+using namespace byzel;
+
+namespace {
+
+constexpr Offset k4G = Offset{1} << 32;
+
+// A view of a sparse dump file just past 4 GiB, in a listing font of 8 x 16 pixel cells, with
+// the rows around 4 GiB on top. Nothing but the few bytes put in reaches the disk.
+struct WideFixture {
+    WideFixture() {
+        settings.writeInt(section::Settings, "FontSize", 11);
+        const std::string path = folder.path("big.bin");
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+        Q_ASSERT(fd >= 0);
+        const bool made = ::ftruncate(fd, k4G + 40) == 0 && ::pwrite(fd, "Wide", 4, k4G) == 4;
+        ::close(fd);
+        Q_ASSERT(made);
+        const bool opened = app.work().dump().open(path, ui);
+        Q_ASSERT(opened);
+        view = std::make_unique<CTormelView>(app);
+        view->resize(900, 600);
+        view->show();
+        app.view().topRow = k4G / 16 - 1;
+        view->layOut();
+    }
+
+    [[nodiscard]] QWidget* viewport() const { return view->viewport(); }
+    [[nodiscard]] const CellMetrics& m() const { return view->metrics(); }
+    // Middle of the hexadecimal cell of byte b, from the view's own columns.
+    [[nodiscard]] QPoint at(Offset b) const {
+        const auto line = static_cast<int>(b / 16 - app.view().topRow);
+        const auto column = static_cast<int>(b % 16);
+        return {(10 + 3 * column) * m().charWidth + m().charWidth - view->horizontalPosition(),
+                (2 + line) * m().lineHeight + m().lineHeight / 2};
+    }
+
+    testing::TempFolder folder;
+    MemorySettingsStore settings;
+    testing::ScriptedUi ui;
+    CTormelApp app{settings, ui};
+    std::unique_ptr<CTormelView> view;
+};
+
+} // namespace
+
+class TestWideListing : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installFontSubstitutions(); }
+
+    // The ninth address digit moves the cells, the number cells and the header width one
+    // character right; pointing, painting and the reference point follow them.
+    void cellsPointsAndColoursFollowTheWiderAddress() {
+        WideFixture f;
+        QCOMPARE(f.view->columns().addressDigits, 9);
+        QCOMPARE(f.view->headerWidth(), 77 * f.m().charWidth);
+
+        QCOMPARE(f.view->OffsetAtPoint(f.at(k4G + 3)), k4G + 3);
+        QCOMPARE(f.view->OffsetAtPoint(f.at(k4G - 1)), k4G - 1);
+        // The ninth digit of the address is no byte.
+        QCOMPARE(f.view->OffsetAtPoint({9 * f.m().charWidth + 2, f.at(k4G).y()}), Offset{-1});
+
+        f.app.work().markers().append(k4G, k4G + 3, 0xB0B0FF);
+        QVERIFY(f.app.work().markers().setRemark(0, "wide"));
+        f.app.view().remarkStart = 0;
+        f.view->repaint();
+        const QImage image = f.viewport()->grab().toImage();
+        // The right end of the marker's last cell is coloured, which it would not be in the
+        // eight-digit columns.
+        const PixelRect last = f.view->ByteCellRect(k4G + 3);
+        QCOMPARE(image.pixelColor(last.right - 2, last.top + 1), toQColor(0xB0B0FF));
+        QCOMPARE(image.pixelColor(last.right + 2, last.top + 1), QColor(Qt::white));
+        // The remark entry's number cell starts after the wider row line.
+        const int numberCell = kTextOrigin + 77 * f.m().charWidth;
+        QCOMPARE(image.pixelColor(numberCell + 1, kTextOrigin + 2 * 16 + 1), toQColor(0xB0B0FF));
+        QCOMPARE(image.pixelColor(numberCell - 2, kTextOrigin + 2 * 16 + 1), QColor(Qt::white));
+        QCOMPARE(f.view->MarkerNumberAtPoint({numberCell + 4, 2 * 16 + 8}), 0);
+
+        QTest::mouseDClick(f.viewport(), Qt::LeftButton, {}, f.at(k4G + 2));
+        QCOMPARE(f.app.view().referencePoint, k4G + 2);
+    }
+};
+
+QTEST_MAIN(TestWideListing)
+#include "tst_widelisting.moc"
