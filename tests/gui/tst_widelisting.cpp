@@ -2,6 +2,9 @@
 #include "app/listingfont.h"
 #include "app/tormelapp.h"
 #include "core/settings/memorysettings.h"
+#include "hugesource.h"
+#include "memorysource.h"
+#include "print/printjob.h"
 #include "scriptedui.h"
 #include "tempfolder.h"
 #include "view/tormelview.h"
@@ -94,6 +97,28 @@ private slots:
 
         QTest::mouseDClick(f.viewport(), Qt::LeftButton, {}, f.at(k4G + 2));
         QCOMPARE(f.app.view().referencePoint, k4G + 2);
+    }
+
+    // A printed page of a nine-digit listing has a column less for the remarks: a remark that
+    // fills the line of an eight-digit page is cut a character earlier.
+    void printedRemarksEndAtTheSameEdgeWithTheWiderAddress() {
+        MemorySettingsStore settings;
+        const QFont font = createListingFont(settings, 10);
+        const SheetLayout sheet = layOutSheet(pdfPageLayout(9, 1), {}, font, 10);
+        MarkerTable markers;
+        markers.append(0, 0, 0xB0B0FF);
+        QVERIFY(markers.setRemark(0, std::string(200, 'r')));
+        const auto kept = [&](const ByteSource& source, Row top) {
+            const DumpPage page{source, markers, top, sheet.rowsPerPage};
+            const auto cuts = DumpPageRenderer(sheet.font, sheet.origin, sheet.clip).cutRemarks(page);
+            return cuts.size() == 1 ? cuts.front().remark.size() : std::size_t{0};
+        };
+        const testing::MemorySource narrow(std::string_view("0123456789"));
+        const testing::HugeSource wide(k4G + 16);
+        const std::size_t narrowKept = kept(narrow, 0);
+        QVERIFY(narrowKept > 10);
+        const std::size_t wideKept = kept(wide, k4G / 16);
+        QVERIFY(wideKept < narrowKept && wideKept + 2 >= narrowKept);
     }
 };
 
