@@ -14,6 +14,7 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -241,8 +242,12 @@ struct PageBytes {
     std::int64_t last;
 };
 PageBytes pageBytes(const RenderInput& in) {
-    const std::int64_t first = static_cast<std::int64_t>(in.topRow) * kBytesPerRow;
-    return {first, first + (static_cast<std::int64_t>(in.visibleRows) + 1) * kBytesPerRow - 1};
+    const std::int64_t first = in.topRow * kBytesPerRow;
+    // The last rows of the largest file end at the largest offset a byte can have.
+    constexpr std::int64_t kLastByte = std::numeric_limits<std::int64_t>::max() - 1;
+    const std::int64_t rows = in.visibleRows + std::int64_t{1};
+    return {first, rows > (kLastByte - first) / kBytesPerRow ? kLastByte
+                                                             : first + rows * kBytesPerRow - 1};
 }
 
 // Fills the cells of bytes from..to of one colour, one rectangle per row: adjacent cells abut,
@@ -253,7 +258,8 @@ void fillCells(QPainter& p, const RenderInput& in, ListingColumns columns, std::
     from = std::max(from, page.first);
     to = std::min(to, page.last);
     while (from <= to) {
-        const std::int64_t rowEnd = std::min(to, (from / kBytesPerRow + 1) * kBytesPerRow - 1);
+        // The last byte of from's row, worked out without passing the largest offset.
+        const std::int64_t rowEnd = std::min(to, from | (kBytesPerRow - 1));
         const PixelRect a =
             ByteCellRect(static_cast<Offset>(from), in.metrics, in.topRow, in.visibleRows, columns);
         const PixelRect b =

@@ -1,18 +1,22 @@
 #include "app/colors.h"
 #include "app/listingfont.h"
 #include "app/tormelapp.h"
+#include "core/dumplist/dumplist.h"
 #include "core/settings/memorysettings.h"
 #include "hugesource.h"
 #include "memorysource.h"
 #include "print/printjob.h"
 #include "scriptedui.h"
 #include "tempfolder.h"
+#include "view/dumppainter.h"
 #include "view/tormelview.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <unistd.h>
 
@@ -97,6 +101,40 @@ private slots:
 
         QTest::mouseDClick(f.viewport(), Qt::LeftButton, {}, f.at(k4G + 2));
         QCOMPARE(f.app.view().referencePoint, k4G + 2);
+    }
+
+    // The last rows of the largest file there can be: sixteen digits, and the marker over its
+    // last bytes coloured right up to the last one.
+    void theLastRowsOfTheLargestFileAreDrawn() {
+        constexpr Offset kLargest = std::numeric_limits<Offset>::max();
+        const testing::HugeSource source(kLargest);
+        MarkerTable markers;
+        markers.append(kLargest - 5, kLargest - 1, 0xB0B0FF);
+        MemorySettingsStore settings;
+        const QFont font = createListingFont(settings, 11);
+        const RenderInput in{.source = source,
+                             .markers = markers,
+                             .searchHit = {},
+                             .topRow = kMaxRow - 5,
+                             .visibleRows = 30,
+                             .remarkStart = 0,
+                             .referencePoint = kLargest - 1,
+                             .metrics = listingMetrics(font)};
+        QImage image(1200, 40 * in.metrics.lineHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        RenderDumpList(painter, font, in);
+        painter.end();
+        const auto cell = [&](Offset b) {
+            return ByteCellRect(b, in.metrics, in.topRow, in.visibleRows, kWidestColumns);
+        };
+        QCOMPARE(image.pixelColor(cell(kLargest - 5).left + 1, cell(kLargest - 5).top + 1),
+                 toQColor(0xB0B0FF));
+        QCOMPARE(image.pixelColor(cell(kLargest - 6).left + 1, cell(kLargest - 6).top + 1),
+                 QColor(Qt::white));
+        // The reference point on the last byte is drawn inverted.
+        QCOMPARE(image.pixelColor(cell(kLargest - 1).left + 1, cell(kLargest - 1).top + 1),
+                 QColor(0x00, 0x4F, 0x4F));
     }
 
     // A printed page of a nine-digit listing has a column less for the remarks: a remark that
