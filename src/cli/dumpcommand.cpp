@@ -120,8 +120,7 @@ int runDump(const QStringList& arguments, ConsoleUi& ui) {
     // Whole file unless a part was asked for; a part is one "page" of the export.
     Offset topRow = firstRow ? static_cast<Offset>(*firstRow) : 0;
     const bool whole = !firstRow && !rowCount;
-    const int pageRows = static_cast<int>(
-        std::min<long long>(rowCount.value_or(totalRows - topRow), totalRows - topRow));
+    const Row pageRows = std::min<Row>(rowCount.value_or(totalRows - topRow), totalRows - topRow);
     int remarkColumnStart = 0;
     if (firstRow && header.linkedScrollingOn())
         remarkColumnStart = SyncRemarkColumn(markers, topRow, pageRows).value_or(0);

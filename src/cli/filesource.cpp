@@ -40,8 +40,9 @@ FileSource::OpenResult FileSource::open(const std::string& path, UiPort& ui) {
     return OpenResult::Opened;
 }
 
-std::int32_t FileSource::totalRows() const {
-    return totalRowsFor(m_size);
+Row FileSource::totalRows() const {
+    // A size that is a multiple of 16 ends with an empty row.
+    return m_size / kBytesPerRow + 1;
 }
 
 std::int32_t FileSource::readAt(Offset offset, std::span<std::uint8_t> buffer) const {

@@ -29,7 +29,7 @@ public:
 
     std::int32_t readAt(Offset offset, std::span<std::uint8_t> buffer) const override;
     [[nodiscard]] std::int64_t size() const override { return m_size; }
-    [[nodiscard]] std::int32_t totalRows() const;
+    [[nodiscard]] Row totalRows() const;
     // The file opened; empty while none is.
     [[nodiscard]] const std::string& readingPath() const { return m_path; }
     // Whether a read failed: the listing then ended early and must not pass for complete.

@@ -79,9 +79,10 @@ std::optional<ListingEncoding> listingEncodingNamed(std::string_view name) {
 void ListingRecoder::recode(const DumpRow& row, std::string& out) {
     if (m_encoding == ListingEncoding::Utf8) {
         // Address and hexadecimal cells are ASCII.
-        out.append(row.line.substr(0, kTextColumn));
+        const auto textColumn = static_cast<std::size_t>(row.columns.textColumn());
+        out.append(row.line.substr(0, textColumn));
         appendTextCellsUtf8(row, out);
-        out.append(row.line.substr(kTextColumn + kMaxTextCells));
+        out.append(row.line.substr(textColumn + kMaxTextCells));
     } else if (m_harmless) {
         out.append(harmlessText(row.line, {.dots = true, .utf8 = false}));
     } else {
@@ -100,7 +101,8 @@ std::string ListingRecoder::remark(std::string_view sjis) const {
 
 void ListingRecoder::appendTextCellsUtf8(const DumpRow& row, std::string& out) {
     const auto byteAt = [&](int cell) {
-        return static_cast<unsigned char>(row.line[static_cast<std::size_t>(kTextColumn + cell)]);
+        return static_cast<unsigned char>(
+            row.line[static_cast<std::size_t>(row.columns.textColumn() + cell)]);
     };
     for (int i = 0; i < kMaxTextCells; ++i) {
         switch (row.cells[static_cast<std::size_t>(i)]) {

@@ -40,8 +40,9 @@ public:
     void headerLines(std::string_view, std::string_view) override {}
     bool row(const DumpRow& row) override {
         if (row.hasRemarkEntry())
-            m_entries.push_back(
-                {row.lineIndex, row.markerIndex, m_markers[row.markerIndex].remarkText()});
+            // A page's lines are few.
+            m_entries.push_back({static_cast<int>(row.lineIndex), row.markerIndex,
+                                 m_markers[row.markerIndex].remarkText()});
         return true;
     }
     [[nodiscard]] const std::vector<Entry>& entries() const { return m_entries; }
@@ -85,13 +86,14 @@ DumpPageRenderer::DumpPageRenderer(const QFont& font, QPoint origin, const QRect
     : m_font(font), m_origin(origin), m_clip(clip), m_metrics(listingMetrics(font)) {}
 
 const std::optional<std::string>& DumpPageRenderer::listedRemark(int markerIndex,
-                                                                 std::string_view remark) {
+                                                                 std::string_view remark,
+                                                                 ListingColumns columns) {
     const auto [it, added] = m_listed.try_emplace(markerIndex);
     if (!added)
         return it->second;
     const QFontMetricsF fm(m_font);
     // Where the renderer starts the remarks: their own column of the line.
-    const int left = m_origin.x() + kRemarkTextColumn * m_metrics.charWidth;
+    const int left = m_origin.x() + columns.remarkTextColumn() * m_metrics.charWidth;
     const int right = m_clip.left() + m_clip.width();
     if (left + fm.horizontalAdvance(fromCp932(remark)) > right)
         it->second = shortenedRemark(remark, fm, right - left).value_or(std::string());
@@ -105,8 +107,10 @@ std::vector<CutRemark> DumpPageRenderer::cutRemarks(const DumpPage& page) {
     RemarkEntries listed(page.markers);
     OutputDumpList(page.source, page.markers, page.topRow, page.remarkStart, page.rows, listed,
                    false);
+    const ListingColumns columns = listingColumns(page.source, page.topRow);
     for (const RemarkEntries::Entry& entry : listed.entries()) {
-        const std::optional<std::string>& shown = listedRemark(entry.markerIndex, entry.remark);
+        const std::optional<std::string>& shown =
+            listedRemark(entry.markerIndex, entry.remark, columns);
         if (!shown)
             continue;
         CutRemark cut{entry.markerIndex, *shown, {}};

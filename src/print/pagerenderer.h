@@ -64,7 +64,8 @@ public:
 
 private:
     // The remark of a marker as the page lists it: nothing when it fits whole.
-    const std::optional<std::string>& listedRemark(int markerIndex, std::string_view remark);
+    const std::optional<std::string>& listedRemark(int markerIndex, std::string_view remark,
+                                                   ListingColumns columns);
 
     QFont m_font;
     QPoint m_origin;

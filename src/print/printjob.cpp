@@ -81,7 +81,7 @@ PrintResult printPages(QPagedPaintDevice& device, const SheetLayout& sheet,
     result.outcome = PrintOutcome::Printed;
     DumpPageRenderer renderer(sheet.font, sheet.origin, sheet.clip);
     Offset row = plan.firstRow;
-    for (int page = 0; page < plan.pages; ++page) {
+    for (std::int64_t page = 0; page < plan.pages; ++page) {
         if (page > 0 && !device.newPage())
             break;
         renderer.draw(painter, {content.source, content.markers, row, sheet.rowsPerPage,

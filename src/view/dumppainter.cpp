@@ -14,6 +14,7 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -113,8 +114,9 @@ public:
     }
 
     bool row(const DumpRow& row) override {
-        const int line = row.lineIndex + 2;
-        placeAscii(row.line.substr(0, kTextColumn), line, 0);
+        // A picture holds a page of rows, so its line numbers are small.
+        const int line = static_cast<int>(row.lineIndex) + 2;
+        placeAscii(row.line.substr(0, static_cast<size_t>(row.columns.textColumn())), line, 0);
         placeTextColumn(row, line);
         if (row.hasRemarkEntry())
             placeRemarkEntry(row, line);
@@ -176,7 +178,8 @@ private:
     }
 
     void placeTextColumn(const DumpRow& row, int line) {
-        const auto bytes = row.line.substr(kTextColumn);
+        const int textColumn = row.columns.textColumn();
+        const auto bytes = row.line.substr(static_cast<size_t>(textColumn));
         for (int i = 0; i < kMaxTextCells; ++i) {
             const auto b = static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
             switch (row.cells[static_cast<size_t>(i)]) {
@@ -184,7 +187,7 @@ private:
             case TextCell::PairSecond:
                 break;
             case TextCell::Byte:
-                place(m_glyphs.single(b), line, kTextColumn + i);
+                place(m_glyphs.single(b), line, textColumn + i);
                 break;
             case TextCell::PairFirst:
                 // A lead byte with nothing after it in the data stands alone.
@@ -192,9 +195,9 @@ private:
                     row.cells[static_cast<size_t>(i + 1)] == TextCell::PairSecond)
                     place(m_glyphs.pair(
                               b, static_cast<unsigned char>(bytes[static_cast<size_t>(i + 1)])),
-                          line, kTextColumn + i);
+                          line, textColumn + i);
                 else
-                    place({0, kNoCharacter}, line, kTextColumn + i);
+                    place({0, kNoCharacter}, line, textColumn + i);
                 break;
             }
         }
@@ -202,16 +205,17 @@ private:
 
     void placeRemarkEntry(const DumpRow& row, int line) {
         const int top = kTextOrigin + line * m_m.lineHeight;
-        m_painter.fillRect(kTextOrigin + kNumberCellColumn * m_m.charWidth, top,
+        const int numberCell = row.columns.numberCellColumn();
+        m_painter.fillRect(kTextOrigin + numberCell * m_m.charWidth, top,
                            kNumberCellWidth * m_m.charWidth, m_m.lineHeight,
                            toQColor(row.markerColor));
         // "%5d %s": the number in the cell, the remark from its own column on.
-        placeAscii(row.remarkEntry.substr(0, kNumberCellWidth), line, kNumberCellColumn);
+        placeAscii(row.remarkEntry.substr(0, kNumberCellWidth), line, numberCell);
         const auto remark =
             row.remarkEntry.substr(std::min<size_t>(row.remarkEntry.size(), kNumberCellWidth + 1));
         if (!remark.empty()) {
             const std::string utf8 = cp932ToUtf8(remark);
-            m_texts.emplace_back(cellOrigin(line, kRemarkTextColumn),
+            m_texts.emplace_back(cellOrigin(line, row.columns.remarkTextColumn()),
                                  QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
         }
     }
@@ -238,36 +242,40 @@ struct PageBytes {
     std::int64_t last;
 };
 PageBytes pageBytes(const RenderInput& in) {
-    const std::int64_t first = static_cast<std::int64_t>(in.topRow) * kBytesPerRow;
-    return {first, first + (static_cast<std::int64_t>(in.visibleRows) + 1) * kBytesPerRow - 1};
+    const std::int64_t first = in.topRow * kBytesPerRow;
+    // The last rows of the largest file end at the largest offset a byte can have.
+    constexpr std::int64_t kLastByte = std::numeric_limits<std::int64_t>::max() - 1;
+    const std::int64_t rows = in.visibleRows + std::int64_t{1};
+    return {first, rows > (kLastByte - first) / kBytesPerRow ? kLastByte
+                                                             : first + rows * kBytesPerRow - 1};
 }
 
 // Fills the cells of bytes from..to of one colour, one rectangle per row: adjacent cells abut,
 // so the picture is that of filling every cell.
-void fillCells(QPainter& p, const RenderInput& in, std::int64_t from, std::int64_t to,
-               const QColor& color) {
+void fillCells(QPainter& p, const RenderInput& in, ListingColumns columns, std::int64_t from,
+               std::int64_t to, const QColor& color) {
     const PageBytes page = pageBytes(in);
     from = std::max(from, page.first);
     to = std::min(to, page.last);
     while (from <= to) {
-        const std::int64_t rowEnd = std::min(to, (from / kBytesPerRow + 1) * kBytesPerRow - 1);
+        // The last byte of from's row, worked out without passing the largest offset.
+        const std::int64_t rowEnd = std::min(to, from | (kBytesPerRow - 1));
         const PixelRect a =
-            ByteCellRect(static_cast<Offset>(from), in.metrics, in.topRow, in.visibleRows);
+            ByteCellRect(static_cast<Offset>(from), in.metrics, in.topRow, in.visibleRows, columns);
         const PixelRect b =
-            ByteCellRect(static_cast<Offset>(rowEnd), in.metrics, in.topRow, in.visibleRows);
+            ByteCellRect(static_cast<Offset>(rowEnd), in.metrics, in.topRow, in.visibleRows,
+                         columns);
         if (!a.isEmpty())
             p.fillRect(QRect(a.left, a.top, b.right - a.left, a.height()), color);
         from = rowEnd + 1;
     }
 }
 
-void paintMarkerBackgrounds(QPainter& p, const RenderInput& in) {
+void paintMarkerBackgrounds(QPainter& p, const RenderInput& in, ListingColumns columns) {
     const PageBytes page = pageBytes(in);
     // Sorted markers that share no byte are ordered by their ends too: start at the first one
     // reaching the page and stop at the first one starting after it.
-    int i = in.markersSorted ? in.markers.firstEndingAtOrAfter(static_cast<Offset>(
-                                   std::min<std::int64_t>(page.first, INT32_MAX)))
-                             : 0;
+    int i = in.markersSorted ? in.markers.firstEndingAtOrAfter(page.first) : 0;
     for (; i < in.markers.count(); ++i) {
         const MarkerRecord& r = in.markers[i];
         if (r.start > page.last) {
@@ -275,11 +283,12 @@ void paintMarkerBackgrounds(QPainter& p, const RenderInput& in) {
                 break;
             continue;
         }
-        fillCells(p, in, std::min(r.start, r.end), std::max(r.start, r.end), toQColor(r.color));
+        fillCells(p, in, columns, std::min(r.start, r.end), std::max(r.start, r.end),
+                  toQColor(r.color));
     }
 }
 
-void frameSearchHit(QPainter& p, const RenderInput& in) {
+void frameSearchHit(QPainter& p, const RenderInput& in, ListingColumns columns) {
     if (!in.searchHit.exists())
         return;
     const PageBytes page = pageBytes(in);
@@ -291,7 +300,7 @@ void frameSearchHit(QPainter& p, const RenderInput& in) {
     p.setBrush(Qt::NoBrush);
     for (std::int64_t b = first; b <= last; ++b) {
         const PixelRect r =
-            ByteCellRect(static_cast<Offset>(b), in.metrics, in.topRow, in.visibleRows);
+            ByteCellRect(static_cast<Offset>(b), in.metrics, in.topRow, in.visibleRows, columns);
         if (!r.isEmpty())
             p.drawRect(r.left, r.top, r.width() - 1, r.height() - 1);
     }
@@ -320,8 +329,8 @@ void drawListing(QPainter& p, const QFont& font, const RenderInput& in) {
     p.restore();
 }
 
-void invertCell(QPainter& p, const RenderInput& in, Offset b) {
-    const PixelRect r = ByteCellRect(b, in.metrics, in.topRow, in.visibleRows);
+void invertCell(QPainter& p, const RenderInput& in, ListingColumns columns, Offset b) {
+    const PixelRect r = ByteCellRect(b, in.metrics, in.topRow, in.visibleRows, columns);
     if (r.isEmpty())
         return;
     p.save();
@@ -330,15 +339,15 @@ void invertCell(QPainter& p, const RenderInput& in, Offset b) {
     p.restore();
 }
 
-void invertReferencePoint(QPainter& p, const RenderInput& in) {
+void invertReferencePoint(QPainter& p, const RenderInput& in, ListingColumns columns) {
     if (in.referencePointShown)
-        invertCell(p, in, in.referencePoint);
+        invertCell(p, in, columns, in.referencePoint);
 }
 
-void invertValueCheck(QPainter& p, const RenderInput& in) {
+void invertValueCheck(QPainter& p, const RenderInput& in, ListingColumns columns) {
     for (Offset b : in.valueCheck)
         if (b != -1)
-            invertCell(p, in, b);
+            invertCell(p, in, columns, b);
 }
 
 } // namespace
@@ -352,13 +361,15 @@ void RenderDumpList(QPainter& painter, const QFont& font, const RenderInput& in)
     if (in.visibleRows < 0)
         return;
     painter.setFont(font);
+    // The cells stand where the listing puts them.
+    const ListingColumns columns = listingColumns(in.source, in.topRow);
     // In painting order: each layer draws over the ones before it.
-    paintMarkerBackgrounds(painter, in);
-    frameSearchHit(painter, in);
+    paintMarkerBackgrounds(painter, in, columns);
+    frameSearchHit(painter, in, columns);
     drawLinkLines(painter, in);
     drawListing(painter, font, in);
-    invertReferencePoint(painter, in);
-    invertValueCheck(painter, in);
+    invertReferencePoint(painter, in, columns);
+    invertValueCheck(painter, in, columns);
 }
 
 } // namespace byzel

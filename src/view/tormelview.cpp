@@ -80,9 +80,11 @@ void CTormelView::refreshFont() {
     // Rebuilt from the settings each time, so a changed font shows at the next repaint.
     m_font = createListingFont(m_app.settings());
     m_metrics = listingMetrics(m_font);
-    // Every cell is drawn at its column, so the 76-column header is 76 cells wide whatever the
-    // font's own advances add up to.
-    m_headerWidth = kRowLineLength * m_metrics.charWidth;
+    // Refreshed with the font: a file that grows past 4 GiB gets the wider address at once.
+    m_columns = isOpen() ? listingColumns(work().dump(), state().topRow) : kNarrowColumns;
+    // Every cell is drawn at its column, so the header is one cell per column of a row line
+    // whatever the font's own advances add up to.
+    m_headerWidth = m_columns.rowLineLength() * m_metrics.charWidth;
 }
 
 QSize CTormelView::sizeHint() const {
@@ -136,7 +138,7 @@ void CTormelView::RepaintDumpView(RepaintRegion region) {
         return;
     refreshFont();
     viewport()->update(toQRect(repaintRect(region, m_metrics, m_headerWidth, m_hpos,
-                                           viewport()->width(), viewport()->height())));
+                                           viewport()->width(), viewport()->height(), m_columns)));
     setThumbs();
     emit repainted();
 }
@@ -235,16 +237,16 @@ Offset CTormelView::OffsetAtPoint(QPoint p) const {
     if (!isOpen())
         return -1;
     return byzel::OffsetAtPoint(p.x(), p.y(), m_metrics, m_hpos, state().topRow,
-                                work().dump().lastOffset());
+                                work().dump().lastOffset(), m_columns);
 }
 
 int CTormelView::MarkerNumberAtPoint(QPoint p) const {
     return byzel::MarkerNumberAtPoint(p.x(), p.y(), m_metrics, m_hpos, state().visibleRows,
-                                      state().remarkStart, work().markers().count());
+                                      state().remarkStart, work().markers().count(), m_columns);
 }
 
 PixelRect CTormelView::ByteCellRect(Offset b) const {
-    return byzel::ByteCellRect(b, m_metrics, state().topRow, state().visibleRows);
+    return byzel::ByteCellRect(b, m_metrics, state().topRow, state().visibleRows, m_columns);
 }
 
 void CTormelView::ShowPopup(ColorRef background, const QString& text, int x, int y) {

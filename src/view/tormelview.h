@@ -84,6 +84,8 @@ public:
     [[nodiscard]] const CellMetrics& metrics() const { return m_metrics; }
     [[nodiscard]] const QFont& listingFont() const { return m_font; }
     [[nodiscard]] int headerWidth() const { return m_headerWidth; }
+    // Where the parts of a row line stand for the file shown.
+    [[nodiscard]] ListingColumns columns() const { return m_columns; }
     [[nodiscard]] int horizontalPosition() const { return m_hpos; }
     [[nodiscard]] int horizontalRange() const { return m_hrange; }
     [[nodiscard]] bool scaledScrolling() const { return m_scaled; }
@@ -153,6 +155,7 @@ private:
     QFont m_font;
     CellMetrics m_metrics;
     int m_headerWidth = 0;
+    ListingColumns m_columns;
     int m_hpos = 0;
     int m_hrange = 0;
     bool m_scaled = false;

@@ -88,7 +88,7 @@ void CTormelView::leftPress(QPoint p) {
     switch (vs.mode) {
     case InteractionMode::Normal:
     case InteractionMode::Marker:
-        m_pressInDumpPart = inDumpPart(p.x(), m_metrics, m_hpos);
+        m_pressInDumpPart = inDumpPart(p.x(), m_metrics, m_hpos, m_columns);
         m_pressed = true;
         m_pressPoint = p;
         if (!work().header().linkLinesOn())
@@ -158,7 +158,7 @@ QString CTormelView::hintAt(QPoint p) const {
     }
     if (MarkerNumberAtPoint(p) >= 0)
         return kNumberCellHint;
-    if (inRemarkTextArea(p.x(), m_metrics, m_hpos))
+    if (inRemarkTextArea(p.x(), m_metrics, m_hpos, m_columns))
         return kRemarkAreaHint;
     return {};
 }
@@ -325,7 +325,7 @@ void CTormelView::mouseDoubleClickEvent(QMouseEvent* event) {
         emit referencePointChanged(b);
     } else if (const int number = MarkerNumberAtPoint(p); number >= 0) {
         emit markerPropertiesRequested(number);
-    } else if (inRemarkTextArea(p.x(), m_metrics, m_hpos)) {
+    } else if (inRemarkTextArea(p.x(), m_metrics, m_hpos, m_columns)) {
         emit bulkEditorRequested();
     }
 }
@@ -342,7 +342,7 @@ void CTormelView::wheelEvent(QWheelEvent* event) {
         ViewState& vs = state();
         const int step =
             event->modifiers() == Qt::ControlModifier ? std::max(1, vs.visibleRows) : 1;
-        if (inDumpPart(static_cast<int>(event->position().x()), m_metrics, m_hpos)) {
+        if (inDumpPart(static_cast<int>(event->position().x()), m_metrics, m_hpos, m_columns)) {
             const auto row = wheelScrolled(vs.topRow, step, backward,
                                            lastTopRow(work().dump().totalRows(), vs.visibleRows));
             if (!row)

@@ -8,18 +8,10 @@
 #include "core/ui/uiport.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace byzel {
-namespace {
 
-int clampToInt(std::int64_t n) {
-    return static_cast<int>(std::clamp<std::int64_t>(n, INT_MIN, INT_MAX));
-}
-
-} // namespace
-
-bool ExportDumpListText(const std::string& path, ExportRange range, int pageCount, int rowsPerPage,
+bool ExportDumpListText(const std::string& path, ExportRange range, int pageCount, Row rowsPerPage,
                         bool dumpOnly, const DumpListData& data, Offset& topRow, UiPort& ui,
                         DumpRowRecoder* recoder, const ProgressFn& progress) {
     if (nameTaken(path) && showMessage(ui, msg::AskOverwriteFile, {}, BoxStyle::YesNo) != Yes)
@@ -44,20 +36,20 @@ bool ExportDumpListText(const std::string& path, ExportRange range, int pageCoun
     return true;
 }
 
-bool WriteDumpListText(DumpListFile& file, ExportRange range, int pageCount, int rowsPerPage,
+bool WriteDumpListText(DumpListFile& file, ExportRange range, int pageCount, Row rowsPerPage,
                        bool dumpOnly, const DumpListData& data, Offset& topRow) {
-    int rows = 0;
+    Row rows = 0;
     switch (range) {
     case ExportRange::WholeFile:
         // Every row, and a file whose size is a multiple of 16 ends with an empty one.
-        rows = clampToInt(data.source.size() / kBytesPerRow + 1);
+        rows = data.source.size() / kBytesPerRow + 1;
         topRow = 0;
         break;
     case ExportRange::CurrentPage:
         rows = rowsPerPage;
         break;
     case ExportRange::FollowingPages:
-        rows = clampToInt(static_cast<std::int64_t>(pageCount) * rowsPerPage);
+        rows = pageCount * rowsPerPage;
         break;
     }
 

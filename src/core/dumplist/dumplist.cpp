@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -27,6 +28,8 @@ namespace {
 static_assert(kFullHeader.size() == 103 && kFullRule.size() == 101);
 static_assert(kDumpHeader.size() == kRowLineLength);
 static_assert(kNumberCellColumn == kRowLineLength);
+static_assert(ListingColumns::forDataSize(std::int64_t{1} << 32).addressDigits == 9);
+static_assert(ListingColumns::forLastRow(kMaxRow) == kWidestColumns);
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -79,6 +82,16 @@ std::uint64_t hexDigits(std::uint32_t value) {
     if constexpr (std::endian::native == std::endian::little)
         x = __builtin_bswap64(x);
     return x;
+}
+
+// The address of row number, in columns.addressDigits digits: the low eight as one word, any
+// more above them one by one.
+void placeAddress(Offset number, ListingColumns columns, char* out) {
+    const auto address = static_cast<std::uint64_t>(number) * kBytesPerRow;
+    for (int i = columns.extraDigits() - 1; i >= 0; --i)
+        *out++ = kHexDigits[(address >> (32 + 4 * i)) & 0xF];
+    const std::uint64_t low = hexDigits(static_cast<std::uint32_t>(address));
+    std::memcpy(out, &low, sizeof low);
 }
 
 // The hexadecimal cells of a full row, "XX " sixteen times, from the byte table.
@@ -138,13 +151,20 @@ constexpr auto kIsLead = [] {
     return lead;
 }();
 
+// Bytes of rowCount rows from offset on, stopping short of the largest offset there can be so
+// that no position past it is ever worked out.
+std::int64_t bytesOfRows(std::int64_t offset, Row rowCount) {
+    const std::int64_t room = std::numeric_limits<std::int64_t>::max() - offset;
+    return rowCount > room / kBytesPerRow ? room : rowCount * kBytesPerRow;
+}
+
 // Hands out the rows' bytes, reading the source in blocks: one positioned read per row would
 // dominate a whole-file export. A page reads only its own rows.
 class RowReader {
 public:
-    RowReader(const ByteSource& source, Offset firstRow, int rowCount)
-        : m_source(source), m_offset(static_cast<std::int64_t>(firstRow) * kBytesPerRow),
-          m_bytesLeft(static_cast<std::int64_t>(rowCount) * kBytesPerRow),
+    RowReader(const ByteSource& source, Row firstRow, Row rowCount)
+        : m_source(source), m_offset(firstRow * kBytesPerRow),
+          m_bytesLeft(bytesOfRows(m_offset, rowCount)),
           m_buffer(static_cast<size_t>(std::min<std::int64_t>(m_bytesLeft, kBlockSize))) {}
 
     // Up to 16 bytes of the next row; fewer at the end of the data.
@@ -165,7 +185,7 @@ private:
     void refill() {
         const auto want = static_cast<size_t>(std::min<std::int64_t>(m_bytesLeft, kBlockSize));
         size_t n = 0;
-        while (n < want && m_offset + static_cast<std::int64_t>(n) <= INT32_MAX) {
+        while (n < want) {
             const std::int32_t got =
                 m_source.readAt(static_cast<Offset>(m_offset + static_cast<std::int64_t>(n)),
                                 {m_buffer.data() + n, want - n});
@@ -189,10 +209,12 @@ private:
     bool m_atEnd = false;
 };
 
-// Builds row lines one after the other. A lead byte in a row's last position opens the next
+// Builds row lines one after the other, with the address in the given columns. A lead byte in a row's last position opens the next
 // row's text column, so the composer carries it from row to row within one listing.
 class RowComposer {
 public:
+    explicit RowComposer(ListingColumns columns) : m_columns(columns) {}
+
     // Composes the row into the composer's own line and cells.
     void compose(Offset number, std::span<const std::uint8_t> bytes) {
         composeInto(number, bytes, m_ownLine.data(), m_ownCells.data());
@@ -202,10 +224,9 @@ public:
                      TextCell* cells) {
         m_line = line;
         m_cells = cells;
-        std::memset(m_line, ' ', kRowLineLength);
-        const std::uint64_t address = hexDigits(static_cast<std::uint32_t>(number) << 4);
-        std::memcpy(m_line, &address, sizeof address);
-        char* out = m_line + kHexColumn;
+        std::memset(m_line, ' ', static_cast<size_t>(m_columns.rowLineLength()));
+        placeAddress(number, m_columns, m_line);
+        char* out = m_line + m_columns.hexColumn();
         if (bytes.size() == kBytesPerRow) {
             m_placeHexCells(bytes.data(), out);
         } else {
@@ -217,7 +238,9 @@ public:
         composeText(bytes);
     }
 
-    [[nodiscard]] std::string_view line() const { return {m_line, kRowLineLength}; }
+    [[nodiscard]] std::string_view line() const {
+        return {m_line, static_cast<size_t>(m_columns.rowLineLength())};
+    }
     [[nodiscard]] std::span<const TextCell, kMaxTextCells> cells() const {
         return std::span<const TextCell, kMaxTextCells>(m_cells, kMaxTextCells);
     }
@@ -233,7 +256,7 @@ public:
 
 private:
     void composeText(std::span<const std::uint8_t> bytes) {
-        char* text = m_line + kTextColumn;
+        char* text = m_line + m_columns.textColumn();
         TextCell* cells = m_cells;
         std::fill_n(m_cells, kMaxTextCells, TextCell::Blank);
         // 1 while the byte before was a lead byte and this one is its second byte.
@@ -329,7 +352,7 @@ private:
     // A zero placed as a second byte ends the column: its lead byte stands alone and nothing
     // from the zero's cell on is shown.
     void endAtZero() {
-        char* text = m_line + kTextColumn;
+        char* text = m_line + m_columns.textColumn();
         size_t end = 1;
         while (text[end] != 0 || m_cells[end] != TextCell::PairSecond)
             ++end;
@@ -338,8 +361,9 @@ private:
         std::fill(m_cells + end, m_cells + kMaxTextCells, TextCell::Blank);
     }
 
+    ListingColumns m_columns;
     HexCellPlacer m_placeHexCells = hexCellPlacer();
-    std::array<char, kRowLineLength> m_ownLine{};
+    std::array<char, kMaxRowLineLength> m_ownLine{};
     std::array<TextCell, kMaxTextCells> m_ownCells{};
     // Where the row is composed: the arrays above, or a chunk's.
     char* m_line = m_ownLine.data();
@@ -350,8 +374,8 @@ private:
 
 // A line below the data: spaces where a row would stand, then its remark entry.
 constexpr std::string_view kBlankRowLine =
-    "                                                                            ";
-static_assert(kBlankRowLine.size() == kRowLineLength);
+    "                                                                                    ";
+static_assert(kBlankRowLine.size() == kMaxRowLineLength);
 constexpr std::array<TextCell, kMaxTextCells> kBlankCells{};
 
 // "%5d %s" in a buffer reused for every entry of the listing.
@@ -381,15 +405,17 @@ private:
 // on two threads at once.
 class RowChunk {
 public:
+    explicit RowChunk(ListingColumns columns) : m_columns(columns), m_composer(columns) {}
+
     // Reads and composes the rows first .. first + count - 1 as if the row above carried nothing
     // into them; a short row, the last of the data, ends the chunk early.
-    void compose(const ByteSource& source, Offset first, int count) {
+    void compose(const ByteSource& source, Row first, int count) {
         m_first = first;
         m_carriedIn.reset();
-        m_bytes.resize(static_cast<size_t>(count) * kBytesPerRow);
+        const std::int64_t offset = first * kBytesPerRow;
+        m_bytes.resize(static_cast<size_t>(bytesOfRows(offset, count)));
         size_t n = 0;
-        const std::int64_t offset = static_cast<std::int64_t>(first) * kBytesPerRow;
-        while (n < m_bytes.size() && offset + static_cast<std::int64_t>(n) <= INT32_MAX) {
+        while (n < m_bytes.size()) {
             const std::int32_t got =
                 source.readAt(static_cast<Offset>(offset + static_cast<std::int64_t>(n)),
                               std::span(m_bytes).subspan(n));
@@ -401,7 +427,7 @@ public:
         m_rows = n == static_cast<size_t>(count) * kBytesPerRow
                      ? count
                      : static_cast<int>(n / kBytesPerRow) + 1;
-        m_lines.resize(static_cast<size_t>(m_rows) * kRowLineLength);
+        m_lines.resize(static_cast<size_t>(m_rows) * lineLength());
         m_cells.resize(static_cast<size_t>(m_rows) * kMaxTextCells);
         m_carries.assign(static_cast<size_t>(m_rows), 0);
         m_composer.setCarried(std::nullopt);
@@ -434,7 +460,7 @@ public:
                                           std::min<size_t>(kBytesPerRow, m_bytes.size() - from));
     }
     [[nodiscard]] std::string_view line(int i) const {
-        return {m_lines.data() + static_cast<size_t>(i) * kRowLineLength, kRowLineLength};
+        return {m_lines.data() + static_cast<size_t>(i) * lineLength(), lineLength()};
     }
     [[nodiscard]] std::span<const TextCell, kMaxTextCells> cells(int i) const {
         return std::span<const TextCell, kMaxTextCells>(
@@ -442,15 +468,20 @@ public:
     }
 
 private:
+    [[nodiscard]] size_t lineLength() const {
+        return static_cast<size_t>(m_columns.rowLineLength());
+    }
+
     void composeRow(int i) {
         m_composer.composeInto(m_first + i, bytesOf(i),
-                               m_lines.data() + static_cast<size_t>(i) * kRowLineLength,
+                               m_lines.data() + static_cast<size_t>(i) * lineLength(),
                                m_cells.data() + static_cast<size_t>(i) * kMaxTextCells);
         m_carries[static_cast<size_t>(i)] = m_composer.carried() ? 1 : 0;
     }
 
+    ListingColumns m_columns;
     RowComposer m_composer;
-    Offset m_first = 0;
+    Row m_first = 0;
     std::optional<std::uint8_t> m_carriedIn;
     std::vector<std::uint8_t> m_bytes;
     int m_rows = 0;
@@ -466,20 +497,21 @@ private:
 // byte into it. out(k, byteCount, line, cells) hands row k of the listing to the target, false
 // once the listing ends (the target can no longer write, or the data ended).
 template <typename RowOut>
-void composeInTwo(const ByteSource& source, Offset topRow, int rows, const RowOut& out) {
+void composeInTwo(const ByteSource& source, ListingColumns columns, Row topRow, Row rows,
+                  const RowOut& out) {
     constexpr int kChunkRows = 8192;
-    const int chunks = (rows + kChunkRows - 1) / kChunkRows;
+    const Row chunks = (rows + kChunkRows - 1) / kChunkRows;
     std::mutex mutex;
     std::condition_variable turn;
-    int nextChunk = 0; // the chunk whose rows go to the target next
+    Row nextChunk = 0; // the chunk whose rows go to the target next
     bool ended = false;
     // Carried out of the last row handed over; only the thread whose turn it is looks at it.
     std::optional<std::uint8_t> carried;
-    const auto work = [&](int firstChunk) {
-        RowChunk chunk;
-        for (int c = firstChunk; c < chunks; c += 2) {
+    const auto work = [&](Row firstChunk) {
+        RowChunk chunk(columns);
+        for (Row c = firstChunk; c < chunks; c += 2) {
             chunk.compose(source, topRow + c * kChunkRows,
-                          std::min(kChunkRows, rows - c * kChunkRows));
+                          static_cast<int>(std::min<Row>(kChunkRows, rows - c * kChunkRows)));
             {
                 std::unique_lock lock(mutex);
                 turn.wait(lock, [&] { return ended || nextChunk == c; });
@@ -503,63 +535,89 @@ void composeInTwo(const ByteSource& source, Offset topRow, int rows, const RowOu
                 return;
         }
     };
-    std::thread helper(work, 1);
+    std::thread helper(work, Row{1});
     work(0);
     helper.join();
 }
 
 } // namespace
 
-void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Offset topRow,
-                    int remarkColumnStart, int rowCount, DumpListTarget& target, bool dumpOnly,
+ListingHeader listingHeader(ListingColumns columns, bool dumpOnly) {
+    const auto extra = static_cast<size_t>(columns.extraDigits());
+    const std::string_view header = dumpOnly ? kDumpHeader : kFullHeader;
+    const std::string_view rule = dumpOnly ? kDumpRule : kFullRule;
+    ListingHeader wide;
+    wide.header.reserve(extra + header.size());
+    wide.header.append(extra, ' ').append(header);
+    wide.rule.reserve(extra + rule.size());
+    wide.rule.append(extra, '-').append(rule);
+    return wide;
+}
+
+ListingColumns listingColumns(const ByteSource& source, Row topRow) {
+    const Row lastDataRow = std::max<std::int64_t>(source.size(), 0) / kBytesPerRow;
+    return ListingColumns::forLastRow(std::clamp<Row>(topRow, lastDataRow, kMaxRow));
+}
+
+void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Row topRow,
+                    int remarkColumnStart, Row rowCount, DumpListTarget& target, bool dumpOnly,
                     bool remarksPastData) {
-    target.headerLines(dumpOnly ? kDumpHeader : kFullHeader, dumpOnly ? kDumpRule : kFullRule);
+    const ListingColumns columns = listingColumns(source, topRow);
+    if (columns == kNarrowColumns) {
+        target.headerLines(dumpOnly ? kDumpHeader : kFullHeader, dumpOnly ? kDumpRule : kFullRule);
+    } else {
+        const ListingHeader wide = listingHeader(columns, dumpOnly);
+        target.headerLines(wide.header, wide.rule);
+    }
     if (topRow < 0 || topRow > kMaxRow || rowCount <= 0)
         return;
     // No dump file reaches past kMaxRow; stopping there keeps offsets within 64 bits.
-    const int rows = static_cast<int>(std::min<Offset>(rowCount, kMaxRow - topRow + 1));
+    const Row rows = std::min<Row>(rowCount, kMaxRow - topRow + 1);
+    const std::string_view blankLine =
+        kBlankRowLine.substr(0, static_cast<size_t>(columns.rowLineLength()));
 
     RemarkEntryFormatter entries;
-    const auto listed = [&](int k) {
+    const auto listed = [&](Row k) {
         const std::int64_t index = static_cast<std::int64_t>(remarkColumnStart) + k;
         return !dumpOnly && index >= 0 && index < markers.count();
     };
     // Hands row k to the target with its remark entry; false once the target can write no more.
-    const auto hand = [&](int k, int byteCount, std::string_view line,
+    const auto hand = [&](Row k, int byteCount, std::string_view line,
                           std::span<const TextCell, kMaxTextCells> cells) {
         DumpRow row{.lineIndex = k,
                     .number = topRow + k,
                     .byteCount = byteCount,
+                    .columns = columns,
                     .line = line,
                     .cells = cells,
                     .markerIndex = -1,
                     .markerColor = 0,
                     .remarkEntry = {}};
         if (listed(k)) {
-            const MarkerRecord& marker = markers[remarkColumnStart + k];
-            row.markerIndex = remarkColumnStart + k;
+            row.markerIndex = static_cast<int>(remarkColumnStart + k);
+            const MarkerRecord& marker = markers[row.markerIndex];
             row.markerColor = marker.color;
             row.remarkEntry = entries.format(row.markerIndex + 1, marker.remarkText());
         }
         return target.row(row);
     };
-    int handedRows = 0;
+    Row handedRows = 0;
     bool targetGoing = true;
     // Hands over a row of the data; false once the listing of the data ends (the target can
     // write no more, or the data ended).
-    const auto out = [&](int k, int byteCount, std::string_view line,
+    const auto out = [&](Row k, int byteCount, std::string_view line,
                          std::span<const TextCell, kMaxTextCells> cells) {
         targetGoing = hand(k, byteCount, line, cells);
         handedRows = k + 1;
         return targetGoing && byteCount == kBytesPerRow;
     };
     if (target.takesRowsFromAnyThread() &&
-        worthScanningInTwo(static_cast<std::int64_t>(rows) * kBytesPerRow)) {
-        composeInTwo(source, topRow, rows, out);
+        worthScanningInTwo(bytesOfRows(topRow * kBytesPerRow, rows))) {
+        composeInTwo(source, columns, topRow, rows, out);
     } else {
         RowReader reader(source, topRow, rows);
-        RowComposer composer;
-        for (int k = 0; k < rows; ++k) {
+        RowComposer composer(columns);
+        for (Row k = 0; k < rows; ++k) {
             const auto bytes = reader.next();
             composer.compose(topRow + k, bytes);
             if (!out(k, static_cast<int>(bytes.size()), composer.line(), composer.cells()))
@@ -569,8 +627,8 @@ void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Offset
     if (!targetGoing || !remarksPastData)
         return;
     // Below the data, the remark column goes on while markers remain.
-    for (int k = handedRows; k < rows && listed(k); ++k)
-        if (!hand(k, 0, kBlankRowLine, kBlankCells))
+    for (Row k = handedRows; k < rows && listed(k); ++k)
+        if (!hand(k, 0, blankLine, kBlankCells))
             return;
 }
 

@@ -6,17 +6,21 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace byzel {
 
 class ByteSource;
 
-// Highest row a dump file of less than 2 GiB can have; the address then has seven digits.
-inline constexpr Offset kMaxRow = 0x7FFFFFF;
+// Highest row any dump file can have: the one holding offset 2^63 - 2, the last byte of the
+// largest file there can be.
+inline constexpr Row kMaxRow = std::numeric_limits<Offset>::max() / kBytesPerRow;
 
-// Header and rule of the full listing; dump-only output uses their first 76 and 74 characters.
+// Header and rule of the eight-digit listing; dump-only output uses their first 76 and 74
+// characters.
 inline constexpr std::string_view kFullHeader =
     " address 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F  [     text     ]  "
     "  No  < Remark of marker > ";
@@ -25,6 +29,14 @@ inline constexpr std::string_view kFullRule =
     "---------------------------";
 inline constexpr std::string_view kDumpHeader = kFullHeader.substr(0, kRowLineLength);
 inline constexpr std::string_view kDumpRule = kFullRule.substr(0, 74);
+
+// Header and rule for an address of any width: "address" stays right-aligned over the digits
+// and the rule runs on under the columns moved right.
+struct ListingHeader {
+    std::string header;
+    std::string rule;
+};
+[[nodiscard]] ListingHeader listingHeader(ListingColumns columns, bool dumpOnly);
 
 // What one cell of the text column holds, so that a drawing target can place every character
 // at its own column without knowing the Shift-JIS rules of the listing.
@@ -39,13 +51,15 @@ enum class TextCell : std::uint8_t {
 // valid only during the target's call.
 struct DumpRow {
     // 0 for the first row of the listing.
-    int lineIndex = 0;
+    Row lineIndex = 0;
     Offset number = 0;
     // Bytes of the dump shown in the row, 0 to 16; fewer than 16 only on the last row.
     int byteCount = 0;
-    // Exactly kRowLineLength Shift-JIS bytes.
+    // Where the line's parts stand; every row of one listing has the same.
+    ListingColumns columns;
+    // Exactly columns.rowLineLength() Shift-JIS bytes.
     std::string_view line;
-    // Cell i stands at column kTextColumn + i of the line.
+    // Cell i stands at column columns.textColumn() + i of the line.
     std::span<const TextCell, kMaxTextCells> cells;
     // Marker whose remark entry follows the line, or -1.
     int markerIndex = -1;
@@ -75,9 +89,14 @@ public:
 // remarkColumnStart; a long listing on two threads, where the target allows. Stops after a short
 // row, the last one of the data; with remarksPastData the remark column goes on below it while
 // markers and lines remain, each entry after a blank row line (no bytes, spaces only). Dump-only
-// output has neither the remark headings nor remark entries.
-void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Offset topRow,
-                    int remarkColumnStart, int rowCount, DumpListTarget& target, bool dumpOnly,
+// output has neither the remark headings nor remark entries. The address is as wide as
+// listingColumns(source, topRow) says.
+void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Row topRow,
+                    int remarkColumnStart, Row rowCount, DumpListTarget& target, bool dumpOnly,
                     bool remarksPastData = false);
+
+// Columns of the listing of source from topRow on: its last row decides the width of the
+// address, or topRow when it lies past the data.
+[[nodiscard]] ListingColumns listingColumns(const ByteSource& source, Row topRow = 0);
 
 } // namespace byzel

@@ -115,7 +115,7 @@ PrintPlan planPages(ExportRange range, int pageCount, int rowsPerPage, Offset to
     switch (range) {
     case ExportRange::WholeFile:
         plan.firstRow = 0;
-        plan.pages = static_cast<int>((std::int64_t{totalRows} + rowsPerPage - 1) / rowsPerPage);
+        plan.pages = (totalRows + rowsPerPage - 1) / rowsPerPage;
         return plan;
     case ExportRange::CurrentPage:
         return plan;
@@ -123,10 +123,9 @@ PrintPlan planPages(ExportRange range, int pageCount, int rowsPerPage, Offset to
         break;
     }
     // Pages past the last row of the data are not printed.
-    const std::int64_t remaining = std::int64_t{totalRows} - topRow;
-    const auto needed =
-        static_cast<int>(std::max<std::int64_t>(1, (remaining + rowsPerPage - 1) / rowsPerPage));
-    plan.pages = std::min(std::max(1, pageCount), needed);
+    const std::int64_t remaining = totalRows - topRow;
+    const std::int64_t needed = std::max<std::int64_t>(1, (remaining + rowsPerPage - 1) / rowsPerPage);
+    plan.pages = std::min<std::int64_t>(std::max(1, pageCount), needed);
     return plan;
 }
 

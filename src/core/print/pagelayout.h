@@ -59,7 +59,8 @@ inline constexpr int kMaxPageCount = 10;
 // ends early when the rows of the data run out.
 struct PrintPlan {
     Offset firstRow = 0;
-    int pages = 0;
+    // A whole file of many gigabytes has more pages than an int counts.
+    std::int64_t pages = 0;
 };
 [[nodiscard]] PrintPlan planPages(ExportRange range, int pageCount, int rowsPerPage, Offset topRow,
                                   Offset totalRows);

@@ -1,10 +1,12 @@
 #include "core/viewmodel/viewgeometry.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace byzel {
 
-PixelRect ByteCellRect(Offset b, const CellMetrics& m, Offset topRow, int visibleRows) {
+PixelRect ByteCellRect(Offset b, const CellMetrics& m, Offset topRow, int visibleRows,
+                       ListingColumns columns) {
     const std::int64_t row = b / 16;
     const int column = static_cast<int>(b - row * 16);
     const std::int64_t line = row - topRow + 2;
@@ -12,24 +14,31 @@ PixelRect ByteCellRect(Offset b, const CellMetrics& m, Offset topRow, int visibl
         return {};
     const int top = static_cast<int>(line) * m.lineHeight;
     const int dx = -(m.charWidth / 2);
-    return {(3 * column + kHexColumn) * m.charWidth + dx, top + m.descent,
-            (3 * column + kHexColumn + 3) * m.charWidth + dx, top + m.lineHeight + m.descent};
+    const int hexColumn = columns.hexColumn();
+    return {(3 * column + hexColumn) * m.charWidth + dx, top + m.descent,
+            (3 * column + hexColumn + 3) * m.charWidth + dx, top + m.lineHeight + m.descent};
 }
 
-Offset OffsetAtPoint(int x, int y, const CellMetrics& m, int h, Offset topRow, Offset lastOffset) {
-    const int left = kHexColumn * m.charWidth - h;
-    if (x < left || x > kTextColumn * m.charWidth - h || y < 2 * m.lineHeight)
+Offset OffsetAtPoint(int x, int y, const CellMetrics& m, int h, Offset topRow, Offset lastOffset,
+                     ListingColumns columns) {
+    const int left = columns.hexColumn() * m.charWidth - h;
+    if (x < left || x > columns.textColumn() * m.charWidth - h || y < 2 * m.lineHeight)
         return -1;
     // The right edge pixel belongs to the row's last cell, not to the next row's first.
     const int column = std::min((x - left) / m.charWidth, 3 * 16 - 1);
-    const std::int64_t row = (y - 2 * m.lineHeight) / m.lineHeight;
-    const std::int64_t offset = (row + topRow) * 16 + column / 3;
-    return offset >= 0 && offset <= lastOffset ? static_cast<Offset>(offset) : -1;
+    const Row row = topRow + (y - 2 * m.lineHeight) / m.lineHeight;
+    // A row past the last byte has nothing under the point; asking first keeps row * 16 within
+    // 64 bits.
+    if (row < 0 || row > lastOffset / 16)
+        return -1;
+    const Offset offset = row * 16 + column / 3;
+    return offset <= lastOffset ? offset : -1;
 }
 
 int MarkerNumberAtPoint(int x, int y, const CellMetrics& m, int h, int visibleRows, int remarkStart,
-                        int markerCount) {
-    if (x < kNumberCellColumn * m.charWidth - h || x > kNumberCellEnd * m.charWidth - h)
+                        int markerCount, ListingColumns columns) {
+    if (x < columns.numberCellColumn() * m.charWidth - h ||
+        x > columns.numberCellEnd() * m.charWidth - h)
         return -1;
     if (y < 2 * m.lineHeight || y > (2 + visibleRows) * m.lineHeight)
         return -1;
@@ -74,9 +83,11 @@ Row topRowForThumb(int thumb, bool scaled, Row scaledRange, Row totalRows, int v
                     lastTopRow(totalRows, visibleRows));
 }
 
-std::optional<int> SyncRemarkColumn(const MarkerTable& markers, Row topRow, int visibleRows) {
+std::optional<int> SyncRemarkColumn(const MarkerTable& markers, Row topRow, Row visibleRows) {
     const Offset first = topRow * 16;
-    const Offset last = (topRow + visibleRows) * 16 - 1;
+    // The rows of a listing of the whole of the largest file end at the largest offset.
+    const Row rows = std::min(visibleRows, (std::numeric_limits<Offset>::max() - first) / 16);
+    const Offset last = first + rows * 16 - 1;
     for (int i = 0; i < markers.count(); ++i)
         if (markers[i].start >= first && markers[i].start <= last)
             return i;
@@ -84,11 +95,11 @@ std::optional<int> SyncRemarkColumn(const MarkerTable& markers, Row topRow, int 
 }
 
 PixelRect repaintRect(RepaintRegion region, const CellMetrics& m, int headerWidth, int hpos,
-                      int clientWidth, int clientHeight) {
+                      int clientWidth, int clientHeight, ListingColumns columns) {
     switch (region) {
     case RepaintRegion::HexArea:
-        return {(kHexColumn - 1) * m.charWidth - hpos, 2 * m.lineHeight,
-                kTextColumn * m.charWidth - hpos, clientHeight};
+        return {(columns.hexColumn() - 1) * m.charWidth - hpos, 2 * m.lineHeight,
+                columns.textColumn() * m.charWidth - hpos, clientHeight};
     case RepaintRegion::DumpPart:
         return {0, 0, m.charWidth + headerWidth - hpos, clientHeight};
     case RepaintRegion::RemarkPart:

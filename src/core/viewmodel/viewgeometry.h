@@ -31,24 +31,29 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
+// The columns are those of the listing shown (ListingColumns::forDataSize of the dump file).
+
 // The hexadecimal cell of byte b in back-buffer pixels, about half a character wider than its
 // two digits on each side; empty when its row is not among rows topRow .. topRow + visibleRows.
-[[nodiscard]] PixelRect ByteCellRect(Offset b, const CellMetrics& m, Offset topRow,
-                                     int visibleRows);
+[[nodiscard]] PixelRect ByteCellRect(Offset b, const CellMetrics& m, Offset topRow, int visibleRows,
+                                     ListingColumns columns = kNarrowColumns);
 
 // Byte under a client point, or -1. h is the horizontal scroll position.
 [[nodiscard]] Offset OffsetAtPoint(int x, int y, const CellMetrics& m, int h, Offset topRow,
-                                   Offset lastOffset);
+                                   Offset lastOffset, ListingColumns columns = kNarrowColumns);
 // Index of the marker whose number cell is under a client point, or -1.
 [[nodiscard]] int MarkerNumberAtPoint(int x, int y, const CellMetrics& m, int h, int visibleRows,
-                                      int remarkStart, int markerCount);
+                                      int remarkStart, int markerCount,
+                                      ListingColumns columns = kNarrowColumns);
 // Whether a client point lies in the dump part (left of the remark column).
-[[nodiscard]] inline bool inDumpPart(int x, const CellMetrics& m, int h) {
-    return x < kNumberCellColumn * m.charWidth - h;
+[[nodiscard]] inline bool inDumpPart(int x, const CellMetrics& m, int h,
+                                     ListingColumns columns = kNarrowColumns) {
+    return x < columns.numberCellColumn() * m.charWidth - h;
 }
 // Whether a client point lies right of the number cells, over the remark texts.
-[[nodiscard]] inline bool inRemarkTextArea(int x, const CellMetrics& m, int h) {
-    return x > kNumberCellEnd * m.charWidth - h;
+[[nodiscard]] inline bool inRemarkTextArea(int x, const CellMetrics& m, int h,
+                                           ListingColumns columns = kNarrowColumns) {
+    return x > columns.numberCellEnd() * m.charWidth - h;
 }
 
 // Width of everything the view can show: the dump list plus the longest remark entry.
@@ -72,14 +77,15 @@ struct PixelRect {
 
 // First marker, in table order, that starts on the shown rows; nothing when none does.
 [[nodiscard]] std::optional<int> SyncRemarkColumn(const MarkerTable& markers, Row topRow,
-                                                  int visibleRows);
+                                                  Row visibleRows);
 
 // The parts of the view a repaint brings to the screen. The numbers are the callers' codes.
 enum class RepaintRegion : int { WholeView = 0, HexArea = 1, DumpPart = 2, RemarkPart = 3 };
 // Client rectangle of a region for a client area of w x h pixels, scrolled by hpos pixels.
-// headerWidth is the pixel width of the 76-character dump header.
+// headerWidth is the pixel width of the dump header, one character per column of a row line.
 [[nodiscard]] PixelRect repaintRect(RepaintRegion region, const CellMetrics& m, int headerWidth,
-                                    int hpos, int clientWidth, int clientHeight);
+                                    int hpos, int clientWidth, int clientHeight,
+                                    ListingColumns columns = kNarrowColumns);
 
 // Where the popup box goes for a press at (x, y): text at (left, top), box grown by 3 pixels.
 struct PopupPlacement {

@@ -137,7 +137,7 @@ TEST(DumpList, ListingReadsOnlyItsRows) {
 
     // Past the data only the address; past any possible dump file nothing at all.
     EXPECT_EQ(list(source, 0x5000, 60).lines, std::vector<std::string>{padded("00050000")});
-    EXPECT_EQ(list(source, kMaxRow, 60).lines[0], padded("7FFFFFF0"));
+    EXPECT_EQ(list(source, kMaxRow, 60).lines[0], padded("7FFFFFFFFFFFFFF0", kMaxRowLineLength));
     EXPECT_TRUE(list(source, kMaxRow + 1, 60).lines.empty());
 
     // A reader that hands out little at a time still delivers every row.
