@@ -112,18 +112,18 @@ HexBox* CConsoleDlg::hexBox(int id) {
 QWidget* CConsoleDlg::buildPatternRows() {
     auto* group = new QGroupBox(this);
     auto* grid = new QGridLayout(group);
-    struct Row {
+    struct PatternRow {
         int textId, firstId, count, clearId, recentId;
         QString textLabel;
     };
-    const Row rows[] = {
+    const PatternRow rows[] = {
         {SearchText, kSearchRowId, kSearchRowBoxes, ClearSearch, SearchRecent,
          QStringLiteral("検索文字列(Ascii)：")},
         {ReplaceText, kReplaceRowId, kReplaceRowBoxes, ClearReplace, ReplaceRecent,
          QStringLiteral("置換文字列(Ascii)：")},
     };
     int line = 0;
-    for (const Row& row : rows) {
+    for (const PatternRow& row : rows) {
         auto* text = new QLineEdit(this);
         text->setObjectName(controlName(row.textId));
         grid->addWidget(new QLabel(row.textLabel, this), line, 0);

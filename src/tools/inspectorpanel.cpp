@@ -112,7 +112,7 @@ void CInspectorPanel::refresh() {
     const Work& work = m_app.work();
     m_offset = work.isOpen() ? placeShown() : -1;
     m_rows = m_offset >= 0 ? inspectAt(work.dump(), m_offset) : inspectBytes({}, true);
-    m_place->setText(m_offset >= 0 ? tr("アドレス %1").arg(QString::asprintf("%08X", m_offset))
+    m_place->setText(m_offset >= 0 ? tr("アドレス %1").arg(QString::asprintf("%08llX", static_cast<unsigned long long>(m_offset)))
                                    : QString());
     m_filling = true;
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
