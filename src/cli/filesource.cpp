@@ -3,10 +3,12 @@
 #include "cli/commands.h"
 #include "cli/readfile.h"
 #include "core/dumpfile/dumpgeometry.h"
+#include "core/dumpfile/dumpsource.h"
 #include "core/ui/consoleui.h"
 #include "core/ui/uiport.h"
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,17 +27,15 @@ FileSource::OpenResult FileSource::open(const std::string& path, UiPort& ui) {
     const std::string pathLine = path + "\n";
     // Not blocking: a pipe in the file's place must not hang the tool.
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    const std::optional<std::int64_t> size =
+        fd.valid() && ::fstat(fd.get(), &st) == 0 ? dumpSourceSize(fd.get(), st) : std::nullopt;
+    if (!size) {
         showMessage(ui, msg::OpenFailed, pathLine);
-        return OpenResult::Failed;
-    }
-    if (st.st_size >= kMaxDumpFileSize) {
-        showMessage(ui, msg::TooLarge, pathLine);
         return OpenResult::Failed;
     }
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     m_fd = std::move(fd);
-    m_size = st.st_size;
+    m_size = *size;
     m_path = path;
     return OpenResult::Opened;
 }

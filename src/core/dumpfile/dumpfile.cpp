@@ -1,5 +1,6 @@
 #include "core/dumpfile/dumpfile.h"
 
+#include "core/dumpfile/dumpsource.h"
 #include "core/dumpfile/filecopy.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/markerfile/headerblock.h"
@@ -8,11 +9,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace byzel {
@@ -57,21 +61,22 @@ bool DumpFile::open(const std::string& path, UiPort& ui, UniqueFd content) {
     UniqueFd source = content.valid()
                           ? std::move(content)
                           : UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!source.valid() || ::fstat(source.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    const std::optional<std::int64_t> size =
+        source.valid() && ::fstat(source.get(), &st) == 0 ? dumpSourceSize(source.get(), st)
+                                                          : std::nullopt;
+    if (!size) {
         showMessage(ui, msg::OpenFailed, pathLine);
-        return false;
-    }
-    if (st.st_size >= kMaxDumpFileSize) {
-        showMessage(ui, msg::TooLarge, pathLine);
         return false;
     }
     m_path = path;
     m_source = std::move(source);
-    m_size = st.st_size;
+    m_size = *size;
     m_modified = st.st_mtim;
     m_readingPath = path;
     m_readFd = m_source.get();
-    startWorkingCopy();
+    // A device has no size a copy could keep, and is read where it is.
+    if (S_ISREG(st.st_mode))
+        startWorkingCopy();
     return true;
 }
 
@@ -89,6 +94,16 @@ void DumpFile::startWorkingCopy() {
     if (!m_copy.valid())
         return;
     m_copyPath = copyPath;
+    // A clone costs neither time nor space, whatever the size.
+    if (::ioctl(m_copy.get(), FICLONE, m_source.get()) == 0) {
+        takeWholeCopy();
+        return;
+    }
+    const std::optional<FileSystemSpace> space = fileSystemSpace(m_folder.folder());
+    if (!space || !plainCopyAffordable(m_size, *space)) {
+        dropCopy();
+        return;
+    }
     if (m_size >= m_backgroundFrom) {
         m_copier = std::make_unique<BackgroundCopy>(m_source.get(), m_copy.get(), m_pacing, [this] {
             if (m_copyEnded)
@@ -98,9 +113,15 @@ void DumpFile::startWorkingCopy() {
     }
     // Small files are copied at once, in less time than a window takes to paint. What was
     // copied is what is shown, even should the file have changed since it was measured.
+    if (copyFileData(m_source.get(), m_copy.get()))
+        takeWholeCopy();
+    else
+        dropCopy();
+}
+
+void DumpFile::takeWholeCopy() {
     struct stat st;
-    if (!copyFileData(m_source.get(), m_copy.get()) || ::fstat(m_copy.get(), &st) != 0 ||
-        st.st_size >= kMaxDumpFileSize) {
+    if (::fstat(m_copy.get(), &st) != 0) {
         dropCopy();
         return;
     }

@@ -33,8 +33,10 @@ enum class CopyOutcome {
 
 // Read access to the dump file through its working copy. Opening copies the dump file into the
 // work folder and reads the copy, so the dump file itself stays free for the in-place rewrites
-// of the binary editor and the replace console, which reopen it afterwards. When no working
-// copy can be made the dump file itself is read.
+// of the binary editor and the replace console, which reopen it afterwards. A copy is made only
+// where it is cheap (a clone) or where the work folder's file system has room for it (see
+// plainCopyAffordable); otherwise, and when no working copy can be made, the dump file itself
+// is read. Block devices are always read where they are.
 //
 // A large file is copied on a thread of its own: meanwhile the dump file itself is read, so the
 // first page shows at once. Whoever owns the object is told through the copy-ended listener,
@@ -50,9 +52,9 @@ public:
     DumpFile& operator=(const DumpFile&) = delete;
 
     // Closes what was open, then opens path. A missing file or a folder fails without a
-    // message (the caller decides what to say); a file of 2 GiB or more is refused with 30004
-    // and one that cannot be opened with 30003, both with the path in front. A failed open
-    // leaves nothing open.
+    // message (the caller decides what to say); one that cannot be opened, or is neither a
+    // regular file nor a block device, gets 30003 with the path in front. A failed open leaves
+    // nothing open.
     //
     // A rewrite that is about to put a new file in path's place passes that file as content:
     // it is read instead of what path names now, so its working copy is made while it still
@@ -98,6 +100,8 @@ public:
 private:
     // Starts the working copy of the open dump file; without one the dump file is read on.
     void startWorkingCopy();
+    // Reads the working copy just made in full, at the size it has.
+    void takeWholeCopy();
     // Reads the complete working copy from now on; false when it is not as long as the file.
     bool switchToCopy();
     void dropCopy();

@@ -1,6 +1,7 @@
 #include "core/dumpfile/dumpfile.h"
 
 #include "core/text/messages.h"
+#include "core/dumpfile/dumpsource.h"
 #include "core/dumpfile/workfolder.h"
 #include "filesizelimit.h"
 #include "scriptedui.h"
@@ -8,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <limits>
+#include <linux/fs.h>
 #include <numeric>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,15 +92,51 @@ TEST_F(DumpFileTest, PipeIsRefusedWithTheOpenMessageInsteadOfHanging) {
     EXPECT_FALSE(m_dump.isOpen());
 }
 
-TEST_F(DumpFileTest, FileOfTwoGibibytesIsRefusedBeforeAnythingIsCopied) {
-    const std::string path = m_files.path("huge.bin");
-    { std::ofstream create(path); }
-    fs::resize_file(path, static_cast<std::uintmax_t>(kMaxDumpFileSize)); // sparse: no disk used
-    EXPECT_FALSE(m_dump.open(path, m_ui));
-    ASSERT_EQ(m_ui.shownIds(), std::vector<int>{msg::TooLarge});
-    EXPECT_EQ(m_ui.shown()[0].text, path + "\nサイズが大きすぎます");
-    EXPECT_FALSE(m_dump.isOpen());
-    EXPECT_FALSE(fs::exists(m_work.filePath(kWorkingCopyName)));
+// Whether files in folder can be cloned; where they can, every dump file gets a working copy.
+bool clonesIn(TempFolder& folder) {
+    UniqueFd from(::open(folder.write("clone-from", "x").c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd to(::open(folder.path("clone-to").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    return ::ioctl(to.get(), FICLONE, from.get()) == 0;
+}
+
+TEST_F(DumpFileTest, BigSparseFilesOpenWithoutAPlainWorkingCopy) {
+    const bool clones = clonesIn(m_temporaryRoot);
+    const std::uint8_t mark[] = {0xA5, 0x5A};
+    for (const std::int64_t size : {std::int64_t{3} << 30, std::int64_t{16} << 30,
+                                    std::int64_t{1} << 40}) {
+        const std::string path = m_files.path("huge.bin");
+        {
+            UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+            ASSERT_EQ(::ftruncate(fd.get(), size), 0);
+            for (const Offset at : {Offset{0x7FFFFFFF}, Offset{1} << 32, size - 2})
+                ASSERT_TRUE(at > size - 2 || ::pwrite(fd.get(), mark, sizeof mark, at) == 2);
+        }
+        ASSERT_TRUE(m_dump.open(path, m_ui)) << size;
+        EXPECT_TRUE(m_ui.shown().empty());
+        EXPECT_FALSE(m_dump.copyPending()) << "no copy runs in the background";
+        EXPECT_EQ(m_dump.readingPath(), clones ? m_work.filePath(kWorkingCopyName) : path);
+        EXPECT_EQ(m_dump.size(), size);
+        EXPECT_EQ(m_dump.lastOffset(), size - 1);
+        EXPECT_EQ(readBytes(m_dump, 0x7FFFFFFE, 4), (std::vector<std::uint8_t>{0, 0xA5, 0x5A, 0}));
+        if (size > Offset{1} << 32) {
+            EXPECT_EQ(readBytes(m_dump, (Offset{1} << 32) + 1, 2),
+                      (std::vector<std::uint8_t>{0x5A, 0}));
+        }
+        EXPECT_EQ(readBytes(m_dump, size - 3, 16), (std::vector<std::uint8_t>{0, 0xA5, 0x5A}));
+        m_dump.close();
+        fs::remove(path);
+    }
+}
+
+TEST(PlainCopyAffordable, LeavesAtLeastAGibibyteAndAsMuchAgainAsTheCopyTakes) {
+    constexpr std::int64_t GiB = std::int64_t{1} << 30;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    EXPECT_TRUE(plainCopyAffordable(100, {100 * GiB, GiB + 100}));
+    EXPECT_FALSE(plainCopyAffordable(100, {100 * GiB, GiB + 99}));
+    EXPECT_TRUE(plainCopyAffordable(GiB + 1, {100 * GiB, 2 * GiB + 2}));
+    EXPECT_FALSE(plainCopyAffordable(GiB + 1, {100 * GiB, 2 * GiB + 1}));
+    EXPECT_FALSE(plainCopyAffordable(kPlainCopyLimit, {kMax, kMax})) << "never, however much room";
+    EXPECT_FALSE(plainCopyAffordable(0, {0, 0}));
 }
 
 TEST_F(DumpFileTest, WithoutAUsableTemporaryFolderTheDumpFileItselfIsRead) {
