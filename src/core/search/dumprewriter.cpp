@@ -83,7 +83,7 @@ bool DumpRewriter::ReplaceCurrentHit(
     if (showMessage(m_ui, question, {}, BoxStyle::YesNo) != Yes)
         return false;
     RewriteLock lock;
-    if (!lockDumpFile(lock))
+    if (!lockDumpFile(lock) || m_workflow.reloadChangedDumpFile())
         return false;
     std::optional<Source> scratch = openSource(pattern.size(), m_runner);
     if (!scratch)
@@ -150,7 +150,7 @@ bool DumpRewriter::ReplaceAllMatches(std::span<const std::uint8_t> pattern,
     if (!m_workflow.finishDumpCopy(m_countingRunner))
         return false;
     RewriteLock lock;
-    if (!lockDumpFile(lock))
+    if (!lockDumpFile(lock) || m_workflow.reloadChangedDumpFile())
         return false;
     std::optional<Source> scratch = openSource(pattern.size(), m_countingRunner);
     if (!scratch)
@@ -333,7 +333,7 @@ bool DumpRewriter::overwrite(Offset at, std::span<const std::uint8_t> bytes, boo
         showMessage(m_ui, msg::AskWriteRow, {}, BoxStyle::YesNo) != Yes)
         return false;
     RewriteLock lock;
-    if (!lockDumpFile(lock))
+    if (!lockDumpFile(lock) || m_workflow.reloadChangedDumpFile())
         return false;
     const std::string path = m_work.dump().path();
     PendingBackup backup;

@@ -27,7 +27,9 @@ class UniqueFd;
 // backup beside the dump file (no backup, no rewrite) and followed by a reload of the working
 // copy with the top row kept. Should anything fail once the dump file is open for writing, the
 // user cancel or a termination signal come, its previous content is put back: nobody keeps a
-// half-written file. No rewrite makes the file as large as the size limit.
+// half-written file. No rewrite makes the file as large as the size limit. A dump file read
+// without a working copy that changed since it was opened is read again instead, and the
+// rewrite is not done.
 class DumpRewriter {
 public:
     DumpRewriter(Work& work, DocumentWorkflow& workflow, UiPort& ui, WorkFolder& folder,
