@@ -56,7 +56,7 @@ int runSearch(const QStringList& arguments, ConsoleUi& ui) {
     bool found = false;
     const auto print = [&](Offset hit) {
         found = true;
-        char text[16];
+        char text[24];
         char* end = std::to_chars(text, text + sizeof text - 1, hit).ptr;
         *end++ = '\n';
         return output.write({text, end});

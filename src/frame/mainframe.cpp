@@ -342,6 +342,10 @@ void CMainFrame::scheduleUpdate() {
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (mayChangeCommandState(event->type()))
         scheduleUpdate();
+    // Coming back to the window is when a file another program changed meanwhile is noticed;
+    // the message waits until the activation has been handled.
+    if (event->type() == QEvent::WindowActivate && watched == this)
+        QTimer::singleShot(0, this, [this] { m_app.workflow().reloadChangedDumpFile(); });
     if (event->type() == QEvent::Wheel &&
         forwardWheelToView(watched, *static_cast<QWheelEvent*>(event)))
         return true;

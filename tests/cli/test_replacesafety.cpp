@@ -113,25 +113,14 @@ TEST_F(CliReplaceSafety, NoCommandMakesAnythingInTheTemporaryFolder) {
     EXPECT_EQ(noteFolders(), std::vector<std::string>{});
 }
 
-TEST_F(CliReplaceSafety, AReplaceThatWouldMakeTheFileTooLargeWritesNothing) {
-    const std::string file = dir.path("large.bin");
-    {
-        UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644));
-        ASSERT_EQ(::ftruncate(fd.get(), kMaxDumpFileSize - 2), 0);
-        ASSERT_EQ(::pwrite(fd.get(), "AB", 2, 0), 2);
+TEST_F(CliReplaceSafety, AnOffsetPastTheEndIsToldAsSuchWhateverItsSize) {
+    const std::string file = dir.write("small.bin", "AB");
+    for (const std::string at : {"2147483648", "4294967311", "9223372036854775807"}) {
+        const CliRun r = runCli(dir, "replace " + file + " 4142 01 --at " + at);
+        EXPECT_EQ(r.status, 1) << at;
+        EXPECT_TRUE(contains(r.err, "--at " + at + " leaves no room for HEX")) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path("small_Back.bin")));
     }
-    for (const std::string how : {"--at 0", "--all"}) {
-        const CliRun r = runCli(dir, "replace " + file + " 4142 01020304 " + how);
-        EXPECT_EQ(r.status, 1) << how;
-        EXPECT_EQ(r.out, "0\n");
-        EXPECT_TRUE(contains(r.err, file + ": サイズが大きすぎます")) << r.err;
-        EXPECT_EQ(std::filesystem::file_size(file), std::uintmax_t(kMaxDumpFileSize - 2));
-        EXPECT_FALSE(std::filesystem::exists(dir.path("large_Back.bin")));
-    }
-    // An offset past the end is told as such, whatever its size.
-    const CliRun far = runCli(dir, "replace " + file + " 4142 01 --at 2147483648");
-    EXPECT_EQ(far.status, 1);
-    EXPECT_TRUE(contains(far.err, "--at 2147483648 leaves no room for HEX")) << far.err;
 }
 
 TEST_F(CliReplaceSafety, AFileBeingRewrittenIsRefused) {

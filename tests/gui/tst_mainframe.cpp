@@ -3,6 +3,7 @@
 #include "core/dumpfile/workfolder.h"
 #include "core/dumplist/dumplist.h"
 #include "core/settings/memorysettings.h"
+#include "core/text/messages.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/colorbutton.h"
 #include "frame/commandtable.h"
@@ -26,6 +27,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -160,6 +162,25 @@ private slots:
         std::array<std::uint8_t, 16> row{};
         QCOMPARE(dump.readAt(0xFFF0, row), 16);
         QCOMPARE(row[15], std::uint8_t(0xFFFF * 7));
+    }
+
+    void aBigSparseFileIsReadWhereItLiesAndWatched() {
+        Program p;
+        CMainFrame& frame = p.show();
+        const std::string path = p.folder.filePath("big.bin").toStdString();
+        std::ofstream(path, std::ios::binary).put('B');
+        std::filesystem::resize_file(path, std::uintmax_t{16} << 30);
+        QVERIFY(p.app->workflow().openAsNewWork(path));
+        frame.view()->repaint();
+        const DumpFile& dump = p.app->work().dump();
+        QCOMPARE(dump.readingPath(), path);
+        QVERIFY(!dump.copyPending());
+        std::filesystem::resize_file(path, std::uintmax_t{17} << 30);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&frame, &activate);
+        QTRY_VERIFY(p.ui.wasShown(msg::DumpFileChanged));
+        QCOMPARE(dump.size(), std::int64_t{17} << 30);
+        std::filesystem::remove(path);
     }
 
     void wheelOverTheStatusBarScrollsTheList() {

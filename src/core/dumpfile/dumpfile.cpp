@@ -175,6 +175,18 @@ CopyOutcome DumpFile::settleWorkingCopy() {
     return CopyOutcome::Failed;
 }
 
+bool DumpFile::changedOnDisk() const {
+    if (!isOpen() || m_readFd.load() != m_source.get())
+        return false;
+    struct stat now;
+    if (::fstat(m_source.get(), &now) != 0 || dumpSourceSize(m_source.get(), now) != m_size ||
+        now.st_mtim.tv_sec != m_modified.tv_sec || now.st_mtim.tv_nsec != m_modified.tv_nsec)
+        return true;
+    struct stat named;
+    return ::stat(m_path.c_str(), &named) != 0 || named.st_dev != now.st_dev ||
+           named.st_ino != now.st_ino;
+}
+
 bool DumpFile::reopen(const std::string& path, UiPort& ui) {
     close();
     if (storedPathLength(path) > kMaxStoredPathBytes) {

@@ -75,6 +75,10 @@ public:
                                                               std::int64_t length) const override;
     [[nodiscard]] Offset lastOffset() const { return lastOffsetFor(m_size); }
     [[nodiscard]] Row totalRows() const { return totalRowsFor(m_size); }
+    // Whether the dump file, while it is read itself rather than through a working copy, changed
+    // since it was opened: another length or modification time, or its path now names another
+    // file (or none). A working copy keeps what was opened, so nothing counts as changed then.
+    [[nodiscard]] bool changedOnDisk() const;
     // The dump file as it was opened. Empty when closed.
     [[nodiscard]] const std::string& path() const { return m_path; }
     // The file actually read: the working copy, or the dump file itself. Empty when closed.

@@ -4,13 +4,21 @@
 #include "core/types.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace byzel {
 
 // The largest position a vertical scroll bar takes; longer files scroll in scaled steps.
 inline constexpr std::int32_t kScrollPositionLimit = 0x7FFF;
-// Offsets and rows are 32-bit signed, so a dump file must be smaller than this.
-inline constexpr std::int64_t kMaxDumpFileSize = std::int64_t{1} << 31;
+// Offsets are 64-bit signed: no dump file, nor any file a rewrite makes, is larger than this.
+inline constexpr std::int64_t kLargestDumpFileSize = std::numeric_limits<std::int64_t>::max();
+
+// Whether size bytes that grow by growth (shrink, when negative) stay within largest; no sum
+// that could overflow is formed.
+[[nodiscard]] constexpr bool grownSizeFits(std::int64_t size, std::int64_t growth,
+                                           std::int64_t largest = kLargestDumpFileSize) {
+    return growth <= 0 || size <= largest - growth;
+}
 
 // size - 1: -1 for an empty file.
 [[nodiscard]] constexpr Offset lastOffsetFor(std::int64_t size) {

@@ -18,9 +18,7 @@ std::span<const std::uint8_t> scanBytes(const ByteSource& source, std::int64_t o
     std::size_t filled = 0;
     while (filled < length) {
         const std::int64_t at = offset + static_cast<std::int64_t>(filled);
-        if (at > INT32_MAX)
-            return {};
-        const auto got = source.readAt(static_cast<Offset>(at), std::span(buffer).subspan(filled));
+        const auto got = source.readAt(at, std::span(buffer).subspan(filled));
         if (got <= 0)
             return {};
         filled += static_cast<std::size_t>(got);

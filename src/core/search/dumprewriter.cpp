@@ -74,7 +74,7 @@ bool DumpRewriter::ReplaceCurrentHit(
         return false;
     const auto growth =
         static_cast<std::int64_t>(replacement->size()) - static_cast<std::int64_t>(pattern.size());
-    if (m_work.dump().size() + growth >= kMaxDumpFileSize) {
+    if (!grownSizeFits(m_work.dump().size(), growth, m_largestSize)) {
         tellTooLarge();
         return false;
     }
@@ -83,7 +83,7 @@ bool DumpRewriter::ReplaceCurrentHit(
     if (showMessage(m_ui, question, {}, BoxStyle::YesNo) != Yes)
         return false;
     RewriteLock lock;
-    if (!lockDumpFile(lock))
+    if (!lockDumpFile(lock) || m_workflow.reloadChangedDumpFile())
         return false;
     std::optional<Source> scratch = openSource(pattern.size(), m_runner);
     if (!scratch)
@@ -98,7 +98,7 @@ bool DumpRewriter::ReplaceCurrentHit(
         showMessage(m_ui, msg::HitDiffersFromPattern, {}, BoxStyle::Error);
         return false;
     }
-    if (scratch->size + growth >= kMaxDumpFileSize) {
+    if (!grownSizeFits(scratch->size, growth, m_largestSize)) {
         tellTooLarge();
         return false;
     }
@@ -150,7 +150,7 @@ bool DumpRewriter::ReplaceAllMatches(std::span<const std::uint8_t> pattern,
     if (!m_workflow.finishDumpCopy(m_countingRunner))
         return false;
     RewriteLock lock;
-    if (!lockDumpFile(lock))
+    if (!lockDumpFile(lock) || m_workflow.reloadChangedDumpFile())
         return false;
     std::optional<Source> scratch = openSource(pattern.size(), m_countingRunner);
     if (!scratch)
@@ -160,7 +160,7 @@ bool DumpRewriter::ReplaceAllMatches(std::span<const std::uint8_t> pattern,
     ReplaceStreamResult counted;
     const bool ran = m_countingRunner([&](const ProgressFn& progress) {
         counted = ReplaceStream(scratch->fd.get(), nullptr, pattern, replacement, scratch->size,
-                                progress, kMaxDumpFileSize);
+                                progress, m_largestSize);
         return true;
     });
     if (!ran || counted.status == ReplaceStreamResult::Status::Cancelled)
@@ -242,7 +242,7 @@ bool DumpRewriter::replaceAllByRename(Source& source, std::span<const std::uint8
             return true;
         };
         result = ReplaceStream(source.fd.get(), &sink, pattern, replacement, source.size, progress,
-                               kMaxDumpFileSize);
+                               m_largestSize);
         return true;
     });
     switch (ran ? result.status : ReplaceStreamResult::Status::Cancelled) {
@@ -333,7 +333,7 @@ bool DumpRewriter::overwrite(Offset at, std::span<const std::uint8_t> bytes, boo
         showMessage(m_ui, msg::AskWriteRow, {}, BoxStyle::YesNo) != Yes)
         return false;
     RewriteLock lock;
-    if (!lockDumpFile(lock))
+    if (!lockDumpFile(lock) || m_workflow.reloadChangedDumpFile())
         return false;
     const std::string path = m_work.dump().path();
     PendingBackup backup;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dumpfile/dumpgeometry.h"
 #include "core/search/hextext.h"
 #include "core/types.h"
 #include "core/ui/progress.h"
@@ -27,7 +28,9 @@ class UniqueFd;
 // backup beside the dump file (no backup, no rewrite) and followed by a reload of the working
 // copy with the top row kept. Should anything fail once the dump file is open for writing, the
 // user cancel or a termination signal come, its previous content is put back: nobody keeps a
-// half-written file. No rewrite makes the file as large as the size limit.
+// half-written file. No rewrite makes the file larger than the largest size. A dump file read
+// without a working copy that changed since it was opened is read again instead, and the
+// rewrite is not done.
 class DumpRewriter {
 public:
     DumpRewriter(Work& work, DocumentWorkflow& workflow, UiPort& ui, WorkFolder& folder,
@@ -47,6 +50,8 @@ public:
     // Runs the passes of replace all before the user has agreed to it, which only look for the
     // occurrences (a display can say so); the runner given at construction runs them otherwise.
     void setCountingRunner(PassRunner runner);
+    // The largest file a rewrite may make; for tests.
+    void setLargestSize(std::int64_t bytes) { m_largestSize = bytes; }
     // Occurrences the last successful replace all replaced.
     [[nodiscard]] std::int64_t replacedCount() const { return m_replaced; }
     // Overwrites the bytes of a row from offset row * 16 after asking 30035; the file keeps its
@@ -113,6 +118,7 @@ private:
     PassRunner m_runner;
     PassRunner m_countingRunner;
     std::int64_t m_replaced = 0;
+    std::int64_t m_largestSize = kLargestDumpFileSize;
 };
 
 } // namespace byzel

@@ -51,10 +51,6 @@ FileReplacer::OpenResult FileReplacer::open(const std::string& path) {
         showMessage(m_ui, msg::OpenFailed, path + "\n");
         return OpenResult::Failed;
     }
-    if (st.st_size >= kMaxDumpFileSize) {
-        showMessage(m_ui, msg::TooLarge, path + "\n");
-        return OpenResult::Failed;
-    }
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     m_fd = std::move(fd);
     m_size = st.st_size;
@@ -119,7 +115,7 @@ std::int64_t FileReplacer::replaceAll(std::span<const std::uint8_t> pattern,
         return 0;
     }
     const Write write = [&](int in, const ByteSink& out, const ProgressFn& progress) {
-        return ReplaceStream(in, &out, pattern, replacement, m_size, progress, kMaxDumpFileSize);
+        return ReplaceStream(in, &out, pattern, replacement, m_size, progress, m_largestSize);
     };
     if (replaceableByRename(m_path))
         return rewriteByRename(write, true);
@@ -131,7 +127,7 @@ std::int64_t FileReplacer::replaceAll(std::span<const std::uint8_t> pattern,
     (void)m_runner([&](const ProgressFn& progress) {
         counted = ::lseek(m_fd.get(), 0, SEEK_SET) == 0
                       ? ReplaceStream(m_fd.get(), nullptr, pattern, replacement, m_size, progress,
-                                      kMaxDumpFileSize)
+                                      m_largestSize)
                       : ReplaceStreamResult{ReplaceStreamResult::Status::ReadFailed, 0};
         return true;
     });
@@ -166,7 +162,7 @@ bool FileReplacer::replaceAt(std::int64_t offset, std::span<const std::uint8_t> 
         return false;
     const auto growth =
         static_cast<std::int64_t>(replacement.size()) - static_cast<std::int64_t>(pattern.size());
-    if (m_size + growth >= kMaxDumpFileSize) {
+    if (!grownSizeFits(m_size, growth, m_largestSize)) {
         tellTooLarge();
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dumpfile/dumpgeometry.h"
 #include "core/dumpfile/uniquefd.h"
 #include "core/search/replacestream.h"
 #include "core/ui/progress.h"
@@ -22,7 +23,7 @@ class WorkFolder;
 // no working copy. The rules of the program's rewrites hold: the file is locked against other
 // rewrites meanwhile; its backup beside it comes first (no backup, no rewrite); should anything
 // fail, or a termination signal come, the file keeps its previous content (or the complete new
-// one), never a part; no replacement makes it as large as the size limit; and should the file
+// one), never a part; no replacement makes it larger than the largest size (30004); and should the file
 // change while it is read, it is left as it is.
 //
 // A file of ours known by a single name, in a folder we may write, is replaced by the new file
@@ -39,10 +40,11 @@ public:
     FileReplacer& operator=(const FileReplacer&) = delete;
 
     // Opens the file to be rewritten. Missing: no such file, or a folder, without a message.
-    // Failed: no regular file or one that cannot be read (30003), or 2 GiB or more (30004),
-    // shown with the path in front.
+    // Failed: no regular file or one that cannot be read (30003), shown with the path in front.
     OpenResult open(const std::string& path);
     [[nodiscard]] std::int64_t size() const { return m_size; }
+    // The largest file a replacement may make; for tests.
+    void setLargestSize(std::int64_t bytes) { m_largestSize = bytes; }
 
     // Replaces every occurrence of pattern, occurrences not overlapping, each search going on
     // after the bytes just replaced. The number of places replaced; 0 when the file was not
@@ -90,6 +92,7 @@ private:
     UniqueFd m_fd;
     std::int64_t m_size = 0;
     timespec m_modified{};
+    std::int64_t m_largestSize = kLargestDumpFileSize;
 };
 
 } // namespace byzel

@@ -51,7 +51,7 @@ private:
 ReplaceStreamResult ReplaceStream(int input, const ByteSink* output,
                                   std::span<const std::uint8_t> pattern,
                                   std::span<const std::uint8_t> replacement, std::int64_t inputSize,
-                                  const ProgressFn& progress, std::int64_t outputLimit) {
+                                  const ProgressFn& progress, std::int64_t largestOutput) {
     using Status = ReplaceStreamResult::Status;
     ReplaceStreamResult result;
     const std::size_t n = pattern.size();
@@ -86,7 +86,8 @@ ReplaceStreamResult ReplaceStream(int input, const ByteSink* output,
                 return result;
             }
             ++result.count;
-            if (growth > 0 && inputSize + result.count * growth >= outputLimit) {
+            if (growth > 0 && (inputSize > largestOutput ||
+                               result.count > (largestOutput - inputSize) / growth)) {
                 result.status = Status::TooLarge;
                 return result;
             }

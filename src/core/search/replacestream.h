@@ -23,13 +23,13 @@ struct ReplaceStreamResult {
 // sink it writes every input byte that is not part of an occurrence, in order, and the
 // replacement in place of each occurrence, so the output holds
 // inputSize + count * (replacement - pattern) bytes. inputSize feeds the progress and the
-// limit: the stream stops with TooLarge as soon as the output is known to reach outputLimit
-// bytes, long before it would.
+// limit: the stream stops with TooLarge as soon as the output is known to grow past
+// largestOutput bytes, long before it would.
 ReplaceStreamResult ReplaceStream(int input, const ByteSink* output,
                                   std::span<const std::uint8_t> pattern,
                                   std::span<const std::uint8_t> replacement, std::int64_t inputSize,
                                   const ProgressFn& progress,
-                                  std::int64_t outputLimit = INT64_MAX);
+                                  std::int64_t largestOutput = INT64_MAX);
 
 // Reads the file input from its current position to its end once and writes every byte to
 // output but the length bytes at offset, which give way to replacement: a count of 1 when done.

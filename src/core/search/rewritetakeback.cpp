@@ -40,7 +40,7 @@ bool DumpRewriter::takeBackLastRewrite() {
         !m_workflow.finishDumpCopy(m_runner))
         return false;
     RewriteLock lock;
-    if (!lockDumpFile(lock))
+    if (!lockDumpFile(lock) || m_workflow.reloadChangedDumpFile())
         return false;
     // The two files swap names in one step: at no moment is either content without one. A
     // file with other names (or a link to one) would keep the rewritten content under those,

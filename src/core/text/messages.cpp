@@ -75,6 +75,8 @@ const std::map<int, std::string>& stringTable() {
         {30100, "前回の終了時に保存されていなかったマーカを、このファイルに保存しました"},
         // Our own: the dump file changed while its working copy was made.
         {30111, "読込み中にファイルが変更されたため、読み直します"},
+        // Our own: the dump file, read without a working copy, changed under the program.
+        {30220, "ファイルが他のプログラムによって変更されたため、読み直します"},
         // Our own: another program (or window) rewrites the dump file right now.
         {30112, "他のプログラムがこのファイルを書き換えているため、処理できません\n"
                 "書き換えが終わってから、やり直してください"},

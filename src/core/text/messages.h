@@ -70,6 +70,7 @@ inline constexpr int CharTableFull = 30065;
 inline constexpr int OleInitFailed = 30072;
 inline constexpr int RecoveredMarkers = 30100;
 inline constexpr int ChangedWhileCopying = 30111;
+inline constexpr int DumpFileChanged = 30220;
 inline constexpr int RewriteBusy = 30112;
 inline constexpr int BackupFailed = 30113;
 inline constexpr int InterruptedRewrite = 30114;

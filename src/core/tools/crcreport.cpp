@@ -53,8 +53,9 @@ std::string groupedCrc(std::uint32_t crc) {
 
 std::string crcReportText(Offset first, Offset last, std::uint32_t crc) {
     char addresses[64];
-    std::snprintf(addresses, sizeof addresses, "Address:\t%08X - %08X\n",
-                  static_cast<unsigned>(first), static_cast<unsigned>(last));
+    // Eight digits at least, as many as an offset past 32 bits needs.
+    std::snprintf(addresses, sizeof addresses, "Address:\t%08llX - %08llX\n",
+                  static_cast<unsigned long long>(first), static_cast<unsigned long long>(last));
     return addresses + ("CRC:\t" + groupedCrc(crc) + "\n");
 }
 

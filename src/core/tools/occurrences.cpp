@@ -78,7 +78,7 @@ void OccurrenceCounter::addPiece(std::span<const std::uint8_t> bytes) {
     // Whether the byte at i is the second byte of a pair.
     std::uint64_t trailing = 0;
     // 64 bytes at a time while the byte after them is there for a pair that starts at the last.
-    std::uint32_t* const pairs = m_pairs.data();
+    std::int64_t* const pairs = m_pairs.data();
     for (; n - i > 64; i += 64) {
         const std::uint64_t leads = leadBytesOf64(p + i);
         for (std::uint64_t starts = leads & ~secondBytesOf64(leads, trailing); starts != 0;
@@ -172,7 +172,7 @@ void OccurrenceCounter::join(const OccurrenceCounter& later) {
     m_pendingLead = later.m_pendingLead;
 }
 
-std::uint32_t OccurrenceCounter::countOf(std::uint16_t code) const {
+std::int64_t OccurrenceCounter::countOf(std::uint16_t code) const {
     if (code < 256)
         return m_singles[code];
     return m_pairs[pairIndex(static_cast<std::uint8_t>(code >> 8),
@@ -187,8 +187,7 @@ void OccurrenceCounter::finish() {
     }
     for (int v = 0; v < 256; ++v)
         m_singles[static_cast<std::size_t>(v)] =
-            isLineBreak(v) ? 0
-                           : static_cast<std::uint32_t>(singlesOf(static_cast<std::uint8_t>(v)));
+            isLineBreak(v) ? 0 : singlesOf(static_cast<std::uint8_t>(v));
     // Both lists are in the order of their positions.
     std::vector<FirstSeen> firsts(m_newSingles.size() + m_newPairs.size());
     std::merge(m_newSingles.begin(), m_newSingles.end(), m_newPairs.begin(), m_newPairs.end(),
@@ -268,7 +267,7 @@ CharacterTable characterTable(const OccurrenceCounter& counts, int filter, int c
     return table;
 }
 
-std::string countText(std::uint32_t count, int width) {
+std::string countText(std::int64_t count, int width) {
     std::string text = std::to_string(count);
     if (std::cmp_less(text.size(), width))
         text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');

@@ -49,7 +49,7 @@ public:
     [[nodiscard]] std::int64_t totalBytes() const { return m_totalBytes; }
     // Every character met, in the order of its first occurrence.
     [[nodiscard]] const std::vector<std::uint16_t>& firstOccurrences() const { return m_order; }
-    [[nodiscard]] std::uint32_t countOf(std::uint16_t code) const;
+    [[nodiscard]] std::int64_t countOf(std::uint16_t code) const;
 
 private:
     struct FirstSeen {
@@ -79,9 +79,9 @@ private:
     void findNewSingles(std::span<const std::uint8_t> piece, bool startsWithTrail,
                         const std::array<std::uint32_t, 256>& pieceCounts);
 
-    std::vector<std::uint32_t> m_pairs;
+    std::vector<std::int64_t> m_pairs;
     std::array<std::int64_t, 256> m_byteCounts{};
-    std::array<std::uint32_t, 256> m_singles{};
+    std::array<std::int64_t, 256> m_singles{};
     std::int64_t m_totalBytes = 0;
     // Where the next byte lies in the whole.
     std::int64_t m_position = 0;
@@ -103,7 +103,7 @@ private:
 
 struct CharacterRow {
     std::uint16_t code;
-    std::uint32_t count;
+    std::int64_t count;
 };
 struct CharacterTable {
     std::vector<CharacterRow> rows;
@@ -118,7 +118,7 @@ struct CharacterTable {
 
 // The texts of a row: the count right-aligned in six characters, or in width when that is
 // more, the character's Shift-JIS bytes, "0x%04X", decimal.
-[[nodiscard]] std::string countText(std::uint32_t count, int width = 6);
+[[nodiscard]] std::string countText(std::int64_t count, int width = 6);
 // The width in which every count of the table fits: six, or the digits of the largest count.
 [[nodiscard]] int countWidth(const CharacterTable& table);
 [[nodiscard]] std::string characterBytes(std::uint16_t code);

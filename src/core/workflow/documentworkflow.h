@@ -74,6 +74,10 @@ public:
     // file is read from its complete working copy, or from itself when no copy can be made.
     // False when the user stopped the wait or the dump file could not be opened again.
     [[nodiscard]] bool finishDumpCopy(const PassRunner& runner);
+    // While the dump file itself is read: when it changed since it was opened (see
+    // DumpFile::changedOnDisk), tells the user so and opens it again, markers and view kept.
+    // True when it had changed.
+    bool reloadChangedDumpFile();
 
     // Takes the markers of another marker file into the open work, which keeps its dump file,
     // its dump file path and its switches and becomes unnamed and changed. True when quoted.

@@ -36,4 +36,13 @@ bool DocumentWorkflow::finishDumpCopy(const PassRunner& runner) {
     return m_work.isOpen();
 }
 
+bool DocumentWorkflow::reloadChangedDumpFile() {
+    if (!m_work.dump().changedOnDisk())
+        return false;
+    const std::string path = m_work.dump().path();
+    showMessage(m_ui, msg::DumpFileChanged, path + "\n", BoxStyle::Information);
+    reopenDumpFile(path, true);
+    return true;
+}
+
 } // namespace byzel

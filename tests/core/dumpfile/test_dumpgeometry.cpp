@@ -12,7 +12,7 @@ TEST(DumpGeometry, LastOffsetAndRowsFollowTheSize) {
         Row rows;
     };
     for (auto c : {Case{0, -1, 1}, Case{1, 0, 1}, Case{15, 14, 1}, Case{16, 15, 2}, Case{32, 31, 3},
-                   Case{kMaxDumpFileSize - 1, 0x7FFFFFFE, 0x8000000},
+                   Case{(std::int64_t{1} << 31) - 1, 0x7FFFFFFE, 0x8000000},
                    Case{0x100000010, 0x10000000F, 0x10000002},
                    Case{0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFE, 0x800000000000000}}) {
         EXPECT_EQ(lastOffsetFor(c.size), c.lastOffset) << c.size;

@@ -553,18 +553,17 @@ INSTANTIATE_TEST_SUITE_P(EachRewrite, RewriteSafetyTest,
                                             ::testing::Bool()),
                          rewriteName);
 
-TEST_F(DumpRewriterTest, AReplaceThatWouldReachTheSizeLimitChangesNothing) {
-    // Nearly 2 GiB, sparse: the new size is known before anything is written, and the pass
-    // stops at the occurrence that decides it.
+TEST_F(DumpRewriterTest, AReplaceThatWouldGrowPastTheLargestSizeChangesNothing) {
+    // The new size is known before anything is written, and the pass stops at the occurrence
+    // that decides it.
+    constexpr std::int64_t kSize = 64;
+    rewriter.setLargestSize(kSize + 1);
     for (const bool secondName : {false, true}) {
         SCOPED_TRACE(secondName ? "in place" : "by a new file");
-        path = tmp.path("large.bin");
-        {
-            UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644));
-            ASSERT_TRUE(fd.valid());
-            ASSERT_EQ(::ftruncate(fd.get(), kMaxDumpFileSize - 2), 0);
-            ASSERT_EQ(::pwrite(fd.get(), "AB", 2, 0), 2);
-        }
+        Bytes bytes(kSize, 0);
+        bytes[0] = 'A';
+        bytes[1] = 'B';
+        path = tmp.write("large.bin", bytes);
         ASSERT_TRUE(flow.openAsNewWork(path));
         if (secondName)
             giveASecondName();
@@ -577,13 +576,13 @@ TEST_F(DumpRewriterTest, AReplaceThatWouldReachTheSizeLimitChangesNothing) {
                                      }));
             EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::TooLarge});
             EXPECT_EQ(ui.shown().back().text, path + "\nサイズが大きすぎます");
-            EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t(kMaxDumpFileSize - 2));
+            EXPECT_EQ(onDisk(), bytes);
             EXPECT_FALSE(std::filesystem::exists(backupPathFor(path)));
             EXPECT_FALSE(work.modified());
             EXPECT_EQ(halfWrittenFiles(), 0);
         }
         EXPECT_TRUE(work.isOpen());
-        EXPECT_EQ(work.dump().size(), kMaxDumpFileSize - 2);
+        EXPECT_EQ(work.dump().size(), kSize);
     }
 }
 

@@ -184,12 +184,12 @@ TEST_P(FileReplacerTest, RefusesAFileAnotherRewriteHoldsAndOneThatWouldGrowTooLa
     other.unlock();
 
     ui.clearRecord();
-    ASSERT_EQ(::truncate(path.c_str(), kMaxDumpFileSize - 2), 0);
+    replacer.setLargestSize(3);
     ASSERT_EQ(replacer.open(path), FileReplacer::OpenResult::Opened);
     EXPECT_FALSE(replacer.replaceAt(0, Bytes{0x41, 0x42}, Bytes{1, 2, 3, 4}));
     EXPECT_EQ(replacer.replaceAll(Bytes{0x41, 0x42}, Bytes{1, 2, 3, 4}), 0);
     EXPECT_EQ(ui.shownIds(), (std::vector<int>{msg::TooLarge, msg::TooLarge}));
-    EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t(kMaxDumpFileSize - 2));
+    EXPECT_EQ(TempFolder::read(path), (Bytes{0x41, 0x42}));
     EXPECT_FALSE(std::filesystem::exists(backup()));
 }
 

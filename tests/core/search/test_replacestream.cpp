@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <limits>
 #include <random>
 
 namespace byzel {
@@ -130,17 +131,26 @@ TEST_F(ReplaceStreamTest, OccurrencesAcrossReadBlocks) {
     EXPECT_EQ(std::count(out.begin(), out.end(), 9), 12);
 }
 
-TEST_F(ReplaceStreamTest, StopsAsSoonAsTheOutputIsKnownToReachItsLimit) {
+TEST_F(ReplaceStreamTest, StopsAsSoonAsTheOutputIsKnownToGrowPastItsLimit) {
     const std::string path = tmp.write("in.bin", Bytes{1, 0, 1, 0, 1});
     const int fd = ::open(path.c_str(), O_RDONLY);
     // 5 bytes, each occurrence adds 2: 7, 9, 11.
-    auto r = ReplaceStream(fd, nullptr, Bytes{1}, Bytes{1, 1, 1}, 5, {}, 9);
+    auto r = ReplaceStream(fd, nullptr, Bytes{1}, Bytes{1, 1, 1}, 5, {}, 8);
     EXPECT_EQ(r.status, ReplaceStreamResult::Status::TooLarge);
     EXPECT_EQ(r.count, 2);
     ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
-    r = ReplaceStream(fd, nullptr, Bytes{1}, Bytes{1, 1, 1}, 5, {}, 12);
+    r = ReplaceStream(fd, nullptr, Bytes{1}, Bytes{1, 1, 1}, 5, {}, 11);
     EXPECT_TRUE(r.done());
     EXPECT_EQ(r.count, 3);
+    // At the largest size there is: INT64_MAX - 4, - 2 and INT64_MAX fit, the third does not.
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+    r = ReplaceStream(fd, nullptr, Bytes{1}, Bytes{1, 1, 1}, kMax - 4, {});
+    EXPECT_EQ(r.status, ReplaceStreamResult::Status::TooLarge);
+    EXPECT_EQ(r.count, 3);
+    ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+    r = ReplaceStream(fd, nullptr, Bytes{1}, Bytes{1, 1, 1}, kMax - 6, {});
+    EXPECT_TRUE(r.done());
     // Shrinking never grows past anything.
     ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
     EXPECT_TRUE(ReplaceStream(fd, nullptr, Bytes{1}, Bytes{}, 5, {}, 5).done());
