@@ -315,6 +315,7 @@ void drawLinkLines(QPainter& p, const RenderInput& in) {
                             .totalRows = totalRowsFor(in.source.size()),
                             .remarkStart = in.remarkStart,
                             .metrics = in.metrics,
+                            .columns = listingColumns(in.source, in.topRow),
                             .remarksPastData = in.remarksPastData};
     paintLinkLines(p, linkLinesOnPage(in.markers, page));
 }

@@ -338,6 +338,7 @@ void CTormelView::paintTemporaryLinkLine(QPainter& painter) const {
                             .totalRows = work().dump().totalRows(),
                             .remarkStart = vs.remarkStart,
                             .metrics = m_metrics,
+                            .columns = columns(),
                             .remarksPastData = true};
     // Over the finished picture, as if drawn straight onto the screen.
     if (const auto line = linkLineOfMarker(work().markers(), page, m_temporaryLinkLine))

@@ -24,7 +24,7 @@ int listedLines(const LinkLinePage& page) {
 
 std::optional<PageLinkLine> lineOnPage(const MarkerTable& markers, const LinkLinePage& page,
                                        int index, int line) {
-    const LinkLine full = linkLineGeometry(markers[index].start, line, page.topRow, page.metrics);
+    const LinkLine full = linkLineGeometry(markers[index].start, line, page.topRow, page.metrics, page.columns);
     // A band a few lines beyond the page on both sides: nothing drawn there can show, and the
     // points of lines that run off the page stay small.
     const std::int64_t lh = page.metrics.lineHeight;
@@ -42,7 +42,8 @@ ColorRef linkLineColor(ColorRef markerColor) {
                darker(blueOf(markerColor)));
 }
 
-LinkLine linkLineGeometry(Offset markerStart, int line, Row topRow, const CellMetrics& m) {
+LinkLine linkLineGeometry(Offset markerStart, int line, Row topRow, const CellMetrics& m,
+                          ListingColumns columns) {
     const std::int64_t cw = m.charWidth;
     const std::int64_t lh = m.lineHeight;
     const std::int64_t d = static_cast<std::int64_t>(markerStart) - std::int64_t{topRow} * 16;
@@ -53,8 +54,8 @@ LinkLine linkLineGeometry(Offset markerStart, int line, Row topRow, const CellMe
     // crosses the page as if it were vertical, so its far end is brought nearer along its own
     // column.
     const std::int64_t shownRow = std::clamp(row, -kFarRows, kFarRows);
-    return {kNumberCellColumn * cw, (line + 2) * lh + lh / 2, (3 * column + kHexColumn + 2) * cw,
-            (shownRow + 2) * lh + lh / 2};
+    return {columns.numberCellColumn() * cw, (line + 2) * lh + lh / 2,
+            (3 * column + columns.hexColumn() + 2) * cw, (shownRow + 2) * lh + lh / 2};
 }
 
 int remarkEntryIndex(int line, int remarkStart, int markerCount) {

@@ -27,7 +27,8 @@ struct LinkLine {
 // the number cell, at the middle of the line, to the right end of the marker's first
 // hexadecimal cell, at the middle of its row. The row may lie above or below the page.
 [[nodiscard]] LinkLine linkLineGeometry(Offset markerStart, int line, Row topRow,
-                                        const CellMetrics& m);
+                                        const CellMetrics& m,
+                                        ListingColumns columns = kNarrowColumns);
 
 // Index of the marker whose entry stands on data line `line` of the remark column, or -1.
 [[nodiscard]] int remarkEntryIndex(int line, int remarkStart, int markerCount);
@@ -51,6 +52,8 @@ struct LinkLinePage {
     Row totalRows = 0;
     int remarkStart = 0;
     CellMetrics metrics;
+    // The columns of the listing shown: a wider address moves the cells and the number cell.
+    ListingColumns columns = kNarrowColumns;
     // The remark column goes on below the data's last row to the page's end (the screen's).
     bool remarksPastData = false;
 };

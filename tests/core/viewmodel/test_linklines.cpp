@@ -39,6 +39,9 @@ TEST(LinkLines, LinesReachMarkersAndPagesPastFourGibibytes) {
     EXPECT_EQ(linkLineGeometry(0x10000000F, 2, 0x10000000, kMetrics),
               (LinkLine{76 * 8, lineMiddle(2), cellEnd(15), lineMiddle(0)}));
     EXPECT_EQ(linkLineGeometry(0x80000000, 0, 0x7FFFFFF, kMetrics).y2, lineMiddle(1));
+    // A listing whose addresses need nine digits moves both ends a character right.
+    EXPECT_EQ(linkLineGeometry(0x10000000F, 2, 0x10000000, kMetrics, ListingColumns{9}),
+              (LinkLine{77 * 8, lineMiddle(2), cellEnd(15) + 8, lineMiddle(0)}));
 
     // Markers and pages at the ends of the largest file: the far ends stay on their side of
     // the page, and the page shows them cut to its band.
