@@ -29,6 +29,6 @@ int main(int argc, char** argv) {
     std::printf("%lld\n",
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()));
-    std::fprintf(stderr, "hit %d\n", hit.value_or(-1));
+    std::fprintf(stderr, "hit %lld\n", static_cast<long long>(hit.value_or(-1)));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "frame/mystatusbar.h"
 
 #include "app/tormelapp.h"
+#include "core/scaled.h"
 #include "core/text/messages.h"
 
 #include <QHelpEvent>
@@ -121,7 +122,7 @@ void CMyStatusBar::showCopyProgress() {
         return;
     }
     const std::int64_t size = std::max<std::int64_t>(dump.size(), 1);
-    m_copyProgress->setValue(static_cast<int>(dump.copyDone() * 100 / size));
+    m_copyProgress->setValue(static_cast<int>(scaledBy(dump.copyDone(), 100, size)));
     m_copyProgress->show();
     if (!m_copyTick->isActive())
         m_copyTick->start();

@@ -9,6 +9,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace byzel {
 
 CMarkMentDlg::CMarkMentDlg(const MarkerEditing& editing, const MarkerToolHooks& tools,
@@ -35,6 +37,7 @@ CMarkMentDlg::CMarkMentDlg(const MarkerEditing& editing, const MarkerToolHooks& 
     const int widths[] = {60, 300, 80, 80, 60};
     for (int c = 0; c < MarkerListModel::ColumnCount; ++c)
         m_list->setColumnWidth(c, widths[c]);
+    widenNumberColumns();
     // The selection stays visible while the context menu or another window has the focus.
     QPalette palette = m_list->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight,
@@ -74,6 +77,20 @@ CMarkMentDlg::CMarkMentDlg(const MarkerEditing& editing, const MarkerToolHooks& 
             [this](const QPoint& p) { m_menu->popup(m_list->viewport()->mapToGlobal(p)); });
     connect(m_list, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { m_model->toggle(index.row()); });
+}
+
+void CMarkMentDlg::widenNumberColumns() {
+    // Offsets past 2 GiB carry more digits than the columns' usual widths hold.
+    const QFontMetrics metrics = m_list->fontMetrics();
+    for (int c : {MarkerListModel::StartColumn, MarkerListModel::EndColumn,
+                  MarkerListModel::BytesColumn}) {
+        int widest = m_list->columnWidth(c);
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(
+                                          m_model->index(row, c).data().toString()) +
+                                          2 * metrics.averageCharWidth());
+        m_list->setColumnWidth(c, widest);
+    }
 }
 
 void CMarkMentDlg::run(Command command) {

@@ -37,6 +37,7 @@ public:
     void run(Command command);
 
 private:
+    void widenNumberColumns();
     void setSelectedChecked(bool checked);
     void clearChecked();
     void writeChecked();

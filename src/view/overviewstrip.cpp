@@ -3,6 +3,7 @@
 #include "app/colors.h"
 #include "app/tormelapp.h"
 #include "core/markers/coverage.h"
+#include "core/scaled.h"
 #include "view/overviewjob.h"
 #include "view/tormelview.h"
 
@@ -194,14 +195,14 @@ std::int64_t OverviewStrip::offsetAtRow(int y) const {
     const std::int64_t size = fileSize();
     if (size <= 0 || height() <= 0)
         return 0;
-    return std::clamp<std::int64_t>(size * std::clamp(y, 0, height() - 1) / height(), 0, size - 1);
+    return scaledBy(size, std::clamp(y, 0, height() - 1), height());
 }
 
 int OverviewStrip::rowOfOffset(std::int64_t offset) const {
     const std::int64_t size = fileSize();
     if (size <= 0)
         return 0;
-    return static_cast<int>(std::clamp<std::int64_t>(offset, 0, size) * height() / size);
+    return static_cast<int>(scaledBy(std::clamp<std::int64_t>(offset, 0, size), height(), size));
 }
 
 OverviewStrip::PictureKey OverviewStrip::pictureKey() const {
@@ -211,8 +212,8 @@ OverviewStrip::PictureKey OverviewStrip::pictureKey() const {
         markers = (markers ^ value) * 1099511628211ull;
     };
     for (const MarkerRecord& m : m_app.work().markers().records()) {
-        mixIn(static_cast<std::uint32_t>(m.start));
-        mixIn(static_cast<std::uint32_t>(m.end));
+        mixIn(static_cast<std::uint64_t>(m.start));
+        mixIn(static_cast<std::uint64_t>(m.end));
         mixIn(m.color);
     }
     return {size(), m_run, fileSize(), m_job ? m_job->blocksDone() : 0, markers};

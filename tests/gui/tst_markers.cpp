@@ -391,6 +391,19 @@ private slots:
         QVERIFY(dialog.isVisible());
     }
 
+    void managementListWidensItsNumberColumnsForOffsetsPastFourGibibytes() {
+        Program p;
+        p.addMarkers({{0, 15}, {0x7FFFFFFF'FFFF0000, 0x7FFFFFFF'FFFFFFFE}});
+        MarkerToolHooks hooks;
+        CMarkMentDlg dialog(p.editing(), hooks);
+        const QFontMetrics metrics = dialog.list()->fontMetrics();
+        for (int column : {MarkerListModel::StartColumn, MarkerListModel::EndColumn}) {
+            const QString text = dialog.model()->index(1, column).data().toString();
+            QCOMPARE(text.size(), 25);
+            QVERIFY(dialog.list()->columnWidth(column) > metrics.horizontalAdvance(text));
+        }
+    }
+
     void managementListShowsGroupedNumbersAndClearsCheckedMarkers() {
         Program p;
         p.addMarkers({{0, 15}, {20, 21}, {30, 31}, {40, 41}, {1000, 1999}});

@@ -1,19 +1,12 @@
 #include "core/markers/coverage.h"
 
+#include "core/scaled.h"
 #include "core/text/thousands.h"
 
 #include <algorithm>
 
 namespace byzel {
 namespace {
-
-__extension__ typedef __int128 WideProduct;
-
-// value * numerator / denominator rounded down, where the product may not fit 64 bits (files
-// and markers reach up to 2^63 - 1).
-std::int64_t scaled(std::int64_t value, std::int64_t numerator, std::int64_t denominator) {
-    return static_cast<std::int64_t>(static_cast<WideProduct>(value) * numerator / denominator);
-}
 
 // The bytes of the file a marker lies on; empty when none.
 ByteRun clippedRun(const MarkerRecord& marker, std::int64_t size) {
@@ -28,13 +21,13 @@ ByteRun clippedRun(const MarkerRecord& marker, std::int64_t size) {
 struct BandRows {
     std::int64_t size;
     int rows;
-    [[nodiscard]] std::int64_t rowStart(int y) const { return scaled(size, y, rows); }
+    [[nodiscard]] std::int64_t rowStart(int y) const { return scaledBy(size, y, rows); }
     [[nodiscard]] std::int64_t rowEnd(int y) const {
         return std::max(rowStart(y + 1), std::min(size, rowStart(y) + 1));
     }
     // The first row whose bytes include offset.
     [[nodiscard]] int rowOf(std::int64_t offset) const {
-        int y = static_cast<int>(std::min<std::int64_t>(scaled(offset, rows, size), rows - 1));
+        int y = static_cast<int>(std::min<std::int64_t>(scaledBy(offset, rows, size), rows - 1));
         while (y > 0 && rowStart(y) > offset)
             --y;
         while (y + 1 < rows && rowEnd(y) <= offset)
@@ -112,7 +105,7 @@ std::optional<std::int64_t> MarkerCoverage::previousGap(std::int64_t offset) con
 }
 
 std::string coveragePercentText(std::int64_t covered, std::int64_t size) {
-    const std::int64_t tenths = size > 0 ? scaled(covered, 1000, size) : 0;
+    const std::int64_t tenths = size > 0 ? scaledBy(covered, 1000, size) : 0;
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
 }
 

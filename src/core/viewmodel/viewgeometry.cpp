@@ -1,5 +1,7 @@
 #include "core/viewmodel/viewgeometry.h"
 
+#include "core/scaled.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -56,15 +58,6 @@ int contentWidth(int headerWidth, const CellMetrics& m, const MarkerTable& marke
 Row clampTopRow(Row row, Row totalRows, int visibleRows) {
     return std::max<Row>(0, std::min(row, lastTopRow(totalRows, visibleRows)));
 }
-
-namespace {
-// value x numerator / denominator, truncated, for 0 <= value, numerator and 0 < denominator:
-// rows go up to 2^59, so the product needs more than 64 bits.
-std::int64_t scaledBy(std::int64_t value, std::int64_t numerator, std::int64_t denominator) {
-    __extension__ using Wide = __int128;
-    return static_cast<std::int64_t>(Wide{value} * numerator / denominator);
-}
-} // namespace
 
 int thumbForTopRow(Row topRow, bool scaled, Row scaledRange) {
     if (!scaled)
