@@ -1,18 +1,11 @@
 #include "core/dumpfile/uniquefd.h"
-#include "core/dumpfile/workfolder.h"
 #include "core/search/dumprewriter.h"
 #include "core/search/patternsearch.h"
-#include "core/settings/memorysettings.h"
 #include "core/tools/crc32.h"
 #include "core/tools/crcreport.h"
 #include "core/tools/occurrences.h"
-#include "core/viewmodel/viewstate.h"
-#include "core/workflow/documentworkflow.h"
-#include "core/workflow/recentfiles.h"
-#include "core/workflow/work.h"
-#include "quietview.h"
-#include "scriptedui.h"
 #include "tempfolder.h"
+#include "workflowrig.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +15,8 @@
 namespace byzel {
 namespace {
 
-using testing::QuietView;
-using testing::ScriptedUi;
 using testing::TempFolder;
+using testing::WorkflowRig;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr Offset k2G = Offset{1} << 31;
@@ -35,7 +27,7 @@ const Bytes kPattern{0xDE, 0xAD, 0xBE, 0xEF};
 
 // A sparse dump file read where it lies, reaching a little past a boundary, with the pattern
 // straddling it: its first two bytes before the boundary, its last two from it on.
-class BigOffsetsTest : public ::testing::Test {
+class BigOffsetsTest : public ::testing::Test, protected WorkflowRig {
 protected:
     void openStraddling(Offset boundary) {
         path = tmp.path("big.bin");
@@ -48,15 +40,6 @@ protected:
     }
     void TearDown() override { ::unlink(path.c_str()); }
 
-    TempFolder tmp;
-    WorkFolder folder{tmp.path()};
-    Work work{folder};
-    ViewState viewState;
-    QuietView view;
-    ScriptedUi ui;
-    MemorySettingsStore settings;
-    RecentFileList recent{settings};
-    DocumentWorkflow flow{work, viewState, view, ui, settings, recent, tmp.path()};
     std::string path;
     std::int64_t size = 0;
 };

@@ -3,19 +3,12 @@
 #include "core/dumpfile/replacingfile.h"
 #include "core/dumpfile/rewritelock.h"
 #include "core/dumpfile/uniquefd.h"
-#include "core/dumpfile/workfolder.h"
 #include "core/search/dumprewriter.h"
-#include "core/settings/memorysettings.h"
 #include "core/ui/progress.h"
 #include "core/ui/savetarget.h"
 #include "core/ui/termination.h"
-#include "core/viewmodel/viewstate.h"
-#include "core/workflow/documentworkflow.h"
-#include "core/workflow/recentfiles.h"
-#include "core/workflow/work.h"
-#include "quietview.h"
-#include "scriptedui.h"
 #include "tempfolder.h"
+#include "workflowrig.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +26,8 @@
 namespace byzel {
 namespace {
 
-using testing::QuietView;
-using testing::ScriptedUi;
 using testing::TempFolder;
+using testing::WorkflowRig;
 using Bytes = std::vector<std::uint8_t>;
 
 // Lets writes through until a number of bytes has gone, then fails them.
@@ -71,7 +63,7 @@ bool cancelHalfWay(const Pass& pass) {
     return !cancelled;
 }
 
-class DumpRewriterTest : public ::testing::Test {
+class DumpRewriterTest : public ::testing::Test, protected WorkflowRig {
 protected:
     void open(const Bytes& bytes) {
         path = tmp.write("data.bin", bytes);
@@ -100,15 +92,6 @@ protected:
         return [bytes] { return std::optional<ByteString>(bytes); }();
     }
 
-    TempFolder tmp;
-    WorkFolder folder{tmp.path()};
-    Work work{folder};
-    ViewState viewState;
-    QuietView view;
-    ScriptedUi ui;
-    MemorySettingsStore settings;
-    RecentFileList recent{settings};
-    DocumentWorkflow flow{work, viewState, view, ui, settings, recent, tmp.path()};
     FailingRewriter rewriter{work, flow, ui, folder, runPassHere};
     std::string path;
 };

@@ -10,6 +10,7 @@
 #include "quietview.h"
 #include "scriptedui.h"
 #include "tempfolder.h"
+#include "workflowrig.h"
 
 #include <gtest/gtest.h>
 
@@ -128,20 +129,12 @@ TEST_F(DumpChangesTest, NoRewriteGoesToAFileThatChangedSinceItWasRead) {
 }
 
 TEST(DumpChangesWithACopy, AWorkingCopyKeepsWhatWasOpened) {
-    TempFolder tmp;
-    WorkFolder folder{tmp.path()};
-    Work work{folder};
-    ViewState viewState;
-    QuietView view;
-    ScriptedUi ui;
-    MemorySettingsStore settings;
-    RecentFileList recent{settings};
-    DocumentWorkflow flow{work, viewState, view, ui, settings, recent, tmp.path()};
-    const std::string path = tmp.write("data.bin", Bytes(64, 1));
-    ASSERT_TRUE(flow.openAsNewWork(path));
-    tmp.write("data.bin", Bytes(32, 2));
-    EXPECT_FALSE(flow.reloadChangedDumpFile());
-    EXPECT_EQ(work.dump().size(), 64);
+    testing::WorkflowRig rig;
+    const std::string path = rig.tmp.write("data.bin", Bytes(64, 1));
+    ASSERT_TRUE(rig.flow.openAsNewWork(path));
+    rig.tmp.write("data.bin", Bytes(32, 2));
+    EXPECT_FALSE(rig.flow.reloadChangedDumpFile());
+    EXPECT_EQ(rig.work.dump().size(), 64);
 }
 
 } // namespace
