@@ -44,6 +44,8 @@ using namespace byzel;
 
 namespace {
 
+// The extremes of offsets; a range a marker file gives a table has a byte count that fits in
+// 64 bits.
 constexpr Offset kMin = std::numeric_limits<Offset>::min();
 constexpr Offset kMax = std::numeric_limits<Offset>::max();
 
@@ -302,7 +304,8 @@ private slots:
         for (int i = 0; i < kMaxRemarkBytes; ++i)
             controlBytes.remark[static_cast<std::size_t>(i)] = static_cast<char>(1 + i % 31);
         const std::vector<MarkerRecord> records = {
-            record(kMin, kMax, QStringLiteral("whole range")),
+            record(kMin, -2, QStringLiteral("whole range below the file")),
+            record(0, kMax - 1, QStringLiteral("widest range")),
             record(kMin, kMin, QStringLiteral("first offset")),
             record(-20, -1, QStringLiteral("before the file")),
             record(0x10, 0x08, QStringLiteral("reversed")),
@@ -313,7 +316,7 @@ private slots:
             record(0xFF, 0xFF, QStringLiteral("last byte"), 0, 8),
             record(0x100, 0x1000, QStringLiteral("past the end")),
             record(kMax - 1, kMax, QStringLiteral("last offsets")),
-            record(kMax, kMin, QStringLiteral("reversed whole")),
+            record(kMax, 1, QStringLiteral("reversed whole")),
         };
         Program p("limits", 0x100, records);
         QVERIFY2(p.ui.shown().empty(), p.ui.shown().empty() ? "" : p.ui.shown()[0].text.c_str());

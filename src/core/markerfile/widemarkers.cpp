@@ -82,9 +82,9 @@ joinWideMarkers(std::vector<MarkerRecord> records, std::span<const std::uint8_t>
         m.colorIndex = loadLe16(&entry[kColorIndexAt]);
         std::memcpy(m.remark.data(), &entry[kRemarkAt], m.remark.size());
         m.color = loadLe32(&entry[kColorAt]);
-        // Offsets are taken as they are, negative ones too: records of old files may hold
-        // those, and a reversed one moved past 2 GiB is saved here. What we save reads back.
-        if (!std::memchr(m.remark.data(), 0, kMaxRemarkBytes + 1))
+        // Negative offsets are taken too: records of old files may hold those, and a reversed
+        // one moved past 2 GiB is saved here. What we save reads back.
+        if (!holdableRange(m.start, m.end) || !std::memchr(m.remark.data(), 0, kMaxRemarkBytes + 1))
             return std::nullopt;
         table.push_back(m);
     }

@@ -34,6 +34,8 @@ bool nudgeMarker(MarkerTable& markers, int index, MarkerNudge nudge, Offset last
         ++end;
         break;
     }
+    if (!holdableRange(start, end))
+        return false;
     markers.setRange(index, start, end);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -33,6 +34,15 @@ inline constexpr std::array<ColorRef, 8> kStandardColors = {
 }
 [[nodiscard]] constexpr ColorRef standardColor(int index) {
     return kStandardColors[static_cast<size_t>(index - 1)];
+}
+
+// Whether a range's byte count fits in 64 bits, so that no arithmetic on it overflows. Ranges
+// laid in a file always do; a marker file or a nudge that would give a wider one is refused.
+[[nodiscard]] constexpr bool holdableRange(Offset start, Offset end) {
+    const Offset low = start < end ? start : end;
+    const Offset high = start < end ? end : start;
+    constexpr Offset kWidest = std::numeric_limits<Offset>::max();
+    return low < 0 ? high < low + kWidest : high - low < kWidest;
 }
 
 // One marker: the closed byte range start..end with a colour and a Shift-JIS remark. Its

@@ -10,6 +10,7 @@
 #include "core/ui/uiport.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace byzel {
@@ -57,9 +58,12 @@ MarkerBytesResult copyMarkerBytes(const ByteSource& source, const MarkerTable& m
     ReplacingFile file;
     if (!file.open(path))
         return MarkerBytesResult::CannotCreate;
+    // Ranges of a foreign marker file may together count more bytes than 64 bits hold; the
+    // total only paces the progress and sizes the block.
     std::int64_t total = 0;
     for (const int index : indexes)
-        total += markers[index].byteCount();
+        if (__builtin_add_overflow(total, markers[index].byteCount(), &total))
+            total = std::numeric_limits<std::int64_t>::max();
     std::vector<std::uint8_t> block(
         static_cast<std::size_t>(std::clamp<std::int64_t>(total, 1, kPassBlockSize)));
     std::int64_t done = 0;

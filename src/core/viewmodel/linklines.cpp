@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace byzel {
 
@@ -46,9 +47,14 @@ LinkLine linkLineGeometry(Offset markerStart, int line, Row topRow, const CellMe
                           ListingColumns columns) {
     const std::int64_t cw = m.charWidth;
     const std::int64_t lh = m.lineHeight;
-    const std::int64_t d = static_cast<std::int64_t>(markerStart) - std::int64_t{topRow} * 16;
+    // A marker of a foreign file may start before the file while the page lies near 2^63:
+    // the distance then stops at the lowest value rather than wrap, as the line's far end is
+    // brought near below anyway.
+    std::int64_t d = 0;
+    if (__builtin_sub_overflow(markerStart, topRow * 16, &d))
+        d = std::numeric_limits<std::int64_t>::min();
     // Rows before the top row count down from -1, whatever the sign rules of division.
-    const std::int64_t row = d >= 0 ? d / 16 : -((-d + 15) / 16);
+    const std::int64_t row = d >= 0 ? d / 16 : -1 - (-(d + 1)) / 16;
     const std::int64_t column = d - 16 * row;
     // Rows of a file near 2^63 bytes would overflow as pixels. A line ending that far away
     // crosses the page as if it were vertical, so its far end is brought nearer along its own

@@ -164,7 +164,10 @@ TEST(WideMarkers, DamagedBlocksAreRefusedAndTheWorkStaysAsItWas) {
     auto unterminated = wideSection({0});
     std::memset(&unterminated.data[4 + 22], 'r', kMaxRemarkBytes + 1);
     auto negative = wideSection({0});
-    storeLe32(&negative.data[4 + 8], 0x80000000); // start's high half: below -2^62
+    storeLe32(&negative.data[4 + 4], 0x7FFFFC17); // start: -2^31 - 1001
+    storeLe32(&negative.data[4 + 8], 0xFFFFFFFF);
+    auto unholdable = wideSection({0});
+    storeLe32(&unholdable.data[4 + 8], 0x80000000); // start below -2^62: too wide a range
     auto shortSection = wideSection({0});
     shortSection.data.pop_back();
     // A section running past the payload, under a checksum that matches.
@@ -187,6 +190,7 @@ TEST(WideMarkers, DamagedBlocksAreRefusedAndTheWorkStaysAsItWas) {
         {"entries shorter than their count", fileWith(0, {shortSection})},
         {"wide markers twice", fileWith(1, {wideSection({0}), wideSection({2})})},
         {"more than 5000 markers", fileWith(4999, {wideSection({0, 5000})})},
+        {"range wider than 2^63 - 1 bytes", fileWith(0, {unholdable})},
     };
     TempFolder folder;
     for (const auto& [what, image] : cases) {

@@ -76,6 +76,21 @@ TEST(MarkerNudge, EndsAtTheLargestOffsetStayInPlace) {
     EXPECT_EQ(rangeOf(t, 1), Range(0x20, kMax));
 }
 
+TEST(MarkerNudge, NoRangeGrowsPastABytesCountOf2To63Minus1) {
+    constexpr Offset kMax = std::numeric_limits<Offset>::max();
+    std::vector<MarkerRecord> records(1);
+    records[0].start = 0, records[0].end = kMax - 1;
+    MarkerTable t;
+    t.assign(records);
+    EXPECT_FALSE(nudgeMarker(t, 0, MarkerNudge::EndLater, kMax));
+    records[0].start = -1, records[0].end = kMax - 2;
+    t.assign(records);
+    EXPECT_FALSE(nudgeMarker(t, 0, MarkerNudge::EndLater, kMax));
+    EXPECT_TRUE(nudgeMarker(t, 0, MarkerNudge::StartLater, kMax));
+    EXPECT_EQ(rangeOf(t, 0), Range(0, kMax - 2));
+    static_assert(holdableRange(kMax, 1) && !holdableRange(-2, kMax - 1));
+}
+
 TEST(BulkRemarks, TextHasOneTaggedLinePerMarker) {
     MarkerTable t;
     for (int i = 0; i < 12; ++i)

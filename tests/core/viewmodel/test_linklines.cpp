@@ -39,6 +39,12 @@ TEST(LinkLines, LinesReachMarkersAndPagesPastFourGibibytes) {
     EXPECT_EQ(linkLineGeometry(0x10000000F, 2, 0x10000000, kMetrics),
               (LinkLine{76 * 8, lineMiddle(2), cellEnd(15), lineMiddle(0)}));
     EXPECT_EQ(linkLineGeometry(0x80000000, 0, 0x7FFFFFF, kMetrics).y2, lineMiddle(1));
+    // A marker before the file, seen from a page near 2^63: the far end lies above the page
+    // in the marker's own column, with nothing wrapping round.
+    const LinkLine above = linkLineGeometry(-0x80000000LL, 0, 0x7FFFFFFF'80000000 / 16, kMetrics);
+    EXPECT_LT(above.y2, 0);
+    EXPECT_EQ(above.x2, cellEnd(0));
+    EXPECT_EQ(linkLineGeometry(-17, 0, 0, kMetrics).y2, lineMiddle(-2));
     // A listing whose addresses need nine digits moves both ends a character right.
     EXPECT_EQ(linkLineGeometry(0x10000000F, 2, 0x10000000, kMetrics, ListingColumns{9}),
               (LinkLine{77 * 8, lineMiddle(2), cellEnd(15) + 8, lineMiddle(0)}));
