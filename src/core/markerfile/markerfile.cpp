@@ -110,7 +110,8 @@ std::optional<MarkerFileContents> parseMarkerFile(std::span<const std::uint8_t> 
 }
 
 std::vector<std::uint8_t> encodeMarkerFile(const HeaderBlock& header,
-                                           std::span<const MarkerRecord> records) {
+                                           std::span<const MarkerRecord> records,
+                                           [[maybe_unused]] const DumpFingerprint* fingerprint) {
     std::vector<const MarkerRecord*> fitting;
     for (const auto& r : records)
         if (fitsInRecord(r))
@@ -157,7 +158,7 @@ bool readMarkerFile(const std::string& path, HeaderBlock& header, MarkerTable& m
 }
 
 bool writeMarkerFile(const std::string& path, const HeaderBlock& header, const MarkerTable& markers,
-                     bool ask, UiPort& ui) {
+                     bool ask, UiPort& ui, const DumpFingerprint* fingerprint) {
     struct stat existing;
     const bool exists = ::stat(path.c_str(), &existing) == 0;
     if (ask && exists && showMessage(ui, msg::AskOverwriteFile, {}, BoxStyle::YesNo) == No)
@@ -168,7 +169,7 @@ bool writeMarkerFile(const std::string& path, const HeaderBlock& header, const M
         showMessage(ui, msg::OpenFailed);
         return false;
     }
-    const auto image = encodeMarkerFile(header, markers.records());
+    const auto image = encodeMarkerFile(header, markers.records(), fingerprint);
     if (!writeAll(file.fd(), image.data(), image.size()) || !file.commit()) {
         showMessage(ui, msg::WriteFailed);
         return false;

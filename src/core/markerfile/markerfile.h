@@ -4,6 +4,7 @@
 #include "core/markerfile/headerblock.h"
 #include "core/markers/markerrecord.h"
 #include "core/markers/markertable.h"
+#include "core/refind/fingerprint.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,8 @@ struct MarkerFileContents {
     std::vector<MarkerRecord> records;
     // Where the records, and the extension block when there is one, end in the image.
     std::size_t extent = 0;
+    // What the file keeps of its dump file to find the markers again, when it keeps it.
+    std::optional<DumpFingerprint> fingerprint;
 };
 
 enum class StandardColors { Applied, AsStored };
@@ -48,8 +51,10 @@ parseMarkerFile(std::span<const std::uint8_t> image,
 // whose offsets fit in 32 bits, in table order; the count and the count copy give how many
 // these are. The other markers follow in an extension block, so that a reader of the plain
 // format reads every marker it can hold, and only those.
-[[nodiscard]] std::vector<std::uint8_t> encodeMarkerFile(const HeaderBlock& header,
-                                                         std::span<const MarkerRecord> records);
+// A fingerprint, when given, goes into the extension block too.
+[[nodiscard]] std::vector<std::uint8_t>
+encodeMarkerFile(const HeaderBlock& header, std::span<const MarkerRecord> records,
+                 const DumpFingerprint* fingerprint = nullptr);
 
 // Reads the marker file at path. Shows 30003 with the path when it cannot be opened and 30044
 // with the path when it is not a well-formed marker file.
@@ -63,6 +68,6 @@ bool readMarkerFile(const std::string& path, HeaderBlock& header, MarkerTable& m
 // so a failed save (30003 when nothing can be created, 30006 when writing fails) leaves the
 // previous file whole. An existing file keeps its permission bits.
 bool writeMarkerFile(const std::string& path, const HeaderBlock& header, const MarkerTable& markers,
-                     bool ask, UiPort& ui);
+                     bool ask, UiPort& ui, const DumpFingerprint* fingerprint = nullptr);
 
 } // namespace byzel
