@@ -28,6 +28,7 @@ int runValues(const QStringList& arguments, ConsoleUi& ui);
 int runExportKsy(const QStringList& arguments, ConsoleUi& ui);
 int runInspect(const QStringList& arguments, ConsoleUi& ui);
 int runOverview(const QStringList& arguments, ConsoleUi& ui);
+int runRefind(const QStringList& arguments, ConsoleUi& ui);
 
 // The overview of every command, for "byzel-cli --help".
 [[nodiscard]] QString overviewHelp();

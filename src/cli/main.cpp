@@ -51,12 +51,14 @@ int main(int argc, char* argv[]) {
         return runInspect(arguments, ui);
     if (command == "overview")
         return runOverview(arguments, ui);
+    if (command == "refind")
+        return runRefind(arguments, ui);
 
     ui.error(command.isEmpty() ? std::string("no command given")
                                : "unknown command \"" + command.toStdString() + "\"");
     std::fputs("Usage: byzel-cli "
                "dump|markers|import-markers|crc|count|search|replace|values|export-ksy|inspect|"
-               "overview ... (byzel-cli --help tells more)\n",
+               "overview|refind ... (byzel-cli --help tells more)\n",
                stderr);
     return Refused;
 }

@@ -45,6 +45,9 @@ QString overviewHelp() {
         "  overview FILE [--blocks N] [--json] [--markers WORK.mkg]\n"
         "      FILE at a glance: per block its offsets, entropy and class (zero, text,\n"
         "      high-entropy, binary); with --markers how much the markers cover, and the gaps.\n"
+        "  refind WORK.mkg FILE [-o NEW.mkg] [--json] [--force]\n"
+        "      The markers looked for in a changed FILE by their fingerprint: each at its old\n"
+        "      place, moved, changed or not found; with -o a marker file for FILE.\n"
         "\n"
         "\"byzel-cli COMMAND --help\" tells more about a command.\n"
         "\n"
@@ -69,7 +72,8 @@ QString overviewHelp() {
         "  byzel-cli values SampleData/sample.mkg --format json\n"
         "  byzel-cli export-ksy SampleData/sample.mkg -o sample.ksy\n"
         "  byzel-cli inspect data.bin 0x24 --json\n"
-        "  byzel-cli overview data.bin --blocks 32 --markers work.mkg\n");
+        "  byzel-cli overview data.bin --blocks 32 --markers work.mkg\n"
+        "  byzel-cli refind work.mkg data-v2.bin -o work-v2.mkg\n");
 }
 
 } // namespace byzel::cli

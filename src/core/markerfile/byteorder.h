@@ -23,6 +23,13 @@ inline void storeLe32(std::uint8_t* p, std::uint32_t v) {
     p[2] = static_cast<std::uint8_t>(v >> 16);
     p[3] = static_cast<std::uint8_t>(v >> 24);
 }
+inline void storeLe64(std::uint8_t* p, std::uint64_t v) {
+    storeLe32(p, static_cast<std::uint32_t>(v));
+    storeLe32(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
+inline std::uint64_t loadLe64(const std::uint8_t* p) {
+    return loadLe32(p) | std::uint64_t{loadLe32(p + 4)} << 32;
+}
 inline void storeLe16(std::uint8_t* p, std::uint16_t v) {
     p[0] = static_cast<std::uint8_t>(v);
     p[1] = static_cast<std::uint8_t>(v >> 8);

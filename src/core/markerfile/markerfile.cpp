@@ -1,6 +1,7 @@
 #include "core/markerfile/markerfile.h"
 
 #include "core/markerfile/byteorder.h"
+#include "core/markerfile/fingerprintsection.h"
 #include "core/markerfile/widemarkers.h"
 
 #include "core/dumpfile/filecopy.h"
@@ -48,7 +49,9 @@ std::optional<std::vector<std::uint8_t>> readPrefix(int fd, std::size_t limit) {
 }
 
 // Takes over the extension block at the start of rest, if there is one. False when it is
-// damaged or holds more than one section of wide markers.
+// damaged or holds more than one section of wide markers. A fingerprint that does not fit the
+// markers is dropped, not refused: it only helps find them again, and the next save takes a
+// fresh one, while refusing it would lock the user out of a sound work.
 bool readExtension(std::span<const std::uint8_t> rest, MarkerFileContents& contents) {
     const ExtensionRead block = parseExtensionBlock(rest);
     if (!block.present)
@@ -56,7 +59,13 @@ bool readExtension(std::span<const std::uint8_t> rest, MarkerFileContents& conte
     if (!block.sections)
         return false;
     bool wideMarkersSeen = false;
+    const ExtensionSection* fingerprint = nullptr;
+    int fingerprintsSeen = 0;
     for (const auto& section : *block.sections) {
+        if (section.tag == kFingerprintTag) {
+            fingerprint = &section;
+            ++fingerprintsSeen;
+        }
         if (section.tag != kWideMarkersTag)
             continue;
         if (wideMarkersSeen)
@@ -67,6 +76,8 @@ bool readExtension(std::span<const std::uint8_t> rest, MarkerFileContents& conte
             return false;
         contents.records = std::move(*table);
     }
+    if (fingerprintsSeen == 1)
+        contents.fingerprint = readFingerprintSection(fingerprint->data, contents.records.size());
     std::size_t payload = 0;
     for (const auto& section : *block.sections)
         payload += kSectionHeadSize + section.data.size();
@@ -111,7 +122,7 @@ std::optional<MarkerFileContents> parseMarkerFile(std::span<const std::uint8_t> 
 
 std::vector<std::uint8_t> encodeMarkerFile(const HeaderBlock& header,
                                            std::span<const MarkerRecord> records,
-                                           [[maybe_unused]] const DumpFingerprint* fingerprint) {
+                                           const DumpFingerprint* fingerprint) {
     std::vector<const MarkerRecord*> fitting;
     for (const auto& r : records)
         if (fitsInRecord(r))
@@ -125,8 +136,13 @@ std::vector<std::uint8_t> encodeMarkerFile(const HeaderBlock& header,
         fitting[i]->encode(std::span(image)
                                .subspan(kMarkerRecordsAt + i * kMarkerRecordSize)
                                .first<kMarkerRecordSize>());
-    if (auto wide = wideMarkerSection(records)) {
-        const auto block = encodeExtensionBlock(std::span(&*wide, 1));
+    std::vector<ExtensionSection> sections;
+    if (auto wide = wideMarkerSection(records))
+        sections.push_back(std::move(*wide));
+    if (fingerprint)
+        sections.push_back(fingerprintSection(*fingerprint));
+    if (!sections.empty()) {
+        const auto block = encodeExtensionBlock(sections);
         image.insert(image.end(), block.begin(), block.end());
     }
     return image;

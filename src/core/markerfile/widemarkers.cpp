@@ -16,15 +16,6 @@ bool fitsIn32(Offset offset) {
            offset <= std::numeric_limits<std::int32_t>::max();
 }
 
-void storeLe64(std::uint8_t* p, std::uint64_t v) {
-    storeLe32(p, static_cast<std::uint32_t>(v));
-    storeLe32(p + 4, static_cast<std::uint32_t>(v >> 32));
-}
-
-std::int64_t loadLe64(const std::uint8_t* p) {
-    return static_cast<std::int64_t>(loadLe32(p) | std::uint64_t{loadLe32(p + 4)} << 32);
-}
-
 } // namespace
 
 bool fitsInRecord(const MarkerRecord& marker) {
@@ -77,8 +68,8 @@ joinWideMarkers(std::vector<MarkerRecord> records, std::span<const std::uint8_t>
         while (table.size() < index)
             table.push_back(*nextRecord++);
         MarkerRecord m;
-        m.start = loadLe64(&entry[kStartAt]);
-        m.end = loadLe64(&entry[kEndAt]);
+        m.start = static_cast<Offset>(loadLe64(&entry[kStartAt]));
+        m.end = static_cast<Offset>(loadLe64(&entry[kEndAt]));
         m.colorIndex = loadLe16(&entry[kColorIndexAt]);
         std::memcpy(m.remark.data(), &entry[kRemarkAt], m.remark.size());
         m.color = loadLe32(&entry[kColorAt]);
