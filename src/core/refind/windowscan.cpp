@@ -8,15 +8,18 @@
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <utility>
 
 namespace byzel {
 namespace {
 
-// Most places hash to a bit that no lookout set, and the exact lookup is never made.
-constexpr int kFilterBits = 22;
+// Most places hash to a bit that no lookout set, and the exact lookup is never made. The
+// filter stays small enough to be at hand in the processor's cache; the hashes' low bits are as
+// good as any.
+constexpr int kFilterBits = 21;
 
 std::size_t filterBit(std::uint64_t hash) {
-    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ULL) >> (64 - kFilterBits));
+    return static_cast<std::size_t>(hash & ((std::uint64_t{1} << kFilterBits) - 1));
 }
 
 // The lookouts grouped by the window they look for, each group ordered by reference.
@@ -100,32 +103,72 @@ private:
     std::vector<std::size_t> m_before;
 };
 
+// The rolling hash is one long chain of multiplications, each waiting for the last; hashing a
+// block in several lanes at once, each a stretch of its own, keeps the processor busy.
+constexpr std::size_t kLanes = 4;
+
+// Looks at every window starting in bytes, whose first byte lies at offset; sightings hear of
+// them in ascending order.
+void scanWindows(std::span<const std::uint8_t> bytes, Offset offset, const WindowTable& table,
+                 PartSightings& sightings) {
+    static const polyhash::RollingWindow<kWindowWidth> rolling;
+    constexpr auto kWidth = static_cast<std::size_t>(kWindowWidth);
+    if (bytes.size() < kWidth)
+        return;
+    const std::size_t windows = bytes.size() - kWidth + 1;
+    const std::size_t laneLength = (windows + kLanes - 1) / kLanes;
+    // Places that passed the filter, by lane, with their hashes.
+    std::array<std::vector<std::pair<std::size_t, std::uint64_t>>, kLanes> passed;
+    std::array<std::uint64_t, kLanes> hash{};
+    std::array<std::size_t, kLanes> from{}, count{};
+    const auto filter = [&](std::size_t lane, std::size_t at) {
+        const std::size_t bit = filterBit(hash[lane]);
+        if (table.filter[bit >> 6] >> (bit & 63) & 1) [[unlikely]]
+            passed[lane].emplace_back(at, hash[lane]);
+    };
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        from[lane] = std::min(windows, lane * laneLength);
+        count[lane] = std::min(windows, from[lane] + laneLength) - from[lane];
+        if (count[lane] == 0)
+            continue;
+        hash[lane] = polyhash::of(bytes.subspan(from[lane], kWidth));
+        filter(lane, from[lane]);
+    }
+    const auto step = [&](std::size_t lane, std::size_t i) {
+        const std::size_t at = from[lane] + i;
+        hash[lane] = rolling.roll(hash[lane], bytes[at + kWidth - 1], bytes[at - 1]);
+        filter(lane, at);
+    };
+    // Every lane but perhaps the last is laneLength long.
+    const std::size_t together = count[kLanes - 1];
+    for (std::size_t i = 1; i < together; ++i)
+        for (std::size_t lane = 0; lane < kLanes; ++lane)
+            step(lane, i);
+    for (std::size_t lane = 0; lane < kLanes; ++lane)
+        for (std::size_t i = std::max<std::size_t>(together, 1); i < count[lane]; ++i)
+            step(lane, i);
+    for (const auto& lane : passed)
+        for (const auto& [at, windowHash] : lane)
+            if (const auto found = table.windowOf.find(windowHash); found != table.windowOf.end())
+                sightings.seen(found->second, offset + static_cast<Offset>(at));
+}
+
 // Scans the bytes first .. end - 1 for windows lying wholly within them.
 ScanEnd scanPart(const ByteSource& source, const WindowTable& table, Offset first, Offset end,
                  PartSightings& sightings, const ProgressFn& progress) {
-    static_assert((kWindowWidth & (kWindowWidth - 1)) == 0, "the window indexes by masking");
-    static const polyhash::RollingWindow<kWindowWidth> rolling;
-    std::array<std::uint8_t, kWindowWidth> window{};
-    std::uint64_t hash = 0;
-    Offset next = first; // the place of the next byte to come in
+    // Each block is looked at with the bytes of the last one that windows across the boundary
+    // need.
+    std::vector<std::uint8_t> joined;
+    Offset joinedAt = first;
     const ScanEnd scanEnd = scanBlocks(
         source, first, end,
         [&](std::span<const std::uint8_t> bytes) {
-            for (const std::uint8_t byte : bytes) {
-                // The byte leaving the window lay where the entering one now goes.
-                auto& slot = window[static_cast<std::size_t>(next - first) & (kWindowWidth - 1)];
-                hash = next - first < kWindowWidth ? polyhash::append(hash, byte)
-                                                   : rolling.roll(hash, byte, slot);
-                slot = byte;
-                ++next;
-                if (next - first < kWindowWidth)
-                    continue;
-                const std::size_t bit = filterBit(hash);
-                if (!(table.filter[bit >> 6] >> (bit & 63) & 1))
-                    continue;
-                if (const auto found = table.windowOf.find(hash); found != table.windowOf.end())
-                    sightings.seen(found->second, next - kWindowWidth);
-            }
+            joined.insert(joined.end(), bytes.begin(), bytes.end());
+            scanWindows(joined, joinedAt, table, sightings);
+            const std::size_t kept =
+                std::min(joined.size(), static_cast<std::size_t>(kWindowWidth) - 1);
+            joinedAt += static_cast<Offset>(joined.size() - kept);
+            joined.erase(joined.begin(), joined.end() - static_cast<std::ptrdiff_t>(kept));
             return true;
         },
         progress);
