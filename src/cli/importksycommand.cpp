@@ -100,8 +100,8 @@ int runImportKsy(const QStringList& arguments, ConsoleUi& ui) {
     if (auto status = openFileArgument(source, file, ui))
         return *status;
 
-    const auto laid = layKsyDescription(
-        {reinterpret_cast<const char*>(text->data()), text->size()}, source, *start);
+    const auto laid = layKsyDescription({reinterpret_cast<const char*>(text->data()), text->size()},
+                                        source, *start);
     if (const auto* refusal = std::get_if<KsyRefusal>(&laid)) {
         ui.error(desc + ": " + refusal->reason + "; nothing was written");
         return Refused;

@@ -24,8 +24,7 @@ constexpr const char* kColorKey = "-byzel-color";
 
 void emitGap(YAML::Emitter& yaml, const std::string& id, std::int64_t size) {
     yaml << YAML::BeginMap << YAML::Key << "id" << YAML::Value << id << YAML::Key << "size"
-         << YAML::Value << size << YAML::Key << kUnmarkedKey << YAML::Value << true
-         << YAML::EndMap;
+         << YAML::Value << size << YAML::Key << kUnmarkedKey << YAML::Value << true << YAML::EndMap;
 }
 
 // The colour the marker is shown in, as "#RRGGBB".
@@ -33,8 +32,7 @@ std::string shownColor(const MarkerRecord& marker) {
     const ColorRef color =
         isStandardColorIndex(marker.colorIndex) ? standardColor(marker.colorIndex) : marker.color;
     char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", redOf(color), greenOf(color),
-                  blueOf(color));
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", redOf(color), greenOf(color), blueOf(color));
     return text;
 }
 
@@ -132,8 +130,7 @@ KsyDescription describeMarkers(const MarkerTable& markers, std::int64_t dumpSize
         lastNumber = i + 1;
     }
     yaml << YAML::BeginMap << YAML::Key << "id" << YAML::Value << "rest" << YAML::Key << "size-eos"
-         << YAML::Value << true << YAML::Key << kUnmarkedKey << YAML::Value << true
-         << YAML::EndMap;
+         << YAML::Value << true << YAML::Key << kUnmarkedKey << YAML::Value << true << YAML::EndMap;
     yaml << YAML::EndSeq << YAML::EndMap;
     description.yaml = std::string(yaml.c_str()) + "\n";
     return description;

@@ -28,10 +28,9 @@ std::vector<std::string> shown(const QJsonObject& work) {
     std::vector<std::string> out;
     for (const auto& value : work["markers"].toArray()) {
         const QJsonObject m = value.toObject();
-        out.push_back(std::to_string(m["start"].toInteger()) + ".." +
-                      std::to_string(m["end"].toInteger()) + " " +
-                      m["color"].toString().toStdString() + " " +
-                      m["remark"].toString().toStdString());
+        out.push_back(
+            std::to_string(m["start"].toInteger()) + ".." + std::to_string(m["end"].toInteger()) +
+            " " + m["color"].toString().toStdString() + " " + m["remark"].toString().toStdString());
     }
     return out;
 }
@@ -73,8 +72,7 @@ TEST(ImportKsy, RoundTripOfJapaneseRemarksGapsAndAdjacentMarkers) {
         {"start": 21, "end": 40, "color": "#00FF00", "remark": "長さ（バイト）"},
         {"start": 299, "end": 299, "color": "#0000FF", "remark": "最後"}]})";
     const std::string work = dir.path("work.mkg");
-    ASSERT_EQ(runCli(dir, "import-markers " + dir.write("w.json", json) + " -o " + work).status,
-              0);
+    ASSERT_EQ(runCli(dir, "import-markers " + dir.write("w.json", json) + " -o " + work).status, 0);
     expectRoundTrip(dir, work, dump);
 }
 
@@ -114,9 +112,8 @@ TEST(ImportKsy, WritesOnlyANewWorkAndRefusesWhatItCannotLay) {
     EXPECT_EQ(runCli(dir, "import-ksy " + desc + " " + dump + " --at -1 -o " + fresh).status, 2);
     EXPECT_EQ(runCli(dir, "import-ksy " + desc + " " + dump).status, 2);
     EXPECT_EQ(runCli(dir, "import-ksy " + desc + " -o " + fresh).status, 2);
-    EXPECT_EQ(runCli(dir, "import-ksy " + desc + " " + dir.path("none.bin") + " -o " + fresh)
-                  .status,
-              1);
+    EXPECT_EQ(
+        runCli(dir, "import-ksy " + desc + " " + dir.path("none.bin") + " -o " + fresh).status, 1);
     EXPECT_TRUE(TempFolder::read(fresh).empty());
     // The description and the dump file are never written over.
     const auto descBytes = TempFolder::read(desc);

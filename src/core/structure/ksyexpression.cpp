@@ -143,7 +143,10 @@ private:
             }
             const std::int64_t l = integerOf(left, op);
             const std::int64_t r = integerOf(right, op);
-            const bool result = op == "<" ? l < r : op == ">" ? l > r : op == "<=" ? l <= r : l >= r;
+            const bool result = op == "<"    ? l < r
+                                : op == ">"  ? l > r
+                                : op == "<=" ? l <= r
+                                             : l >= r;
             return KsyValue::ofBoolean(result);
         }
         return left;
@@ -198,7 +201,8 @@ private:
             const std::int64_t l = integerOf(left, plus ? "+" : "-");
             const std::int64_t r = integerOf(multiplicative(), plus ? "+" : "-");
             std::int64_t result = 0;
-            if (plus ? __builtin_add_overflow(l, r, &result) : __builtin_sub_overflow(l, r, &result))
+            if (plus ? __builtin_add_overflow(l, r, &result)
+                     : __builtin_sub_overflow(l, r, &result))
                 fail("an integer overflows");
             left = KsyValue::ofInteger(result);
         }
@@ -257,7 +261,7 @@ private:
                 fail("enums are not read");
             if (take("["))
                 fail("indexing with [] is not read");
-            if (take("(")) 
+            if (take("("))
                 fail("methods are not read");
             if (!take("."))
                 return value;
@@ -334,7 +338,8 @@ private:
         std::uint64_t value = 0;
         int digits = 0;
         for (; m_at < m_text.size(); ++m_at) {
-            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(m_text[m_at])));
+            const char c =
+                static_cast<char>(std::tolower(static_cast<unsigned char>(m_text[m_at])));
             if (c == '_')
                 continue;
             int digit = -1;

@@ -17,7 +17,7 @@ struct KsyExpressionError {
 // names of earlier fields (also through _parent, _root and dots into user-type fields), the
 // arithmetic, bitwise, comparison and logical operators, the conditional operator and
 // parentheses. Integer arithmetic that would overflow, and division by zero, are errors.
-[[nodiscard]] std::variant<KsyValue, KsyExpressionError> evaluateKsyExpression(
-    std::string_view expression, const KsyScope& scope);
+[[nodiscard]] std::variant<KsyValue, KsyExpressionError>
+evaluateKsyExpression(std::string_view expression, const KsyScope& scope);
 
 } // namespace byzel

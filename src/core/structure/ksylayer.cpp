@@ -107,8 +107,7 @@ void KsyLayer::layDescription(const YAML::Node& root, Offset at) {
     laySeq(top, at, m_source.size(), 0, "", scope);
 }
 
-std::optional<bool> KsyLayer::byteOrderOf(const YAML::Node& typeNode,
-                                          std::optional<bool> inherited,
+std::optional<bool> KsyLayer::byteOrderOf(const YAML::Node& typeNode, std::optional<bool> inherited,
                                           const std::string& path) {
     const YAML::Node meta = typeNode["meta"];
     if (!meta || !meta.IsMap() || !meta["endian"])
@@ -201,8 +200,7 @@ void KsyLayer::layMarker(const YAML::Node& field, const Placement& at, Offset si
 }
 
 std::optional<Offset> KsyLayer::laySeq(const TypeContext& type, Offset from, Offset windowEnd,
-                                       int depth, const std::string& pathPrefix,
-                                       KsyScope& scope) {
+                                       int depth, const std::string& pathPrefix, KsyScope& scope) {
     if (type.node["instances"])
         note(type.path + "instances: instances are not read");
     if (type.node["params"])
@@ -372,11 +370,12 @@ std::optional<Offset> KsyLayer::layField(const YAML::Node& field, const Placemen
             std::array<std::uint8_t, 8> bytes{};
             if (m_source.readAt(at.pos, {bytes.data(), static_cast<std::size_t>(number->width)}) !=
                 number->width) {
-                halt(at.location + ": the file cannot be read at offset " +
-                     std::to_string(at.pos) + "; laying stops there");
+                halt(at.location + ": the file cannot be read at offset " + std::to_string(at.pos) +
+                     "; laying stops there");
                 return std::nullopt;
             }
-            scope.values[id] = KsyValue::ofInteger(numberFrom(bytes, *number, bigEndian.value_or(false)));
+            scope.values[id] =
+                KsyValue::ofInteger(numberFrom(bytes, *number, bigEndian.value_or(false)));
         }
         layMarker(field, at, number->width);
         return at.pos + number->width;
@@ -398,16 +397,16 @@ std::optional<Offset> KsyLayer::layField(const YAML::Node& field, const Placemen
         unreadable("its type is not defined");
         if (!size)
             return stopped("type " + typeName + " is not defined");
-        note(at.location + ": type " + typeName + " is not defined; its " +
-             std::to_string(*size) + " bytes are left unmarked");
+        note(at.location + ": type " + typeName + " is not defined; its " + std::to_string(*size) +
+             " bytes are left unmarked");
         return at.pos + *size;
     }
     return layUserType(*type, at, size, scope, keepValue, id);
 }
 
-std::optional<Offset> KsyLayer::layUserType(const TypeContext& type, const Placement& at, std::optional<Offset> size,
-                                            KsyScope& scope, bool keepValue,
-                                            const std::string& id) {
+std::optional<Offset> KsyLayer::layUserType(const TypeContext& type, const Placement& at,
+                                            std::optional<Offset> size, KsyScope& scope,
+                                            bool keepValue, const std::string& id) {
     if (at.depth + 1 >= kMaxTypeDepth) {
         halt(at.location + ": types nest more than " + std::to_string(kMaxTypeDepth) +
              " deep; laying stops there");
@@ -445,8 +444,8 @@ std::optional<Offset> KsyLayer::layTerminated(const YAML::Node& field, const Pla
     int terminator = 0;
     if (field["terminator"]) {
         KsyScope none;
-        const auto value = evaluate(field, "terminator", KsyValue::Kind::Integer, none,
-                                    at.location);
+        const auto value =
+            evaluate(field, "terminator", KsyValue::Kind::Integer, none, at.location);
         if (!value || value->integer < 0 || value->integer > 255) {
             note(at.location + ": its terminator is not a byte; the fields after it are not "
                                "laid");
@@ -458,8 +457,8 @@ std::optional<Offset> KsyLayer::layTerminated(const YAML::Node& field, const Pla
     const bool eosError = !field["eos-error"] || isTrue(field["eos-error"]);
     std::vector<std::uint8_t> block(64 * 1024);
     for (Offset pos = at.pos; pos < at.windowEnd;) {
-        const auto want = static_cast<std::size_t>(std::min<Offset>(
-            static_cast<Offset>(block.size()), at.windowEnd - pos));
+        const auto want = static_cast<std::size_t>(
+            std::min<Offset>(static_cast<Offset>(block.size()), at.windowEnd - pos));
         const auto got = m_source.readAt(pos, {block.data(), want});
         if (got <= 0)
             break;

@@ -43,27 +43,26 @@ private:
     // Lays the seq of type from `from`; the offset after its last field, or nothing when a
     // field's size could not be known (or laying stopped), so that what follows cannot be
     // placed.
-    std::optional<Offset> laySeq(const TypeContext& type, Offset from, Offset windowEnd,
-                                 int depth, const std::string& pathPrefix, KsyScope& scope);
+    std::optional<Offset> laySeq(const TypeContext& type, Offset from, Offset windowEnd, int depth,
+                                 const std::string& pathPrefix, KsyScope& scope);
     // Lays one field (one element of a repeated one); the offset after it, or nothing.
     std::optional<Offset> layField(const YAML::Node& field, const Placement& at, KsyScope& scope,
                                    bool keepValue, const std::string& id);
-    std::optional<Offset> layUserType(const TypeContext& type, const Placement& at, std::optional<Offset> size,
-                                      KsyScope& scope, bool keepValue, const std::string& id);
+    std::optional<Offset> layUserType(const TypeContext& type, const Placement& at,
+                                      std::optional<Offset> size, KsyScope& scope, bool keepValue,
+                                      const std::string& id);
     std::optional<Offset> layTerminated(const YAML::Node& field, const Placement& at);
 
     [[nodiscard]] std::optional<TypeContext> findType(std::string_view name,
                                                       const TypeContext& from) const;
-    [[nodiscard]] std::optional<bool> byteOrderOf(const YAML::Node& typeNode,
-                                                  std::optional<bool> inherited,
-                                                  const std::string& path);
+    [[nodiscard]] std::optional<bool>
+    byteOrderOf(const YAML::Node& typeNode, std::optional<bool> inherited, const std::string& path);
     // The value of an expression key of field as an integer or truth value; nothing, with a
     // note, when it cannot be had.
     std::optional<KsyValue> evaluate(const YAML::Node& field, const char* key,
                                      KsyValue::Kind wanted, const KsyScope& scope,
                                      const std::string& location);
-    [[nodiscard]] bool fits(Offset pos, Offset size, Offset windowEnd,
-                            const std::string& location);
+    [[nodiscard]] bool fits(Offset pos, Offset size, Offset windowEnd, const std::string& location);
     void layMarker(const YAML::Node& field, const Placement& at, Offset size);
     void note(std::string text);
     void halt(std::string text);

@@ -208,10 +208,8 @@ types:
     EXPECT_TRUE(noted(laying, "seq/4 (differs): the file's bytes at offset 9 differ"));
     EXPECT_TRUE(noted(laying, "seq/5 (by_method): size \"kind.to_s.length\": methods"));
     // The head's window is known, so the seq goes on after it; by_method's size is not.
-    expectMarkers(laying, {{0, 0, "head.a", 1},
-                           {4, 4, "kind", 0},
-                           {7, 8, "wide", 0},
-                           {9, 10, "differs", 0}});
+    expectMarkers(
+        laying, {{0, 0, "head.a", 1}, {4, 4, "kind", 0}, {7, 8, "wide", 0}, {9, 10, "differs", 0}});
 }
 
 TEST(KsyImport, RefusesWhatCannotStart) {
@@ -279,8 +277,9 @@ TEST(KsyImport, RemarksFitTheRecordAtACharacterBoundary) {
     std::string doc;
     for (int i = 0; i < 200; ++i)
         doc += "あ";
-    const KsyLaying laying = lay("seq: [{id: a, size: 1, doc: " + doc + "}, {id: b, size: 1, "
-                                 "doc: \"\\u00e9\\u4e00\"}]",
+    const KsyLaying laying = lay("seq: [{id: a, size: 1, doc: " + doc +
+                                     "}, {id: b, size: 1, "
+                                     "doc: \"\\u00e9\\u4e00\"}]",
                                  file);
     ASSERT_EQ(laying.markers.size(), 2u);
     // 119 two-byte characters fit in 239 bytes; half of the 120th does not.
