@@ -26,6 +26,7 @@ int runSearch(const QStringList& arguments, ConsoleUi& ui);
 int runReplace(const QStringList& arguments, ConsoleUi& ui);
 int runValues(const QStringList& arguments, ConsoleUi& ui);
 int runExportKsy(const QStringList& arguments, ConsoleUi& ui);
+int runImportKsy(const QStringList& arguments, ConsoleUi& ui);
 int runInspect(const QStringList& arguments, ConsoleUi& ui);
 int runOverview(const QStringList& arguments, ConsoleUi& ui);
 int runRefind(const QStringList& arguments, ConsoleUi& ui);

@@ -4,6 +4,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <cstdio>
+
 namespace byzel::cli {
 namespace {
 
@@ -15,13 +17,32 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-void emitField(YAML::Emitter& yaml, const std::string& id, std::int64_t size,
-               std::string_view doc = {}) {
+// Keys starting with "-" are ours: the Kaitai Struct compiler passes over them, and
+// import-ksy reads them to give back the markers a description was made from.
+constexpr const char* kUnmarkedKey = "-byzel-unmarked";
+constexpr const char* kColorKey = "-byzel-color";
+
+void emitGap(YAML::Emitter& yaml, const std::string& id, std::int64_t size) {
     yaml << YAML::BeginMap << YAML::Key << "id" << YAML::Value << id << YAML::Key << "size"
-         << YAML::Value << size;
-    if (!doc.empty())
-        yaml << YAML::Key << "doc" << YAML::Value << YAML::DoubleQuoted << std::string(doc);
-    yaml << YAML::EndMap;
+         << YAML::Value << size << YAML::Key << kUnmarkedKey << YAML::Value << true << YAML::EndMap;
+}
+
+// The colour the marker is shown in, as "#RRGGBB".
+std::string shownColor(const MarkerRecord& marker) {
+    const ColorRef color =
+        isStandardColorIndex(marker.colorIndex) ? standardColor(marker.colorIndex) : marker.color;
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", redOf(color), greenOf(color), blueOf(color));
+    return text;
+}
+
+// A marker's field. An empty remark is written as an empty doc, so that reading the
+// description back does not name the marker after its field.
+void emitMarker(YAML::Emitter& yaml, const std::string& id, const MarkerRecord& marker) {
+    yaml << YAML::BeginMap << YAML::Key << "id" << YAML::Value << id << YAML::Key << "size"
+         << YAML::Value << marker.byteCount() << YAML::Key << "doc" << YAML::Value
+         << YAML::DoubleQuoted << cp932ToUtf8(marker.remarkText()) << YAML::Key << kColorKey
+         << YAML::Value << YAML::DoubleQuoted << shownColor(marker) << YAML::EndMap;
 }
 
 } // namespace
@@ -103,13 +124,13 @@ KsyDescription describeMarkers(const MarkerTable& markers, std::int64_t dumpSize
                                         std::to_string(std::int64_t{marker.end} + 1) +
                                         " bytes do not parse");
         if (marker.start > next)
-            emitField(yaml, "gap_" + number, marker.start - next);
-        emitField(yaml, "marker_" + number, marker.byteCount(), cp932ToUtf8(marker.remarkText()));
+            emitGap(yaml, "gap_" + number, marker.start - next);
+        emitMarker(yaml, "marker_" + number, marker);
         next = static_cast<std::int64_t>(marker.end) + 1;
         lastNumber = i + 1;
     }
     yaml << YAML::BeginMap << YAML::Key << "id" << YAML::Value << "rest" << YAML::Key << "size-eos"
-         << YAML::Value << true << YAML::EndMap;
+         << YAML::Value << true << YAML::Key << kUnmarkedKey << YAML::Value << true << YAML::EndMap;
     yaml << YAML::EndSeq << YAML::EndMap;
     description.yaml = std::string(yaml.c_str()) + "\n";
     return description;

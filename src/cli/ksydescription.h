@@ -32,12 +32,13 @@ struct KsyDescription {
 };
 
 // The markers (sorted, as a work holds them) as a Kaitai Struct description: every marker a
-// field "marker_N" of its length, N being the marker number, with its remark as doc; the bytes
-// between markers a field "gap_N", N being the number of the marker after it; the bytes after
-// the last marker a field "rest" reaching to the end of the file. Markers wholly past the
-// end of a dump file of dumpSize bytes, and markers that a damaged marker file holds with a
-// negative start, an end before the start or bytes shared with an earlier marker, are left
-// out with a note.
+// field "marker_N" of its length, N being the marker number, with its remark as doc (an empty
+// one too) and the colour it is shown in as "-byzel-color"; the bytes between markers a field
+// "gap_N", N being the number of the marker after it; the bytes after the last marker a field
+// "rest" reaching to the end of the file. Gap and rest fields carry "-byzel-unmarked: true".
+// Markers wholly past the end of a dump file of dumpSize bytes, and markers that a damaged
+// marker file holds with a negative start, an end before the start or bytes shared with an
+// earlier marker, are left out with a note.
 [[nodiscard]] KsyDescription describeMarkers(const MarkerTable& markers, std::int64_t dumpSize,
                                              const KsyHeader& header);
 

@@ -47,6 +47,8 @@ int main(int argc, char* argv[]) {
         return runValues(arguments, ui);
     if (command == "export-ksy")
         return runExportKsy(arguments, ui);
+    if (command == "import-ksy")
+        return runImportKsy(arguments, ui);
     if (command == "inspect")
         return runInspect(arguments, ui);
     if (command == "overview")
@@ -57,8 +59,8 @@ int main(int argc, char* argv[]) {
     ui.error(command.isEmpty() ? std::string("no command given")
                                : "unknown command \"" + command.toStdString() + "\"");
     std::fputs("Usage: byzel-cli "
-               "dump|markers|import-markers|crc|count|search|replace|values|export-ksy|inspect|"
-               "overview|refind ... (byzel-cli --help tells more)\n",
+               "dump|markers|import-markers|crc|count|search|replace|values|export-ksy|"
+               "import-ksy|inspect|overview|refind ... (byzel-cli --help tells more)\n",
                stderr);
     return Refused;
 }

@@ -39,6 +39,9 @@ QString overviewHelp() {
         "  export-ksy WORK.mkg [-o OUT.ksy] [--id NAME] [--endian le|be] [--force]\n"
         "      The markers as a Kaitai Struct description (YAML): a field marker_N per marker\n"
         "      with its remark as doc, gap_N fields for the bytes between, rest for the end.\n"
+        "  import-ksy DESC.ksy FILE [--at OFFSET] -o WORK.mkg [--force]\n"
+        "      A marker file for FILE with a marker per field of a Kaitai Struct description\n"
+        "      (a subset: seq, types, number types, size, contents, str, repeat, if).\n"
         "  inspect FILE OFFSET [--json]\n"
         "      The bytes at OFFSET read as integers, floats, times, text and LEB128 in both\n"
         "      byte orders, one row per type, as the program's data inspector shows them.\n"
@@ -71,6 +74,7 @@ QString overviewHelp() {
         "  byzel-cli replace data.bin 0D0A 0A --all\n"
         "  byzel-cli values SampleData/sample.mkg --format json\n"
         "  byzel-cli export-ksy SampleData/sample.mkg -o sample.ksy\n"
+        "  byzel-cli import-ksy sample.ksy SampleData/sample.wav -o laid.mkg\n"
         "  byzel-cli inspect data.bin 0x24 --json\n"
         "  byzel-cli overview data.bin --blocks 32 --markers work.mkg\n"
         "  byzel-cli refind work.mkg data-v2.bin -o work-v2.mkg\n");

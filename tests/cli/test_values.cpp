@@ -166,7 +166,11 @@ TEST(KsyDescription, GapsRestAndLeftOutMarkers) {
         EXPECT_EQ(seq[i]["size"].as<int>(), fields[i].second);
     }
     EXPECT_EQ(seq[1]["doc"].as<std::string>(), "a: \"b\" # c\n  d");
-    EXPECT_FALSE(seq[2]["doc"]);
+    // An empty remark stays empty when the description is read back.
+    EXPECT_EQ(seq[2]["doc"].as<std::string>(), "");
+    EXPECT_EQ(seq[2]["-byzel-color"].as<std::string>(), "#000000");
+    EXPECT_TRUE(seq[0]["-byzel-unmarked"].as<bool>());
+    EXPECT_FALSE(seq[1]["-byzel-unmarked"]);
     EXPECT_EQ(seq[5]["id"].as<std::string>(), "rest");
     EXPECT_TRUE(seq[5]["size-eos"].as<bool>());
     // Marker 3 shares bytes, marker 4 reaches past the end, marker 5 lies wholly past it.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compiles what "byzel-cli export-ksy" writes with npm's Kaitai Struct compiler and parses the
 # dump file with the generated parser: for the sample work, and for a work whose remarks hold
-# YAML syntax, line breaks and Japanese text, with unmarked gaps and a marker past the end.
+# YAML syntax, line breaks and Japanese text, with unmarked gaps and a marker past the end;
+# "byzel-cli import-ksy" of that description gives its markers back.
 #
 #   check-export-ksy.sh BYZEL_CLI MAKESAMPLE MODULES_DIR PACKAGE_DIR REMARKS_JSON
 #
@@ -63,4 +64,19 @@ const want = JSON.parse(require("fs").readFileSync(remarks, "utf8"));
 for (const r of want)
     if (!docs.includes(r)) { console.error("export-ksy check: remark lost: " + JSON.stringify(r)); process.exit(1); }
 ' "$modules" "$dir/work.ksy" "$remarks"
+# Laid back over the same file, the description gives the markers it was made from.
+"$cli" import-ksy "$dir/work.ksy" "$dir/data.bin" -o "$dir/back.mkg"
+"$cli" markers "$dir/back.mkg" > "$dir/back.json"
+node -e '
+const fs = require("fs");
+const [before, after, size] = process.argv.slice(1);
+const shown = (path) => JSON.parse(fs.readFileSync(path, "utf8")).markers
+    .filter((m) => m.start < Number(size))
+    .map((m) => JSON.stringify([m.start, m.end, m.color, m.remark]));
+const want = shown(before), got = shown(after);
+if (want.join("\n") !== got.join("\n")) {
+    console.error("export-ksy check: import-ksy gives back other markers:\n" + got.join("\n"));
+    process.exit(1);
+}
+' "$dir/markers.json" "$dir/back.json" "$(stat -c %s "$dir/data.bin")"
 echo "export-ksy ok"

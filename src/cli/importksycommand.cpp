@@ -1,0 +1,125 @@
+#include "cli/commandline.h"
+#include "cli/commands.h"
+#include "cli/filesource.h"
+#include "cli/readfile.h"
+
+#include "core/dumpfile/replacingfile.h"
+#include "core/markerfile/markerfile.h"
+#include "core/structure/ksyimport.h"
+#include "core/ui/consoleui.h"
+#include "core/ui/savetarget.h"
+#include "core/ui/uiport.h"
+
+namespace byzel::cli {
+namespace {
+
+// Far more than any hand-written description; a larger file is not one.
+constexpr std::size_t kMaxDescriptionBytes = 16 * 1024 * 1024;
+
+} // namespace
+
+int runImportKsy(const QStringList& arguments, ConsoleUi& ui) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Lays markers over FILE from a Kaitai Struct description (.ksy, YAML, UTF-8) and writes\n"
+        "them as a new marker file whose dump file is FILE.\n"
+        "\n"
+        "Read: meta/endian (le or be), the top-level seq and the user types of types (nested\n"
+        "ones too), the number types u1 to u8, s1 to s8, f4 and f8, size (a number or an\n"
+        "expression), size-eos, contents, str and strz (strz also up to its terminator),\n"
+        "repeat: expr, and if. Expressions may name earlier fields, also through _parent,\n"
+        "_root and dots (header.count), with numbers, true, false, parentheses and the\n"
+        "operators + - * / % << >> & | ^ == != < <= > >= and or not ?:.\n"
+        "\n"
+        "Every field that is not a user type becomes a marker of its bytes, coloured by how\n"
+        "deep it is nested (standard colour 1 at the top, 2 one level down, ...), with its doc\n"
+        "(first line) as remark, else its path of ids (\"header.flags\", \"entries[2].name\").\n"
+        "Fields of no bytes lay nothing. The fields of a description written by export-ksy come\n"
+        "back as the markers they were made from: its gap and rest fields lay nothing.\n"
+        "\n"
+        "What the description uses beyond this (instances, switch-on, repeat: eos, bit types,\n"
+        "process, methods in expressions ...) is named on standard error, and the rest is laid;\n"
+        "a field whose size cannot be known ends its seq. A field past the end of FILE, or\n"
+        "more than 5000 markers, ends the laying there with a note.\n"
+        "\n"
+        "Refused, with exit status 2 and nothing written: a description that is not YAML or\n"
+        "has no top-level seq, an OFFSET outside FILE, WORK.mkg naming DESC or FILE.\n"
+        "\n"
+        "Exit status: 0 done, 1 a file could not be read or written (or WORK.mkg exists\n"
+        "without --force), 2 the command line or the description was refused.");
+    parser.addPositionalArgument("DESC.ksy", "The Kaitai Struct description.");
+    parser.addPositionalArgument("FILE", "The file to lay the markers over.");
+    const QCommandLineOption output({"o", "output"}, "The marker file to write (required).",
+                                    "WORK.mkg");
+    const QCommandLineOption at("at",
+                                "Where in FILE the description starts (decimal, or hexadecimal "
+                                "after 0x; default 0).",
+                                "OFFSET");
+    const QCommandLineOption force("force", "Overwrite WORK.mkg when it exists.");
+    parser.addOptions({output, at, force});
+    if (auto status = parseCommandLine(parser, arguments, 2, ui))
+        return *status;
+    if (!parser.isSet(output)) {
+        ui.error("import-ksy needs -o WORK.mkg, the marker file to write (see --help)");
+        return Refused;
+    }
+    std::optional<long long> start = 0;
+    if (parser.isSet(at) && (!(start = numberArgument(parser.value(at))) || *start < 0)) {
+        ui.error("--at takes an offset of 0 or more, not \"" + parser.value(at).toStdString() +
+                 "\"");
+        return Refused;
+    }
+
+    const std::string desc = filePathArgument(parser.positionalArguments()[0]);
+    const std::string file = filePathArgument(parser.positionalArguments()[1]);
+    const std::string out = filePathArgument(parser.value(output));
+    if (sameFile(out, desc) || sameFile(out, file)) {
+        ui.error(out + ": is a file being read; choose another output");
+        return Refused;
+    }
+    HeaderBlock header;
+    if (!header.setDumpPath(file)) {
+        ui.error(file + ": the path is too long for a marker file (255 bytes in Shift-JIS)");
+        return Refused;
+    }
+
+    if (isFolder(desc)) {
+        ui.error(desc + ": is a folder, not a description");
+        return FileFailed;
+    }
+    const auto text = readFilePrefix(desc, kMaxDescriptionBytes + 1);
+    if (!text) {
+        showMessage(ui, msg::OpenFailed, desc + "\n");
+        return FileFailed;
+    }
+    if (text->size() > kMaxDescriptionBytes) {
+        ui.error(desc + ": too large for a description; nothing was written");
+        return Refused;
+    }
+    FileSource source;
+    if (auto status = openFileArgument(source, file, ui))
+        return *status;
+
+    const auto laid = layKsyDescription({reinterpret_cast<const char*>(text->data()), text->size()},
+                                        source, *start);
+    if (const auto* refusal = std::get_if<KsyRefusal>(&laid)) {
+        ui.error(desc + ": " + refusal->reason + "; nothing was written");
+        return Refused;
+    }
+    const KsyLaying& laying = std::get<KsyLaying>(laid);
+    for (const auto& note : laying.notes)
+        ui.note(desc + ": " + note);
+    if (source.readFailed()) {
+        ui.error(file + ": could not be read to its end; nothing was written");
+        return FileFailed;
+    }
+    if (!parser.isSet(force) && nameTaken(out)) {
+        ui.error(out + ": exists; add --force to overwrite it");
+        return FileFailed;
+    }
+    MarkerTable markers;
+    markers.assign(laying.markers);
+    return writeMarkerFile(out, header, markers, false, ui) ? Done : FileFailed;
+}
+
+} // namespace byzel::cli
