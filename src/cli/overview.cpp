@@ -39,10 +39,6 @@ QString overviewHelp() {
         "  export-ksy WORK.mkg [-o OUT.ksy] [--id NAME] [--endian le|be] [--force]\n"
         "      The markers as a Kaitai Struct description (YAML): a field marker_N per marker\n"
         "      with its remark as doc, gap_N fields for the bytes between, rest for the end.\n"
-        "  import-ksy DESC.ksy FILE [--at OFFSET] -o WORK.mkg [--force]\n"
-        "      A marker file over FILE with a marker on each field of the Kaitai Struct\n"
-        "      description DESC.ksy, laid from OFFSET (default 0) and coloured by depth; what\n"
-        "      the description uses that cannot be evaluated is named on standard error.\n"
         "  refind WORK.mkg FILE [-o NEW.mkg] [--json] [--force]\n"
         "      The markers of WORK.mkg looked for in FILE, a changed version of its dump file:\n"
         "      each at its old place, moved (by how many bytes), changed or not found; with\n"
@@ -76,7 +72,6 @@ QString overviewHelp() {
         "  byzel-cli replace data.bin 0D0A 0A --all\n"
         "  byzel-cli values SampleData/sample.mkg --format json\n"
         "  byzel-cli export-ksy SampleData/sample.mkg -o sample.ksy\n"
-        "  byzel-cli import-ksy sample.ksy SampleData/sample.wav -o again.mkg\n"
         "  byzel-cli refind work.mkg new.bin -o new.mkg\n"
         "  byzel-cli inspect data.bin 0x24 --json\n"
         "  byzel-cli overview data.bin --blocks 32 --markers work.mkg\n");
