@@ -10,8 +10,8 @@
 namespace byzel {
 namespace {
 
-constexpr int kNotesWidthInChars = 72;
-constexpr int kNotesHeightInLines = 12;
+constexpr int kNotesWidthInChars = 64;
+constexpr int kNotesHeightInLines = 7;
 
 } // namespace
 
