@@ -22,6 +22,7 @@
 #include "tools/appearancedlg.h"
 #include "tools/crcreportcommand.h"
 #include "tools/inspectorpanel.h"
+#include "tools/ksylayingcommand.h"
 #include "tools/markerfilecommands.h"
 #include "tools/property.h"
 #include "view/tormelview.h"
@@ -75,13 +76,15 @@ bool mayChangeCommandState(QEvent::Type type) {
 
 } // namespace
 
-// The marker menus' entries for files from markers, the CRC report and the occurrence counter.
+// The marker menus' entries for files from markers, the CRC report, the occurrence counter and
+// markers laid from a description.
 void CMainFrame::connectMarkerTools() {
     m_markerTools.writeMarkersToFile = [this](const std::vector<int>& indexes) {
         createFileFromMarkers(m_app, indexes);
     };
     m_markerTools.showCrcReport = [this](Offset clicked) { ReportCrc(m_app, clicked, this); };
     m_markerTools.showOccurrences = [this] { openAppearanceDialog(m_app, this); };
+    m_markerTools.layFromDescription = [this] { m_commands->trigger(ID_LAY_KSY); };
 }
 
 CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
@@ -255,6 +258,8 @@ void CMainFrame::addMarkerCommands() {
     c.add(ID_DEL_ALL_MARK, tr("全クリア"), [this] { clearAllMarkers(); });
     c.add(ID_MARK_MENT, tr("マーカ管理"), [this] { m_markerCommands->openManagementList(); });
     c.add(ID_BATCH_EDIT, tr("一括編集"), [this] { m_markerCommands->openBulkEditor(); });
+    c.add(ID_LAY_KSY, tr("構造定義から マーカを配置"),
+          [this] { layMarkersFromDescription(m_app, *m_view, this); });
 }
 
 void CMainFrame::setMode(InteractionMode mode) {

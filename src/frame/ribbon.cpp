@@ -337,6 +337,8 @@ RibbonPanel* Ribbon::buildMarkerPanel() {
     panel->addSeparator();
     panel->addColumn({smallButton(ID_DEL_ALL_MARK, true), smallButton(ID_MARK_MENT, true),
                       smallButton(ID_BATCH_EDIT, true)});
+    panel->addSeparator();
+    panel->addLarge(m_commands.action(ID_LAY_KSY));
     return panel;
 }
 

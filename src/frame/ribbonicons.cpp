@@ -340,6 +340,21 @@ Drawing drawingFor(int id) {
             p.translate(5, 3);
             nib(p);
         };
+    case ID_LAY_KSY:
+        // A description, and the bands it lays, indented by depth in the standard colours.
+        return [](QPainter& p) {
+            page(p, QRectF(2, 3, 14, 20));
+            textLines(p, 5, 12, 12, 3, 3.5);
+            const QColor bands[] = {QColor(0xFF, 0xFF, 0xAC), QColor(0xB9, 0xB9, 0xFF),
+                                    QColor(0xB9, 0xB9, 0xFF), QColor(0xFF, 0xB0, 0xB0)};
+            const double indents[] = {0, 3, 3, 6};
+            p.setPen(ink(kInk, 1));
+            for (int i = 0; i < 4; ++i) {
+                p.setBrush(bands[i]);
+                p.drawRect(QRectF(19 + indents[i], 6 + i * 6, 11 - indents[i], 4.5));
+            }
+            arrow(p, QPointF(8, 29), QPointF(17, 29), kAccent);
+        };
     default:
         return {};
     }

@@ -65,11 +65,14 @@ QMenu* MarkerCommands::buildMenu(const QString& name, int marker, QPoint clicked
     const QString penColor = tr("この色を現在のマーカ色にする(&S)");
     const QString clear = tr("このマーカをクリア(&C)");
     const QString move = tr("このマーカ以下を移動(&M)");
+    const QString description = tr("構造定義からマーカを配置(&D)...");
+    const bool canLay = bool(m_tools.layFromDescription);
     if (name == QLatin1String("VIEW")) {
         add(menu, ID_SET_REFERENCE_POINT, referencePoint);
         add(menu, ID_CRC_TO_HERE, crc, bool(m_tools.showCrcReport));
         menu->addSeparator();
         add(menu, ID_COUNT_OCCURRENCES, tr("出現回数表示(&A)"), bool(m_tools.showOccurrences));
+        add(menu, ID_LAY_FROM_DESCRIPTION, description, canLay);
     } else if (name == QLatin1String("VIEW_MARKER")) {
         add(menu, ID_SET_REFERENCE_POINT, referencePoint);
         add(menu, ID_CRC_TO_HERE, crc, bool(m_tools.showCrcReport));
@@ -84,6 +87,7 @@ QMenu* MarkerCommands::buildMenu(const QString& name, int marker, QPoint clicked
         const bool canWrite = bool(m_tools.writeMarkersToFile);
         add(files, ID_FILE_FROM_MARKER, tr("このマーカのみのファイル作成(&F)"), canWrite);
         add(files, ID_FILE_FROM_ALL_MARKERS, tr("すべてのマーカ部分でファイル作成(&Z)"), canWrite);
+        add(menu, ID_LAY_FROM_DESCRIPTION, description, canLay);
         menu->addSeparator();
         add(menu, ID_MARKER_PROPERTIES, tr("このマーカのプロパティ(&Q)"));
     } else if (name == QLatin1String("MARKER_NO")) {
@@ -124,6 +128,10 @@ void MarkerCommands::run(int command, int marker, QPoint clickedPoint) {
     case ID_COUNT_OCCURRENCES:
         if (m_tools.showOccurrences)
             m_tools.showOccurrences();
+        break;
+    case ID_LAY_FROM_DESCRIPTION:
+        if (m_tools.layFromDescription)
+            m_tools.layFromDescription();
         break;
     case ID_FILE_FROM_ALL_MARKERS:
         if (m_tools.writeMarkersToFile && !m_app.work().markers().empty()) {

@@ -31,6 +31,7 @@ enum MarkerMenuCommand : int {
     ID_MARKER_TO_TOP = 334,
     ID_COPY_REMARK = 33841,
     ID_PASTE_REMARK = 33842,
+    ID_LAY_FROM_DESCRIPTION = 30270,
 };
 
 // The marker commands of the view's context menus and the marker dialogs the frame and the

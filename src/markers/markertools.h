@@ -19,6 +19,8 @@ struct MarkerToolHooks {
     std::function<void(Offset clickedOffset)> showCrcReport;
     // The occurrence counter.
     std::function<void()> showOccurrences;
+    // "構造定義からマーカを配置": markers laid from a Kaitai Struct description.
+    std::function<void()> layFromDescription;
 };
 
 } // namespace byzel

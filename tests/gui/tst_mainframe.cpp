@@ -565,7 +565,7 @@ private slots:
         }
         // Squeezed by a small window, a box shows the last digits after an ellipsis and the
         // whole number in its tip.
-        frame.resize(850, 400);
+        frame.resize(945, 400);
         QTest::qWait(10);
         ValueBox* box = frame.ribbon().bigEndianBox();
         QVERIFY(box->text().startsWith(QChar(0x2026)));
@@ -589,6 +589,9 @@ private slots:
         QCOMPARE(p.command(ID_FILE_SAVE)->toolTip(),
                  QString("上書き保存\n現在作業中のマーカファイルを\n上書きして保存します"));
         QVERIFY(ribbon.bigEndianBox()->isReadOnly());
+        // Wide enough for every panel with its value boxes whole.
+        frame.resize(1000, 600);
+        QTest::qWait(10);
         p.app->showValues("305,419,896", "2,018,915,346");
         QCOMPARE(ribbon.littleEndianBox()->text(), QString("2,018,915,346"));
 

@@ -597,14 +597,16 @@ private slots:
         std::unique_ptr<QMenu> view(p.commands().buildMenu("VIEW", -1, {}));
         QCOMPARE(itemTexts(view.get()),
                  (QStringList{"ここを基準点にする(&K)\tWClick", "基準点からここまでのCRCを表示(&R)",
-                              "-", "出現回数表示(&A)", "-", "元に戻す", "やり直し"}));
+                              "-", "出現回数表示(&A)", "構造定義からマーカを配置(&D)...", "-",
+                              "元に戻す", "やり直し"}));
         std::unique_ptr<QMenu> marker(p.commands().buildMenu("VIEW_MARKER", 0, {}));
         QCOMPARE(itemTexts(marker.get()),
                  (QStringList{"ここを基準点にする(&K)\tWClick", "基準点からここまでのCRCを表示(&R)",
                               "-", "この色のマーカの色を全て変更(&A)",
                               "この色を現在のマーカ色にする(&S)", "-", "このマーカをクリア(&C)",
-                              "このマーカ以下を移動(&M)", "-", "マーカからファイル作成(&F)", "-",
-                              "このマーカのプロパティ(&Q)", "-", "元に戻す", "やり直し"}));
+                              "このマーカ以下を移動(&M)", "-", "マーカからファイル作成(&F)",
+                              "構造定義からマーカを配置(&D)...", "-", "このマーカのプロパティ(&Q)",
+                              "-", "元に戻す", "やり直し"}));
         QCOMPARE(itemTexts(marker->actions()[9]->menu()),
                  (QStringList{"このマーカのみのファイル作成(&F)",
                               "すべてのマーカ部分でファイル作成(&Z)"}));
@@ -618,6 +620,7 @@ private slots:
         // Nothing on the clipboard, normal mode; the frame has hooked in the tools.
         QVERIFY(!actionOf(number.get(), ID_PASTE_REMARK)->isEnabled());
         QVERIFY(actionOf(marker.get(), ID_CRC_TO_HERE)->isEnabled());
+        QVERIFY(actionOf(view.get(), ID_LAY_FROM_DESCRIPTION)->isEnabled());
         QVERIFY(actionOf(number.get(), ID_CLEAR_MARKER)->isEnabled());
 
         // In marker mode clearing and moving are greyed; the tools run through their hooks.

@@ -39,4 +39,8 @@ std::string moveMarkers(int firstNumber, int lastNumber) {
     return "マーカ " + std::to_string(firstNumber) + "～" + std::to_string(lastNumber) + " を移動";
 }
 
+std::string layFromDescription(int count) {
+    return "構造定義から マーカ " + std::to_string(count) + " 個を配置";
+}
+
 } // namespace byzel::stepname

@@ -14,6 +14,7 @@ namespace byzel::stepname {
 [[nodiscard]] std::string clearMarker(int number);
 [[nodiscard]] std::string clearMarkers(int count);
 [[nodiscard]] std::string moveMarkers(int firstNumber, int lastNumber);
+[[nodiscard]] std::string layFromDescription(int count);
 
 inline constexpr std::string_view kClearAll = "全マーカクリア";
 inline constexpr std::string_view kRecolorAll = "同じ色のマーカの色を変更";

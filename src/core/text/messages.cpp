@@ -128,6 +128,17 @@ const std::map<int, std::string>& stringTable() {
         {30191, "基準点を、次のマーカのない部分の先頭に移動します (F8)\n次の隙間"},
         {30192, "基準点を、前のマーカのない部分の先頭に移動します (Shift+F8)\n前の隙間"},
         {30193, "マーカが覆う割合"},
+        // Our own: markers laid from a Kaitai Struct description (prompt of command 30270).
+        // The file's path leads 30271, the reason why the description cannot be laid 30272,
+        // and a count 30273 to 30275.
+        {30270, "Kaitai Struct の構造定義 (.ksy) を読み込み、\r"
+                "その項目ごとにマーカを配置します\n構造定義から マーカを配置"},
+        {30271, "構造定義ファイルが大きすぎるため、読み込めません"},
+        {30272, "構造定義からマーカを配置できません"},
+        {30273, " 個のマーカを配置しました"},
+        {30274, " 項目は、既にあるマーカと重なるため配置していません"},
+        {30275, " 項目は、マーカの上限 (5,000 個) を超えるため配置していません"},
+        {30276, "構造定義のうち、読み取れずに飛ばしたもの:"},
 
         // Version history, oldest first.
         {30200, "Ver. 1.00 2010.06.26 新規作成"},

@@ -95,6 +95,12 @@ inline constexpr int ManualMissing = 30164;
 inline constexpr int ManualBaseName = 30165;
 inline constexpr int HistoryOldest = 30200;
 inline constexpr int HistoryNewest = 30209;
+inline constexpr int KsyTooLarge = 30271;
+inline constexpr int KsyRefused = 30272;
+inline constexpr int KsyMarkersLaid = 30273;
+inline constexpr int KsyFieldsOverlapping = 30274;
+inline constexpr int KsyFieldsOverCapacity = 30275;
+inline constexpr int KsyNotesHeading = 30276;
 inline constexpr int ProgramName = 57344;
 inline constexpr int DocumentTemplate = 128;
 } // namespace msg

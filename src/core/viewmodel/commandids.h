@@ -54,6 +54,8 @@ enum CommandId : int {
     ID_OVERVIEW = 30190,
     ID_NEXT_GAP = 30191,
     ID_PREVIOUS_GAP = 30192,
+    // Our own: markers laid from a Kaitai Struct description.
+    ID_LAY_KSY = 30270,
 };
 
 } // namespace byzel

@@ -70,6 +70,7 @@ CommandState commandState(int id, const CommandContext& c) {
         return {true, c.overviewShown};
     case ID_NEXT_GAP:
     case ID_PREVIOUS_GAP:
+    case ID_LAY_KSY:
         return {c.fileOpen, false};
     case ID_DEL_ALL_MARK:
     case ID_MARK_MENT:

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace byzel {
+
+class UiPort;
+
+// Descriptions are small text files; anything larger is not one, and is not read whole.
+inline constexpr std::size_t kMaxDescriptionBytes = std::size_t{4} << 20;
+
+// The text of a description file. A file that cannot be opened or is no regular file (30003),
+// one larger than kMaxDescriptionBytes (30271) or one that fails while read (30044) gets its
+// message with the path in front, and nothing comes back.
+[[nodiscard]] std::optional<std::string> readDescriptionFile(const std::string& path, UiPort& ui);
+
+} // namespace byzel
