@@ -255,6 +255,8 @@ void CMainFrame::addMarkerCommands() {
     c.add(ID_DEL_ALL_MARK, tr("全クリア"), [this] { clearAllMarkers(); });
     c.add(ID_MARK_MENT, tr("マーカ管理"), [this] { m_markerCommands->openManagementList(); });
     c.add(ID_BATCH_EDIT, tr("一括編集"), [this] { m_markerCommands->openBulkEditor(); });
+    c.add(ID_REFIND_MARKERS, tr("マーカを再検出"),
+          [this] { m_app.workflow().refindFromFingerprint(); });
 }
 
 void CMainFrame::setMode(InteractionMode mode) {
@@ -322,6 +324,7 @@ CommandContext CMainFrame::commandContext() const {
     c.canRedo = work.history().canRedo();
     c.rewriteBackup = work.isOpen() && hasRewriteBackup(work.dump().path());
     c.overviewShown = m_overview->shown();
+    c.fingerprint = work.fingerprint().has_value();
     return c;
 }
 

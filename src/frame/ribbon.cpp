@@ -337,6 +337,7 @@ RibbonPanel* Ribbon::buildMarkerPanel() {
     panel->addSeparator();
     panel->addColumn({smallButton(ID_DEL_ALL_MARK, true), smallButton(ID_MARK_MENT, true),
                       smallButton(ID_BATCH_EDIT, true)});
+    panel->addColumn({smallButton(ID_REFIND_MARKERS, true)});
     return panel;
 }
 

@@ -128,6 +128,10 @@ const std::map<int, std::string>& stringTable() {
         {30191, "基準点を、次のマーカのない部分の先頭に移動します (F8)\n次の隙間"},
         {30192, "基準点を、前のマーカのない部分の先頭に移動します (Shift+F8)\n前の隙間"},
         {30193, "マーカが覆う割合"},
+        // Markers found again in a changed dump file by the fingerprint kept on saving.
+        {30250, "ダンプファイルがマーカを保存したときと異なります。\nマーカを再検出しますか"},
+        {30251, "保存時の指紋をもとに、変更されたダンプファイルの中でマーカを探し直します\n"
+                "マーカを再検出"},
 
         // Version history, oldest first.
         {30200, "Ver. 1.00 2010.06.26 新規作成"},

@@ -54,6 +54,8 @@ enum CommandId : int {
     ID_OVERVIEW = 30190,
     ID_NEXT_GAP = 30191,
     ID_PREVIOUS_GAP = 30192,
+    // Our own: markers looked for again by the fingerprint the work keeps.
+    ID_REFIND_MARKERS = 30251,
 };
 
 } // namespace byzel
