@@ -30,9 +30,8 @@ CRefindDlg::CRefindDlg(std::span<const MarkerRecord> markers,
                        std::span<const RefoundMarker> results, std::span<bool> accepted,
                        QWidget* parent)
     : QDialog(parent), m_accepted(accepted),
-      m_model(new RefoundListModel(markers, results, accepted, this)),
-      m_list(new QTableView(this)), m_summary(new QLabel(this)),
-      m_acceptAll(new QPushButton(tr("すべて採用(&A)"), this)),
+      m_model(new RefoundListModel(markers, results, accepted, this)), m_list(new QTableView(this)),
+      m_summary(new QLabel(this)), m_acceptAll(new QPushButton(tr("すべて採用(&A)"), this)),
       m_acceptChecked(new QPushButton(tr("チェックしたものを採用(&K)"), this)),
       m_cancel(new QPushButton(tr("キャンセル"), this)) {
     setWindowTitle(tr("マーカの再検出"));

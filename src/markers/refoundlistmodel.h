@@ -17,8 +17,14 @@ namespace byzel {
 class RefoundListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { NumberColumn, RemarkColumn, OldRangeColumn, OutcomeColumn, NewRangeColumn,
-                  ColumnCount };
+    enum Column {
+        NumberColumn,
+        RemarkColumn,
+        OldRangeColumn,
+        OutcomeColumn,
+        NewRangeColumn,
+        ColumnCount
+    };
 
     // results[i] tells where the marker at results[i].index of markers went; checked gives the
     // first check marks, one per result.

@@ -25,9 +25,9 @@ MarkerRecord marker(Offset start, Offset end, const char* remark) {
 
 // Four markers, one of each outcome.
 struct Listing {
-    std::array<MarkerRecord, 4> markers = {
-        marker(0, 15, "header"), marker(100, 103, "count"), marker(200, 299, "table"),
-        marker(3000000000, 3000000007, "trailer")};
+    std::array<MarkerRecord, 4> markers = {marker(0, 15, "header"), marker(100, 103, "count"),
+                                           marker(200, 299, "table"),
+                                           marker(3000000000, 3000000007, "trailer")};
     std::array<RefoundMarker, 4> results = {
         RefoundMarker{0, RefindOutcome::AtOldPlace, 0, 15, 0},
         RefoundMarker{1, RefindOutcome::Moved, 140, 143, 40},

@@ -161,7 +161,8 @@ private slots:
         dialog.fingerprintsBox()->setChecked(false);
         dialog.reject();
         QCOMPARE(settings.readText("Settings", "FontName"), std::string("IPAGothic"));
-        for (const char* name : {"FontSize", "FontBold", "OpenLast", "LeftScrolBar", "Fingerprints"})
+        for (const char* name :
+             {"FontSize", "FontBold", "OpenLast", "LeftScrolBar", "Fingerprints"})
             QVERIFY2(!settings.isStored("Settings", name), name);
     }
 

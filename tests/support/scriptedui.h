@@ -79,8 +79,8 @@ public:
 
     bool reviewRefound(std::span<const MarkerRecord> markers,
                        std::span<const RefoundMarker> results, std::span<bool> accepted) override {
-        m_refoundShown.push_back({markers.size(), {results.begin(), results.end()},
-                                  {accepted.begin(), accepted.end()}});
+        m_refoundShown.push_back(
+            {markers.size(), {results.begin(), results.end()}, {accepted.begin(), accepted.end()}});
         if (m_refoundAnswers.empty())
             return false;
         const auto answer = m_refoundAnswers.front();
@@ -117,8 +117,7 @@ public:
         return m_fileRequests;
     }
     [[nodiscard]] bool scriptUsedUp() const {
-        return m_buttons.empty() && m_files.empty() && m_colors.empty() &&
-               m_refoundAnswers.empty();
+        return m_buttons.empty() && m_files.empty() && m_colors.empty() && m_refoundAnswers.empty();
     }
     void clearRecord() {
         m_shown.clear();

@@ -46,8 +46,8 @@ public:
     virtual std::string chooseSaveFile(const FileDialogRequest& request) = 0;
     virtual std::optional<ColorRef> chooseColor(ColorRef initial) = 0;
     // Shows where the markers were found again (each result names its marker by index) and lets
-    // the user take them. accepted comes in as proposed (found markers taken) and leaves as the user
-    // chose. False when the user took nothing; a port that cannot show the list takes nothing.
+    // the user take them. accepted comes in as proposed (found markers taken) and leaves as the
+    // user chose. False when the user took nothing; a port that cannot show the list takes nothing.
     virtual bool reviewRefound(std::span<const MarkerRecord> markers,
                                std::span<const RefoundMarker> results, std::span<bool> accepted);
 };

@@ -211,8 +211,8 @@ TEST_F(FingerprintFlowTest, TakingTheListMovesTheMarkersInOneUndoableStep) {
     EXPECT_EQ(shown.proposed, (std::vector<bool>{true, true, true}));
     EXPECT_EQ(shown.results[0].outcome, RefindOutcome::AtOldPlace);
     EXPECT_EQ(shown.results[1].shift, 100);
-    EXPECT_EQ(ranges(), (std::vector<std::pair<Offset, Offset>>{
-                            {16, 31}, {1100, 1103}, {3100, 3199}}));
+    EXPECT_EQ(ranges(),
+              (std::vector<std::pair<Offset, Offset>>{{16, 31}, {1100, 1103}, {3100, 3199}}));
     EXPECT_TRUE(rig.work.modified());
     EXPECT_EQ(rig.work.history().undoName(), stepname::kRefindMarkers);
 
@@ -226,8 +226,8 @@ TEST_F(FingerprintFlowTest, OnlyTheCheckedMarkersMove) {
     insertBytesBeforeSecondMarker();
     rig.ui.answer(Yes).answerRefound(std::vector<bool>{true, false, true});
     ASSERT_TRUE(reopen());
-    EXPECT_EQ(ranges(), (std::vector<std::pair<Offset, Offset>>{
-                            {16, 31}, {1000, 1003}, {3100, 3199}}));
+    EXPECT_EQ(ranges(),
+              (std::vector<std::pair<Offset, Offset>>{{16, 31}, {1000, 1003}, {3100, 3199}}));
 }
 
 TEST_F(FingerprintFlowTest, TheCommandReFindsByTheHeldFingerprint) {
