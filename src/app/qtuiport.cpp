@@ -1,6 +1,7 @@
 #include "app/qtuiport.h"
 
 #include "app/colors.h"
+#include "markers/refinddlg.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -60,6 +61,12 @@ QString toQtFilter(std::string_view windowsFilter) {
         filters << fromUtf8(f.name) + " (" + patterns.join(' ') + ")";
     }
     return filters.join(";;");
+}
+
+bool QtUiPort::reviewRefound(std::span<const MarkerRecord> markers,
+                             std::span<const RefoundMarker> results, std::span<bool> accepted) {
+    CRefindDlg dialog(markers, results, accepted, owner());
+    return dialog.exec() == QDialog::Accepted;
 }
 
 QWidget* QtUiPort::owner() const {

@@ -19,6 +19,8 @@ public:
     std::string chooseOpenFile(const FileDialogRequest& request) override;
     std::string chooseSaveFile(const FileDialogRequest& request) override;
     std::optional<ColorRef> chooseColor(ColorRef initial) override;
+    bool reviewRefound(std::span<const MarkerRecord> markers,
+                       std::span<const RefoundMarker> results, std::span<bool> accepted) override;
 
 private:
     [[nodiscard]] QWidget* owner() const;

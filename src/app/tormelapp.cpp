@@ -2,7 +2,7 @@
 
 #include "app/progressrunner.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTimer>
 
 namespace byzel {
@@ -16,6 +16,10 @@ CTormelApp::CTormelApp(SettingsStore& settings, UiPort& ui, QString programFolde
     m_work.setTitleListener([this](const std::string& title) {
         emit titleChanged(QString::fromStdString(title));
         emit workChanged();
+    });
+    m_workflow.setPassRunner([](std::string_view label, const Pass& pass) {
+        return ProgressRunner::run(QApplication::activeWindow(),
+                                   QString::fromUtf8(label.data(), qsizetype(label.size())), pass);
     });
     // The copy ends on its own thread; the work is only ever touched on ours.
     m_work.dump().setCopyEndedListener([this] {

@@ -260,6 +260,8 @@ void CMainFrame::addMarkerCommands() {
     c.add(ID_BATCH_EDIT, tr("一括編集"), [this] { m_markerCommands->openBulkEditor(); });
     c.add(ID_LAY_KSY, tr("構造定義から マーカを配置"),
           [this] { layMarkersFromDescription(m_app, *m_view, this); });
+    c.add(ID_REFIND_MARKERS, tr("マーカを再検出"),
+          [this] { m_app.workflow().refindFromFingerprint(); });
 }
 
 void CMainFrame::setMode(InteractionMode mode) {
@@ -327,6 +329,7 @@ CommandContext CMainFrame::commandContext() const {
     c.canRedo = work.history().canRedo();
     c.rewriteBackup = work.isOpen() && hasRewriteBackup(work.dump().path());
     c.overviewShown = m_overview->shown();
+    c.fingerprint = work.fingerprint().has_value();
     return c;
 }
 

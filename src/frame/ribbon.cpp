@@ -333,7 +333,8 @@ RibbonPanel* Ribbon::buildMarkerPanel() {
     m_markerNumber->setToolTip(commandToolTip(ID_SPIN1));
     m_markerNumber->setStatusTip(commandDescription(ID_SPIN1));
     layout->addWidget(m_markerNumber);
-    panel->addColumn({numberRow, smallButton(ID_DSP_MARK, true)});
+    panel->addColumn(
+        {numberRow, smallButton(ID_DSP_MARK, true), smallButton(ID_REFIND_MARKERS, true)});
     panel->addSeparator();
     panel->addColumn({smallButton(ID_DEL_ALL_MARK, true), smallButton(ID_MARK_MENT, true),
                       smallButton(ID_BATCH_EDIT, true)});

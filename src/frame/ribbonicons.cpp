@@ -333,6 +333,16 @@ Drawing drawingFor(int id) {
             }
             textLines(p, 12, 29, 6.5, 4, 7);
         };
+    case ID_REFIND_MARKERS:
+        return [](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xAA, 0xFF, 0xAA));
+            p.drawRect(QRectF(3, 5, 18, 7));
+            p.setPen(ink(kInk, 2.2));
+            p.setBrush(kPaper);
+            p.drawEllipse(QRectF(11, 11, 13, 13));
+            p.drawLine(QPointF(22, 22), QPointF(29, 29));
+        };
     case ID_BATCH_EDIT:
         return [](QPainter& p) {
             page(p, QRectF(3, 3, 20, 26));

@@ -40,7 +40,8 @@ CKansetDlg::CKansetDlg(SettingsStore& settings, UiPort& ui, const QStringList& f
       m_fontSize(new QSpinBox), m_normal(new QRadioButton(tr("普通(&N)"))),
       m_bold(new QRadioButton(tr("太い(&B)"))),
       m_openLast(new QCheckBox(tr("起動時に前回のファイルを開く(&Z)"))),
-      m_leftScrollBar(new QCheckBox(tr("垂直スクロールバーを左に表示(&L)"))) {
+      m_leftScrollBar(new QCheckBox(tr("垂直スクロールバーを左に表示(&L)"))),
+      m_fingerprints(new QCheckBox(tr("マーカの再検出用に指紋を保存する(&F)"))) {
     setWindowTitle(tr("システム環境の設定"));
 
     m_fontName->setMaxVisibleItems(20);
@@ -71,6 +72,7 @@ CKansetDlg::CKansetDlg(SettingsStore& settings, UiPort& ui, const QStringList& f
     auto* otherLayout = new QVBoxLayout;
     otherLayout->addWidget(m_openLast);
     otherLayout->addWidget(m_leftScrollBar);
+    otherLayout->addWidget(m_fingerprints);
     auto* otherGroup = new QGroupBox(tr("2 その他"));
     otherGroup->setLayout(otherLayout);
 
@@ -131,6 +133,7 @@ void CKansetDlg::showStoredValues() {
     m_normal->setChecked(!bold);
     m_openLast->setChecked(m_settings.readInt(section::Settings, "OpenLast") == 1);
     m_leftScrollBar->setChecked(m_settings.readInt(section::Settings, "LeftScrolBar") == 1);
+    m_fingerprints->setChecked(m_settings.readInt(section::Settings, "Fingerprints") != 0);
 }
 
 void CKansetDlg::accept() {
@@ -145,6 +148,7 @@ void CKansetDlg::accept() {
     m_settings.writeInt(section::Settings, "FontBold", m_bold->isChecked() ? 1 : 0);
     m_settings.writeInt(section::Settings, "OpenLast", m_openLast->isChecked() ? 1 : 0);
     m_settings.writeInt(section::Settings, "LeftScrolBar", m_leftScrollBar->isChecked() ? 1 : 0);
+    m_settings.writeInt(section::Settings, "Fingerprints", m_fingerprints->isChecked() ? 1 : 0);
     QDialog::accept();
 }
 

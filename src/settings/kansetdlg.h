@@ -16,7 +16,8 @@ class SettingsStore;
 class UiPort;
 
 // The environment settings: the listing font's face, size and weight, opening the last file at
-// start and the side of the dump view's vertical scroll bar. Stores on "保存して終了(&S)" only.
+// start, the side of the dump view's vertical scroll bar and whether saves keep fingerprints.
+// Stores on "保存して終了(&S)" only.
 class CKansetDlg : public QDialog {
     Q_OBJECT
 public:
@@ -33,8 +34,9 @@ public:
     [[nodiscard]] QRadioButton* boldButton() const { return m_bold; }
     [[nodiscard]] QCheckBox* openLastBox() const { return m_openLast; }
     [[nodiscard]] QCheckBox* leftScrollBarBox() const { return m_leftScrollBar; }
+    [[nodiscard]] QCheckBox* fingerprintsBox() const { return m_fingerprints; }
 
-    // Stores the five values and closes, or says that no font is picked and stays open.
+    // Stores the six values and closes, or says that no font is picked and stays open.
     void accept() override;
 
 private:
@@ -49,6 +51,7 @@ private:
     QRadioButton* m_bold;
     QCheckBox* m_openLast;
     QCheckBox* m_leftScrollBar;
+    QCheckBox* m_fingerprints;
 };
 
 // Runs the settings dialog; once it stored, moves the view's scroll bar when its side changed

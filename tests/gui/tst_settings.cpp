@@ -123,10 +123,11 @@ private slots:
         QCOMPARE(settings.readInt("Settings", "FontSize"), 20);
     }
 
-    void storesAllFiveValuesAndRaisesATooSmallSize() {
+    void storesAllSixValuesAndRaisesATooSmallSize() {
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
         CKansetDlg dialog(settings, ui, kFaces);
+        QVERIFY2(dialog.fingerprintsBox()->isChecked(), "fingerprints are kept unless refused");
         dialog.fontNameBox()->setCurrentText("alpha");
         auto* edit = dialog.fontSizeBox()->findChild<QLineEdit*>();
         QVERIFY(edit);
@@ -135,12 +136,16 @@ private slots:
         dialog.boldButton()->setChecked(true);
         dialog.openLastBox()->setChecked(true);
         dialog.leftScrollBarBox()->setChecked(true);
+        dialog.fingerprintsBox()->setChecked(false);
         dialog.accept();
         QCOMPARE(settings.readText("Settings", "FontName"), std::string("alpha"));
         QCOMPARE(settings.readInt("Settings", "FontSize"), 8);
         QCOMPARE(settings.readInt("Settings", "FontBold"), 1);
         QCOMPARE(settings.readInt("Settings", "OpenLast"), 1);
         QCOMPARE(settings.readInt("Settings", "LeftScrolBar"), 1);
+        QCOMPARE(settings.readInt("Settings", "Fingerprints"), 0);
+        CKansetDlg again(settings, ui, kFaces);
+        QVERIFY(!again.fingerprintsBox()->isChecked());
     }
 
     void closingAfterChangingEverythingStoresNothing() {
@@ -153,9 +158,11 @@ private slots:
         dialog.boldButton()->setChecked(true);
         dialog.openLastBox()->setChecked(true);
         dialog.leftScrollBarBox()->setChecked(true);
+        dialog.fingerprintsBox()->setChecked(false);
         dialog.reject();
         QCOMPARE(settings.readText("Settings", "FontName"), std::string("IPAGothic"));
-        for (const char* name : {"FontSize", "FontBold", "OpenLast", "LeftScrolBar"})
+        for (const char* name :
+             {"FontSize", "FontBold", "OpenLast", "LeftScrolBar", "Fingerprints"})
             QVERIFY2(!settings.isStored("Settings", name), name);
     }
 

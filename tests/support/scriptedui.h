@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/markers/markerrecord.h"
+#include "core/refind/refind.h"
 #include "core/ui/uiport.h"
 
 #include <deque>
@@ -31,6 +33,13 @@ public:
     }
     ScriptedUi& chooseColorAnswer(std::optional<ColorRef> color) {
         m_colors.push_back(color);
+        return *this;
+    }
+
+    // The next re-find list is answered with these choices (one per result), or cancelled when
+    // there are none. Unscripted lists are cancelled.
+    ScriptedUi& answerRefound(std::optional<std::vector<bool>> choices) {
+        m_refoundAnswers.push_back(std::move(choices));
         return *this;
     }
 
@@ -68,6 +77,29 @@ public:
         return c;
     }
 
+    bool reviewRefound(std::span<const MarkerRecord> markers,
+                       std::span<const RefoundMarker> results, std::span<bool> accepted) override {
+        m_refoundShown.push_back(
+            {markers.size(), {results.begin(), results.end()}, {accepted.begin(), accepted.end()}});
+        if (m_refoundAnswers.empty())
+            return false;
+        const auto answer = m_refoundAnswers.front();
+        m_refoundAnswers.pop_front();
+        if (!answer)
+            return false;
+        for (std::size_t i = 0; i < accepted.size() && i < answer->size(); ++i)
+            accepted[i] = (*answer)[i];
+        return true;
+    }
+
+    // A re-find list as it was shown: how many markers, the results and what was proposed.
+    struct RefoundShown {
+        std::size_t markerCount;
+        std::vector<RefoundMarker> results;
+        std::vector<bool> proposed;
+    };
+    [[nodiscard]] const std::vector<RefoundShown>& refoundShown() const { return m_refoundShown; }
+
     [[nodiscard]] const std::vector<Shown>& shown() const { return m_shown; }
     [[nodiscard]] std::vector<int> shownIds() const {
         std::vector<int> ids;
@@ -85,7 +117,7 @@ public:
         return m_fileRequests;
     }
     [[nodiscard]] bool scriptUsedUp() const {
-        return m_buttons.empty() && m_files.empty() && m_colors.empty();
+        return m_buttons.empty() && m_files.empty() && m_colors.empty() && m_refoundAnswers.empty();
     }
     void clearRecord() {
         m_shown.clear();
@@ -108,6 +140,8 @@ private:
     std::vector<Shown> m_shown;
     std::vector<FileDialogRequest> m_fileRequests;
     std::vector<ColorRef> m_colorRequests;
+    std::deque<std::optional<std::vector<bool>>> m_refoundAnswers;
+    std::vector<RefoundShown> m_refoundShown;
     std::function<void(int)> m_whileShowing;
 };
 

@@ -74,6 +74,7 @@ bool DumpFile::open(const std::string& path, UiPort& ui, UniqueFd content) {
     m_modified = st.st_mtim;
     m_readingPath = path;
     m_readFd = m_source.get();
+    ++m_generation;
     // A device has no size a copy could keep, and is read where it is.
     if (S_ISREG(st.st_mode))
         startWorkingCopy();

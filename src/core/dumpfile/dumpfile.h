@@ -79,6 +79,9 @@ public:
     // since it was opened: another length or modification time, or its path now names another
     // file (or none). A working copy keeps what was opened, so nothing counts as changed then.
     [[nodiscard]] bool changedOnDisk() const;
+    // Counts the opens that succeeded: whatever was read before a change of this number may no
+    // longer be what the file holds.
+    [[nodiscard]] std::uint64_t generation() const { return m_generation; }
     // The dump file as it was opened. Empty when closed.
     [[nodiscard]] const std::string& path() const { return m_path; }
     // The file actually read: the working copy, or the dump file itself. Empty when closed.
@@ -122,6 +125,7 @@ private:
     // it while we look, and a mapped page past its end would kill the program.
     std::atomic<const std::uint8_t*> m_map = nullptr;
     std::int64_t m_size = 0;
+    std::uint64_t m_generation = 0;
     // The dump file's modification time when opened: a copy is only good if it still holds.
     timespec m_modified{};
     std::string m_readingPath;

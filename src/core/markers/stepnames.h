@@ -20,6 +20,7 @@ inline constexpr std::string_view kClearAll = "全マーカクリア";
 inline constexpr std::string_view kRecolorAll = "同じ色のマーカの色を変更";
 inline constexpr std::string_view kBulkRemarks = "説明文の一括編集";
 inline constexpr std::string_view kQuoteMarkers = "マーカの引用";
+inline constexpr std::string_view kRefindMarkers = "マーカの再検出";
 inline constexpr std::string_view kLinkLines = "リンク線表示の切替え";
 inline constexpr std::string_view kLinkedScrolling = "左右連動の切替え";
 

@@ -17,6 +17,9 @@ std::vector<SettingDef> buildTable() {
         {S, "LeftScrolBar", T::Integer, 0, ""},
         // Our own: whether the overview strip shows beside the list.
         {S, "Overview", T::Integer, 1, ""},
+        // Our own: whether a save keeps the fingerprint that finds the markers again in a
+        // changed dump file. Off, marker files are written in the plain format alone.
+        {S, "Fingerprints", T::Integer, 1, ""},
         {L, "Zoomed", T::Integer, 0, ""},
         {L, "PX", T::Integer, 0, ""},
         {L, "PY", T::Integer, 0, ""},

@@ -1,6 +1,14 @@
 #include "core/ui/uiport.h"
 
+#include "core/markers/markerrecord.h"
+#include "core/refind/refind.h"
+
 namespace byzel {
+
+bool UiPort::reviewRefound(std::span<const MarkerRecord>, std::span<const RefoundMarker>,
+                           std::span<bool>) {
+    return false;
+}
 
 int showMessage(UiPort& ui, int id, std::string_view lead, BoxStyle style) {
     std::string_view text = stringText(id);

@@ -4,11 +4,15 @@
 #include "core/types.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace byzel {
+
+struct MarkerRecord;
+struct RefoundMarker;
 
 // What a file chooser needs to know. Texts are UTF-8.
 struct FileDialogRequest {
@@ -41,6 +45,11 @@ public:
     virtual std::string chooseOpenFile(const FileDialogRequest& request) = 0;
     virtual std::string chooseSaveFile(const FileDialogRequest& request) = 0;
     virtual std::optional<ColorRef> chooseColor(ColorRef initial) = 0;
+    // Shows where the markers were found again (each result names its marker by index) and lets
+    // the user take them. accepted comes in as proposed (found markers taken) and leaves as the
+    // user chose. False when the user took nothing; a port that cannot show the list takes nothing.
+    virtual bool reviewRefound(std::span<const MarkerRecord> markers,
+                               std::span<const RefoundMarker> results, std::span<bool> accepted);
 };
 
 // Shows string-table message id with lead text in front of it (a path and "\n", a count ...).

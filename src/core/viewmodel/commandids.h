@@ -56,6 +56,8 @@ enum CommandId : int {
     ID_PREVIOUS_GAP = 30192,
     // Our own: markers laid from a Kaitai Struct description.
     ID_LAY_KSY = 30270,
+    // Our own: markers looked for again by the fingerprint the work keeps.
+    ID_REFIND_MARKERS = 30251,
 };
 
 } // namespace byzel

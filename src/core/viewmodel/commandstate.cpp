@@ -76,6 +76,8 @@ CommandState commandState(int id, const CommandContext& c) {
     case ID_MARK_MENT:
     case ID_BATCH_EDIT:
         return {hasMarkers && !markerMode, false};
+    case ID_REFIND_MARKERS:
+        return {c.fileOpen && c.fingerprint && !markerMode, false};
     case ID_EDIT_UNDO:
         return {c.fileOpen && c.canUndo, false};
     case ID_EDIT_REDO:

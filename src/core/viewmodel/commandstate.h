@@ -25,6 +25,8 @@ struct CommandContext {
     // The last rewrite of the dump file left a backup that can take its place.
     bool rewriteBackup = false;
     bool overviewShown = false;
+    // The work keeps a fingerprint its markers can be found again by.
+    bool fingerprint = false;
 };
 
 struct CommandState {

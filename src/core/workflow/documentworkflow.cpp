@@ -61,6 +61,7 @@ void DocumentWorkflow::forgetWork() {
     m_work.header().clearDumpPath();
     m_work.setMarkerFilePath(std::string(kUnnamedMarkerFile));
     m_work.searchHit() = {};
+    m_work.holdFingerprint(std::nullopt, std::nullopt);
     m_work.startHistory();
     m_view.layOut();
 }
@@ -107,6 +108,7 @@ bool DocumentWorkflow::openAsNewWork(const std::string& path) {
         return false;
     (void)m_work.header().setDumpPath(path);
     m_work.markers().clear();
+    m_work.holdFingerprint(std::nullopt, std::nullopt);
     m_work.setMarkerFilePath(std::string(kUnnamedMarkerFile));
     m_work.startHistory();
     offerToRemoveLeftovers(path);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/dumpfile/uniquefd.h"
+#include "core/refind/fingerprint.h"
 #include "core/types.h"
 #include "core/ui/progress.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace byzel {
@@ -31,6 +34,10 @@ enum class SaveOutcome {
 // files and the recent-file list. Every question and chooser goes through the UiPort.
 class DocumentWorkflow {
 public:
+    // Runs a long pass of the workflow (taking or checking a fingerprint, re-finding markers),
+    // perhaps behind a progress display captioned label; as PassRunner otherwise.
+    using LabelledPassRunner = std::function<bool(std::string_view label, const Pass& pass)>;
+
     // programFolder is where the running program lies; its "SampleData" folder is searched
     // for dump files that moved.
     DocumentWorkflow(Work& work, ViewState& viewState, WorkView& view, UiPort& ui,
@@ -85,6 +92,13 @@ public:
     // Lays the markers over another dump file chosen by the user. True when it was opened.
     bool replaceDumpFile();
 
+    // Long passes run in place until the program hands over a runner that shows progress.
+    void setPassRunner(LabelledPassRunner runner) { m_runPass = std::move(runner); }
+    // Looks for the markers again in the open dump file by the fingerprint the work holds, shows
+    // what was found and moves the markers the user takes, as one undoable step. True when the
+    // user took the list.
+    bool refindFromFingerprint();
+
 private:
     // Opens the dump file for the current work: the remark column goes back to the start, the
     // top row to topRow, and the view lays itself out.
@@ -108,6 +122,16 @@ private:
     // Tells of files a killed program left beside the dump file just opened, and removes them
     // when the user agrees.
     void offerToRemoveLeftovers(const std::string& dumpPath);
+    // The fingerprint a save writes: none when the setting is off, the one held when it still
+    // holds, otherwise one taken afresh; none when taking it was stopped or failed, as the save
+    // must go on without it.
+    [[nodiscard]] std::optional<DumpFingerprint> fingerprintToSave();
+    // Writes the work to path with the fingerprint the settings ask for; the work holds what
+    // was written.
+    bool writeWork(const std::string& path);
+    // Checks the dump file just opened against the fingerprint the work holds and offers to
+    // re-find the markers when it no longer matches.
+    void offerRefind();
 
     Work& m_work;
     ViewState& m_viewState;
@@ -116,6 +140,9 @@ private:
     SettingsStore& m_settings;
     RecentFileList& m_recentFiles;
     std::string m_programFolder;
+    LabelledPassRunner m_runPass = [](std::string_view, const Pass& pass) {
+        return runPassHere(pass);
+    };
 };
 
 } // namespace byzel

@@ -42,6 +42,9 @@ bool DocumentWorkflow::loadMarkerFile(const std::string& path) {
     if (relocated)
         m_work.setModified(true);
     offerToRemoveLeftovers(m_work.dump().path());
+    // Whether it still describes this dump file is only known once it is checked.
+    m_work.holdFingerprint(std::move(contents->fingerprint), std::nullopt);
+    offerRefind();
     return true;
 }
 

@@ -45,6 +45,7 @@ bool DocumentWorkflow::replaceDumpFile() {
     if (path.empty() || refuseLongPath(path) || !reopenDumpFile(path))
         return false;
     m_work.setModified(true);
+    offerRefind();
     return true;
 }
 

@@ -58,6 +58,26 @@ void Work::recordPendingChanges() {
     (void)m_history.record(m_markers, switches(), "マーカの変更");
 }
 
+void Work::holdFingerprint(std::optional<DumpFingerprint> fingerprint,
+                           std::optional<std::uint64_t> takenOfDump) {
+    m_fingerprint = std::move(fingerprint);
+    m_fingerprintDump = m_fingerprint ? takenOfDump : std::nullopt;
+}
+
+const DumpFingerprint* Work::currentFingerprint() const {
+    if (!m_fingerprint || m_fingerprintDump != m_dump.generation() || m_dump.changedOnDisk())
+        return nullptr;
+    const auto& taken = m_fingerprint->markers;
+    if (taken.size() != static_cast<std::size_t>(m_markers.count()))
+        return nullptr;
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        const MarkerRecord& marker = m_markers[static_cast<int>(i)];
+        if (taken[i].start != marker.start || taken[i].end != marker.end)
+            return nullptr;
+    }
+    return &*m_fingerprint;
+}
+
 void Work::tellTitle() const {
     if (m_titleListener)
         m_titleListener(title());

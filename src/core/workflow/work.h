@@ -4,9 +4,12 @@
 #include "core/markerfile/headerblock.h"
 #include "core/markers/markerhistory.h"
 #include "core/markers/markertable.h"
+#include "core/refind/fingerprint.h"
 #include "core/workflow/worktitle.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace byzel {
@@ -62,6 +65,19 @@ public:
     // another work was opened or the work was closed.
     void startHistory();
 
+    // What the work keeps of its dump file to find the markers again: the fingerprint read with
+    // the marker file or written by the last save; nothing when it keeps none.
+    [[nodiscard]] const std::optional<DumpFingerprint>& fingerprint() const {
+        return m_fingerprint;
+    }
+    // Holds fingerprint. takenOfDump is the dump file's generation whose bytes it describes, or
+    // nothing when it describes a file other than the one open now.
+    void holdFingerprint(std::optional<DumpFingerprint> fingerprint,
+                         std::optional<std::uint64_t> takenOfDump);
+    // The held fingerprint when it still describes the open dump file and the markers where they
+    // lie now, so that a save may write it again instead of reading the file anew.
+    [[nodiscard]] const DumpFingerprint* currentFingerprint() const;
+
     [[nodiscard]] SearchHit& searchHit() { return m_searchHit; }
     [[nodiscard]] const SearchHit& searchHit() const { return m_searchHit; }
 
@@ -85,6 +101,8 @@ private:
     std::string m_markerFilePath;
     MarkerHistory m_history;
     bool m_changedOutsideHistory = false;
+    std::optional<DumpFingerprint> m_fingerprint;
+    std::optional<std::uint64_t> m_fingerprintDump;
     SearchHit m_searchHit;
     TitleListener m_titleListener;
 };

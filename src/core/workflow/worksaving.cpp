@@ -1,6 +1,5 @@
 #include "core/workflow/documentworkflow.h"
 
-#include "core/markerfile/markerfile.h"
 #include "core/text/messages.h"
 #include "core/workflow/recentfiles.h"
 #include "core/ui/uiport.h"
@@ -28,7 +27,7 @@ bool DocumentWorkflow::canSave() const {
 
 bool DocumentWorkflow::saveWork() {
     const std::string path = m_work.markerFilePath();
-    if (!writeMarkerFile(path, m_work.header(), m_work.markers(), false, m_ui))
+    if (!writeWork(path))
         return false;
     m_work.setModified(false);
     m_recentFiles.add(path);
@@ -52,7 +51,7 @@ SaveOutcome DocumentWorkflow::saveWorkAs() {
     // Saving the work itself may replace its own marker file, never its dump file.
     if (!confirmSaveTarget(path, workFilesKept(m_work, OwnMarkerFile::MayBeReplaced), m_ui))
         return SaveOutcome::Cancelled;
-    if (!writeMarkerFile(path, m_work.header(), m_work.markers(), false, m_ui))
+    if (!writeWork(path))
         return SaveOutcome::Failed;
     // Named only once saved: a name the user refused to overwrite must not become the target
     // of a later silent save.

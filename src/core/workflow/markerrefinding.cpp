@@ -1,0 +1,94 @@
+#include "core/workflow/documentworkflow.h"
+
+#include "core/markerfile/markerfile.h"
+#include "core/markers/stepnames.h"
+#include "core/refind/refind.h"
+#include "core/settings/settings.h"
+#include "core/text/messages.h"
+#include "core/ui/uiport.h"
+#include "core/workflow/work.h"
+#include "core/workflow/workview.h"
+
+#include <memory>
+
+namespace byzel {
+namespace {
+
+constexpr std::string_view kFingerprintsSetting = "Fingerprints";
+
+[[nodiscard]] bool found(RefindOutcome outcome) {
+    return outcome != RefindOutcome::NotFound;
+}
+
+} // namespace
+
+std::optional<DumpFingerprint> DocumentWorkflow::fingerprintToSave() {
+    if (m_settings.readInt(section::Settings, kFingerprintsSetting) == 0)
+        return std::nullopt;
+    if (const DumpFingerprint* held = m_work.currentFingerprint())
+        return *held;
+    std::optional<DumpFingerprint> taken;
+    const auto markers = m_work.markers().records();
+    (void)m_runPass("マーカの指紋を取っています...", [&](const ProgressFn& progress) {
+        taken = takeFingerprint(m_work.dump(), markers, progress);
+        return taken.has_value();
+    });
+    return taken;
+}
+
+bool DocumentWorkflow::writeWork(const std::string& path) {
+    auto fingerprint = fingerprintToSave();
+    if (!writeMarkerFile(path, m_work.header(), m_work.markers(), false, m_ui,
+                         fingerprint ? &*fingerprint : nullptr))
+        return false;
+    m_work.holdFingerprint(std::move(fingerprint), m_work.dump().generation());
+    return true;
+}
+
+void DocumentWorkflow::offerRefind() {
+    const auto& held = m_work.fingerprint();
+    if (!m_work.isOpen() || !held)
+        return;
+    std::optional<bool> matches;
+    // A check the user stopped says nothing either way: nothing is offered then.
+    if (!m_runPass("ダンプファイルを確かめています...", [&](const ProgressFn& progress) {
+            matches = stillMatches(m_work.dump(), *held, progress);
+            return matches.has_value();
+        }))
+        return;
+    if (*matches) {
+        m_work.holdFingerprint(*held, m_work.dump().generation());
+        return;
+    }
+    if (showMessage(m_ui, msg::AskRefindMarkers, {}, BoxStyle::YesNo) == Yes)
+        refindFromFingerprint();
+}
+
+bool DocumentWorkflow::refindFromFingerprint() {
+    const auto& held = m_work.fingerprint();
+    if (!m_work.isOpen() || !held)
+        return false;
+    const auto markers = m_work.markers().records();
+    std::optional<std::vector<RefoundMarker>> results;
+    if (!m_runPass("マーカを探しています...", [&](const ProgressFn& progress) {
+            results = refindMarkers(m_work.dump(), markers, *held, progress);
+            return results.has_value();
+        }))
+        return false;
+
+    const std::size_t count = results->size();
+    const auto accepted = std::make_unique<bool[]>(count);
+    for (std::size_t i = 0; i < count; ++i)
+        accepted[i] = found((*results)[i].outcome);
+    if (!m_ui.reviewRefound(markers, *results, {accepted.get(), count}))
+        return false;
+    // A marker the engine did not find has nowhere to go, whatever the list answered.
+    for (std::size_t i = 0; i < count; ++i)
+        accepted[i] = accepted[i] && found((*results)[i].outcome);
+    applyRefound(m_work.markers(), *results, {accepted.get(), count});
+    m_work.recordStep(std::string(stepname::kRefindMarkers));
+    m_view.repaint();
+    return true;
+}
+
+} // namespace byzel

@@ -1,0 +1,96 @@
+#include "markers/refinddlg.h"
+
+#include "markers/refoundlistmodel.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace byzel {
+namespace {
+
+QString summaryText(const std::array<int, 4>& counts) {
+    auto count = [&counts](RefindOutcome outcome) {
+        return QString::number(counts[static_cast<std::size_t>(outcome)]);
+    };
+    return QStringLiteral("元の位置 %1 個、移動 %2 個、変更あり %3 個、見つからず %4 個")
+        .arg(count(RefindOutcome::AtOldPlace), count(RefindOutcome::Moved),
+             count(RefindOutcome::Changed), count(RefindOutcome::NotFound));
+}
+
+} // namespace
+
+CRefindDlg::CRefindDlg(std::span<const MarkerRecord> markers,
+                       std::span<const RefoundMarker> results, std::span<bool> accepted,
+                       QWidget* parent)
+    : QDialog(parent), m_accepted(accepted),
+      m_model(new RefoundListModel(markers, results, accepted, this)), m_list(new QTableView(this)),
+      m_summary(new QLabel(this)), m_acceptAll(new QPushButton(tr("すべて採用(&A)"), this)),
+      m_acceptChecked(new QPushButton(tr("チェックしたものを採用(&K)"), this)),
+      m_cancel(new QPushButton(tr("キャンセル"), this)) {
+    setWindowTitle(tr("マーカの再検出"));
+    setSizeGripEnabled(true);
+
+    m_summary->setText(summaryText(m_model->outcomeCounts()));
+
+    m_list->setModel(m_model);
+    m_list->setShowGrid(true);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setWordWrap(false);
+    m_list->verticalHeader()->hide();
+    // Every row the same height, so thousands of rows lay out without measuring each.
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
+    m_list->horizontalHeader()->setSectionsClickable(false);
+    m_list->horizontalHeader()->setHighlightSections(false);
+    const int widths[] = {60, 220, 170, 130, 170};
+    for (int c = 0; c < RefoundListModel::ColumnCount; ++c)
+        m_list->setColumnWidth(c, widths[c]);
+    connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        m_model->setChecked(index.row(), !m_model->isChecked(index.row()));
+    });
+
+    m_acceptChecked->setDefault(true);
+    connect(m_acceptAll, &QPushButton::clicked, this, &CRefindDlg::takeAll);
+    connect(m_acceptChecked, &QPushButton::clicked, this, &CRefindDlg::takeChecked);
+    connect(m_cancel, &QPushButton::clicked, this, &CRefindDlg::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_acceptAll);
+    buttons->addWidget(m_acceptChecked);
+    buttons->addWidget(m_cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_summary);
+    layout->addWidget(m_list);
+    layout->addLayout(buttons);
+    int width = m_list->frameWidth() * 2 + m_list->verticalScrollBar()->sizeHint().width() +
+                2 * layout->contentsMargins().left();
+    for (int w : widths)
+        width += w;
+    resize(width, 420);
+}
+
+void CRefindDlg::takeAll() {
+    const int rows = std::min(m_model->rowCount(), int(m_accepted.size()));
+    for (int row = 0; row < rows; ++row)
+        m_accepted[std::size_t(row)] = m_model->isCheckable(row);
+    accept();
+}
+
+void CRefindDlg::takeChecked() {
+    const int rows = std::min(m_model->rowCount(), int(m_accepted.size()));
+    for (int row = 0; row < rows; ++row)
+        m_accepted[std::size_t(row)] = m_model->isChecked(row);
+    accept();
+}
+
+} // namespace byzel
