@@ -120,16 +120,9 @@ TEST_F(FingerprintKeepingTest, TheHeldFingerprintServesOnlyWhileDumpAndMarkersSt
     EXPECT_EQ(rig.work.currentFingerprint(), nullptr) << "the dump file was opened again";
 }
 
-// What follows needs the fingerprint engine and the marker file's fingerprint section; until
-// they are there it is skipped.
+// Fingerprints saved with the work and checked when it is opened again.
 class FingerprintFlowTest : public FingerprintKeepingTest {
 protected:
-    void SetUp() override {
-        const DumpFingerprint sample{4, 0x12345678u, {}};
-        const auto parsed = parseMarkerFile(encodeMarkerFile({}, {}, &sample));
-        if (!parsed || !parsed->fingerprint)
-            GTEST_SKIP() << "the marker file keeps no fingerprint yet";
-    }
     // The dump file rewritten with 100 bytes put in front of the second marker.
     void insertBytesBeforeSecondMarker() {
         auto changed = dumpBytes;

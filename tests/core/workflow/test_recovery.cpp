@@ -81,6 +81,9 @@ TEST_F(RecoveryTest, NamedWorkIsRecoveredBesideItsFileAsASaveWouldWriteIt) {
     EXPECT_EQ(TempFolder::read(tmp.path("work/work.mkg")), original) << "the user's file stays";
     EXPECT_FALSE(fs::exists(tmp.path("data")));
 
+    // A recovery file is written while the program ends, when the dump file cannot be read
+    // for a fingerprint: it holds what a save without fingerprints writes.
+    settings.writeInt(section::Settings, "Fingerprints", 0);
     ASSERT_TRUE(flow.saveWork());
     const auto saved = TempFolder::read(tmp.path("work/work.mkg"));
     EXPECT_NE(saved, original);
