@@ -1,7 +1,7 @@
 #include "app/qtuiport.h"
 
 #include "app/colors.h"
-#include "markers/refinddlg.h"
+#include "app/refinddlg.h"
 
 #include <QApplication>
 #include <QColorDialog>

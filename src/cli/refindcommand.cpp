@@ -45,7 +45,8 @@ std::string hexOffset(Offset offset) {
     return text;
 }
 
-// "  12  00000100-0000010F  moved by +100  00000164-00000173"
+// "  12  00000100-0000010F  moved by +100  00000164-00000173"; a changed marker reads
+// "changed in place" or "changed, moved by +100".
 std::string listAsText(std::span<const MarkerRecord> markers,
                        std::span<const RefoundMarker> results) {
     std::string text;
@@ -60,9 +61,13 @@ std::string listAsText(std::span<const MarkerRecord> markers,
             break;
         case RefindOutcome::Moved:
         case RefindOutcome::Changed: {
-            char shift[40];
-            std::snprintf(shift, sizeof shift, "%s by %+" PRId64,
-                          r.outcome == RefindOutcome::Moved ? "moved" : "changed", r.shift);
+            const bool moved = r.outcome == RefindOutcome::Moved;
+            char shift[48];
+            if (!moved && r.shift == 0)
+                std::snprintf(shift, sizeof shift, "changed in place");
+            else
+                std::snprintf(shift, sizeof shift, "%s by %+" PRId64,
+                              moved ? "moved" : "changed, moved", r.shift);
             text += shift;
             text += "  " + hexOffset(r.start) + "-" + hexOffset(r.end);
             break;

@@ -58,7 +58,7 @@ TEST(CliRefind, ListsEveryMarkerAndWritesAWorkForTheChangedFile) {
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.out, "   1  00000064-00000083  at its old place\n"
                         "   2  000005DC-0000061B  moved by +100  00000640-0000067F\n"
-                        "   3  000007D0-000007EF  changed by +100  00000834-00000853\n");
+                        "   3  000007D0-000007EF  changed, moved by +100  00000834-00000853\n");
     EXPECT_NE(text.err.find("holds no fingerprint"), std::string::npos) << text.err;
 
     const CliRun json = runCli(f.dir, "refind --json " + paths);

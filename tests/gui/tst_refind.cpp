@@ -1,7 +1,7 @@
 #include "core/markers/markerrecord.h"
 #include "core/refind/refind.h"
-#include "markers/refinddlg.h"
-#include "markers/refoundlistmodel.h"
+#include "app/refinddlg.h"
+#include "app/refoundlistmodel.h"
 
 #include <QLabel>
 #include <QPushButton>

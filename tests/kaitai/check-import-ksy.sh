@@ -14,13 +14,8 @@ packages=$3
 
 fail() { echo "import-ksy check: $*" >&2; exit 1; }
 
-mkdir -p "$modules"
-if ! cmp -s "$packages/package-lock.json" "$modules/package-lock.json" ||
-   [ ! -d "$modules/node_modules/kaitai-struct-compiler" ]; then
-    cp "$packages/package.json" "$packages/package-lock.json" "$modules/"
-    (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error) ||
-        fail "cannot install the Kaitai Struct compiler from npm's registry"
-fi
+source "$(dirname "$0")/modules.sh"
+install_kaitai_modules "$modules" "$packages"
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

@@ -1,4 +1,4 @@
-#include "markers/refoundlistmodel.h"
+#include "app/refoundlistmodel.h"
 
 #include "core/markers/remarktext.h"
 #include "core/text/thousands.h"

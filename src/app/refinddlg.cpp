@@ -1,6 +1,6 @@
-#include "markers/refinddlg.h"
+#include "app/refinddlg.h"
 
-#include "markers/refoundlistmodel.h"
+#include "app/refoundlistmodel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
