@@ -293,8 +293,8 @@ private:
     }
 
     // Its bytes are gone: where the bytes before and after it still lie, it lies between them.
-    // Found on both sides, the marker may have grown or shrunk; found on one side, that side
-    // must occur once in the file, or lie at the file's edge.
+    // Found on both sides, the marker may have grown or shrunk, unless nothing is left between
+    // them; found on one side, that side must occur once in the file, or lie at the file's edge.
     void findNeighbourhood(const Sought& s, const Lookouts& l) {
         const MarkerFingerprint& p = *s.print;
         std::vector<Offset> starts = placesOf(l.before, kWindowWidth);
@@ -310,11 +310,15 @@ private:
         nearestFirst(starts, p.start);
         nearestFirst(lasts, s.lastInFile);
         for (const Offset start : starts)
-            for (const Offset last : lasts)
+            for (const Offset last : lasts) {
                 if (last >= start) {
                     settle(s, RefindOutcome::Changed, start - p.start, last - s.lastInFile);
                     return;
                 }
+                // The bytes before it now run straight into the bytes after it: it was cut out.
+                if (last == start - 1)
+                    return;
+            }
         const bool uniqueBefore = edgeBefore || (l.before && m_sightings.count[*l.before] == 1);
         const bool uniqueAfter = edgeAfter || (l.after && m_sightings.count[*l.after] == 1);
         if (uniqueBefore && !starts.empty())

@@ -107,6 +107,19 @@ TEST(Refind, AMarkerWhoseBytesChangedIsChangedNotMoved) {
         EXPECT_EQ(results[i].outcome, RefindOutcome::Moved) << i;
 }
 
+TEST(Refind, AMarkerCutOutWholeIsNotFoundAndLeavesItsPlaceToTheMarkersAfterIt) {
+    const Work work(randomBytes(10300, 14), spreadMarkers());
+    // Marker 6 (3300..3330) cut out: its neighbours before and after now meet.
+    const auto results = work.refind(erased(work.bytes, 3300, 31));
+    EXPECT_EQ(results[6].outcome, RefindOutcome::NotFound);
+    for (std::size_t i = 7; i < 20; ++i)
+        expectOutcome(results[i], RefindOutcome::Moved, -31, work.markers[i]);
+
+    MarkerTable table;
+    table.assign(work.markers);
+    EXPECT_EQ(applyRefound(table, results, Answers(results.size(), true)), 13u);
+}
+
 TEST(Refind, AFileThatSharesNothingFindsNothingAndChangesNothing) {
     const Work work(randomBytes(10300, 13), spreadMarkers());
     const auto results = work.refind(randomBytes(10300, 14));
