@@ -5,18 +5,13 @@
 
 #include "core/dumpfile/replacingfile.h"
 #include "core/markerfile/markerfile.h"
+#include "core/structure/ksyfile.h"
 #include "core/structure/ksyimport.h"
 #include "core/ui/consoleui.h"
 #include "core/ui/savetarget.h"
 #include "core/ui/uiport.h"
 
 namespace byzel::cli {
-namespace {
-
-// Far more than any hand-written description; a larger file is not one.
-constexpr std::size_t kMaxDescriptionBytes = 16 * 1024 * 1024;
-
-} // namespace
 
 int runImportKsy(const QStringList& arguments, ConsoleUi& ui) {
     QCommandLineParser parser;
