@@ -143,6 +143,8 @@ const std::map<int, std::string>& stringTable() {
         {30250, "ダンプファイルがマーカを保存したときと異なります。\nマーカを再検出しますか"},
         {30251, "保存時の指紋をもとに、変更されたダンプファイルの中でマーカを探し直します\n"
                 "マーカを再検出"},
+        // A count leads it: accepted markers whose new place other markers' bytes hold.
+        {30252, " 個のマーカは、移動先が他のマーカと重なるため元の位置のままです"},
 
         // Version history, oldest first.
         {30200, "Ver. 1.00 2010.06.26 新規作成"},

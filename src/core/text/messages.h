@@ -94,6 +94,7 @@ inline constexpr int CoverageLabel = 30193;
 inline constexpr int ManualMissing = 30164;
 inline constexpr int ManualBaseName = 30165;
 inline constexpr int AskRefindMarkers = 30250;
+inline constexpr int RefoundLeftInPlace = 30252;
 inline constexpr int HistoryOldest = 30200;
 inline constexpr int HistoryNewest = 30209;
 inline constexpr int KsyTooLarge = 30271;

@@ -83,11 +83,21 @@ bool DocumentWorkflow::refindFromFingerprint() {
     if (!m_ui.reviewRefound(markers, *results, {accepted.get(), count}))
         return false;
     // A marker the engine did not find has nowhere to go, whatever the list answered.
-    for (std::size_t i = 0; i < count; ++i)
-        accepted[i] = accepted[i] && found((*results)[i].outcome);
-    applyRefound(m_work.markers(), *results, {accepted.get(), count});
+    std::size_t toMove = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const RefoundMarker& r = (*results)[i];
+        accepted[i] = accepted[i] && found(r.outcome);
+        if (accepted[i] && (r.start != markers[r.index].start || r.end != markers[r.index].end))
+            ++toMove;
+    }
+    const std::size_t moved = applyRefound(m_work.markers(), *results, {accepted.get(), count});
     m_work.recordStep(std::string(stepname::kRefindMarkers));
     m_view.repaint();
+    // Markers left where they were because others hold their new bytes (an unchecked marker
+    // in the way) are told of, so that an accepted list never seems to be ignored.
+    if (moved < toMove)
+        showMessage(m_ui, msg::RefoundLeftInPlace, std::to_string(toMove - moved),
+                    BoxStyle::Information);
     return true;
 }
 

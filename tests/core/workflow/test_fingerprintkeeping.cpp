@@ -223,6 +223,22 @@ TEST_F(FingerprintFlowTest, OnlyTheCheckedMarkersMove) {
               (std::vector<std::pair<Offset, Offset>>{{16, 31}, {1000, 1003}, {3100, 3199}}));
 }
 
+TEST_F(FingerprintFlowTest, AMarkerWhoseNewPlaceAnUncheckedOneHoldsStaysAndTheUserIsTold) {
+    startSavedWork();
+    rig.work.markers().append(1102, 1105, 0x00FFFF);
+    rig.work.recordStep("in the way");
+    ASSERT_TRUE(rig.flow.saveWork());
+    insertBytesBeforeSecondMarker();
+
+    // Left unchecked, the new marker stays on bytes the second one would move onto.
+    rig.ui.answer(Yes).answerRefound(std::vector<bool>{true, true, false, true});
+    ASSERT_TRUE(reopen());
+    EXPECT_EQ(ranges(), (std::vector<std::pair<Offset, Offset>>{
+                            {16, 31}, {1000, 1003}, {1102, 1105}, {3100, 3199}}));
+    ASSERT_TRUE(rig.ui.wasShown(msg::RefoundLeftInPlace));
+    EXPECT_EQ(rig.ui.shown().back().text.substr(0, 1), "1");
+}
+
 TEST_F(FingerprintFlowTest, TheCommandReFindsByTheHeldFingerprint) {
     EXPECT_FALSE(rig.flow.refindFromFingerprint()) << "no work open";
     startSavedWork();
