@@ -166,7 +166,7 @@ bool CInspectorPanel::writeValue(int row, const QString& text) {
     // The runner carries the wait for a working copy still being made and the backup.
     DumpRewriter rewriter(m_app.work(), m_app.workflow(), m_app.ui(), m_app.workFolder(),
                           ProgressRunner::runnerFor(this, tr("書き込んでいます...")));
-    if (!rewriter.writeAt(m_app.view().referencePoint, value.bytes))
+    if (!rewriter.writeAt(m_app.view().referencePoint, value.bytes, shown.name))
         return false;
     m_view.RepaintDumpView(RepaintRegion::WholeView);
     return true;
