@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -64,7 +65,10 @@ struct Program {
 constexpr int kU8 = 0;
 constexpr int kU16Le = 2;
 constexpr int kU32Le = 10;
+constexpr int kU64Le = 14;
 constexpr int kF32Be = 21;
+constexpr int kFileTimeLocal = 33;
+constexpr int kFileTimeUtc = 34;
 
 } // namespace
 
@@ -238,6 +242,25 @@ private slots:
         QCOMPARE(backup.readAll(), QByteArray("older"));
         QCOMPARE(QDir(p.folder.path()).entryList(QDir::Files),
                  QStringList({"dump.bin", "dump_Back.bin"}));
+    }
+
+    void timesShowWholeAtTheFirstWidth() {
+        // A FILETIME with a fraction of a second, the longest time the rows show.
+        Program p;
+        CInspectorPanel* panel = p.panel();
+        QVERIFY(panel->writeValue(kU64Le, QStringLiteral("133485408001234567")));
+        QTableWidget* table = panel->table();
+        QCoreApplication::processEvents();
+        for (const int row : {kFileTimeLocal, kFileTimeUtc}) {
+            const QString text = p.value(row);
+            QVERIFY2(text.contains('.'), qPrintable(text));
+            const QRect cell = table->visualItemRect(table->item(row, 1));
+            const int margin =
+                2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+            QVERIFY2(table->fontMetrics().horizontalAdvance(text) + margin <= cell.width(),
+                     qPrintable(text));
+            QVERIFY(cell.right() <= table->viewport()->width());
+        }
     }
 
     void shownOrHiddenAsTheUserLeftIt() {
