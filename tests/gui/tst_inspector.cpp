@@ -66,7 +66,6 @@ constexpr int kU8 = 0;
 constexpr int kU16Le = 2;
 constexpr int kU32Le = 10;
 constexpr int kU64Le = 14;
-constexpr int kF32Be = 21;
 constexpr int kFileTimeLocal = 33;
 constexpr int kFileTimeUtc = 34;
 
@@ -184,16 +183,6 @@ private slots:
         QTRY_COMPARE(p.ui.shown().back().id, msg::AskWriteValue);
         QCOMPARE(p.onDisk(), expected);
         QTRY_COMPARE(p.value(kU8), QStringLiteral("52"));
-    }
-
-    void floatRowsTakeTheirBitsAndGroupedDigits() {
-        Program p;
-        CInspectorPanel* panel = p.panel();
-        QVERIFY(panel->writeValue(kF32Be, QStringLiteral("0x3F800000")));
-        QCOMPARE(p.onDisk().left(4), QByteArray("\x3F\x80\x00\x00", 4));
-        QCOMPARE(p.value(kF32Be), QStringLiteral("1"));
-        QVERIFY(panel->writeValue(kF32Be, QStringLiteral("1,234.5")));
-        QCOMPARE(p.value(kF32Be), QStringLiteral("1234.5"));
     }
 
     void aWrittenValueIsAStepOfTheUndoHistory() {

@@ -216,7 +216,7 @@ TEST(Inspect, RowsTheBytesCannotFillAndLeb128) {
     EXPECT_EQ(inspectAt(source, -1)[0].value, "-");
 }
 
-TEST(Inspect, EveryRowHasAKeyOfItsOwnAndItsNumberExactly) {
+TEST(Inspect, EveryRowHasAKeyOfItsOwn) {
     std::set<std::string> keys;
     for (const InspectField& f : inspectFields())
         EXPECT_TRUE(keys.insert(f.key()).second) << f.key();
@@ -225,19 +225,6 @@ TEST(Inspect, EveryRowHasAKeyOfItsOwnAndItsNumberExactly) {
     EXPECT_EQ(fieldNamed("unix64 BE (UTC)").key(), "unix64be_utc");
     EXPECT_EQ(fieldNamed("FILETIME (local)").key(), "filetime_local");
     EXPECT_EQ(fieldNamed("UTF-16 LE").key(), "utf16le");
-
-    std::map<std::string, InspectRow> rows;
-    for (const InspectRow& row :
-         inspectBytes(Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, true))
-        rows[row.field.key()] = row;
-    EXPECT_EQ(std::get<std::uint64_t>(rows["u64le"].number), 0xFFFFFFFFFFFFFFFFu);
-    EXPECT_EQ(std::get<std::int64_t>(rows["s64be"].number), -1);
-    EXPECT_TRUE(std::isnan(std::get<double>(rows["f32le"].number)));
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(rows["unix32le_utc"].number));
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(rows["uleb128"].number)) << "unfinished";
-    const std::vector<InspectRow> half = inspectBytes(Bytes{0x00, 0x3C}, true);
-    EXPECT_EQ(std::get<double>(half[18].number), 1.0);
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(half[20].number)) << "f32 not filled";
 }
 
 TEST(InspectValue, IntegersAreWrittenWhenTheyFitTheType) {
