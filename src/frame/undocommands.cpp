@@ -16,9 +16,15 @@ void takeStep(CTormelApp& app, CTormelView& view, bool back) {
     // The table holds a half-laid marker until the button is released.
     if (view.gestureInProgress())
         return;
-    const HistoryStep* step = back ? app.work().undo() : app.work().redo();
-    if (step)
-        view.ShowChangedPlace(step->place(back));
+    // A step that wrote bytes of the dump file writes them again, with the rewrite's backup.
+    DumpRewriter rewriter(app.work(), app.workflow(), app.ui(), app.workFolder(),
+                          ProgressRunner::runnerFor(&view, QObject::tr("元に戻しています...")));
+    const HistoryStep* step = rewriter.takeHistoryStep(back);
+    if (step == nullptr)
+        return;
+    if (step->bytes.exists())
+        view.RepaintDumpView(RepaintRegion::WholeView);
+    view.ShowChangedPlace(step->place(back));
 }
 
 void nameStep(QAction* action, const QString& what, const std::string& step) {

@@ -74,10 +74,16 @@ CInspectorPanel::CInspectorPanel(CTormelApp& app, CTormelView& view, QWidget* pa
             name->setToolTip(tr("値をダブルクリックして入力すると、基準点に書き込みます"));
         m_table->setItem(r, 1, value);
     }
-    // Room for every integer and local time in full; longer texts show whole in their tool tip.
+    // Room for every integer and for times in full, with a FILETIME's fraction of a second and
+    // the zone; longer texts (text rows, times thousands of years away) show whole in their
+    // tool tip.
     m_table->resizeColumnToContents(0);
-    const int valueWidth =
-        m_table->fontMetrics().horizontalAdvance(QStringLiteral("18,446,744,073,709,551,615")) + 16;
+    int valueWidth = 0;
+    for (const QString& widest : {QStringLiteral("18,446,744,073,709,551,615"),
+                                  QStringLiteral("2000-12-31 23:59:59.9999999 +09:00"),
+                                  QStringLiteral("2000-12-31 23:59:59 (invalid)")})
+        valueWidth = std::max(valueWidth, m_table->fontMetrics().horizontalAdvance(widest));
+    valueWidth += 16;
     m_table->setMinimumWidth(m_table->columnWidth(0) + valueWidth +
                              m_table->verticalScrollBar()->sizeHint().width() +
                              2 * m_table->frameWidth());
@@ -166,7 +172,7 @@ bool CInspectorPanel::writeValue(int row, const QString& text) {
     // The runner carries the wait for a working copy still being made and the backup.
     DumpRewriter rewriter(m_app.work(), m_app.workflow(), m_app.ui(), m_app.workFolder(),
                           ProgressRunner::runnerFor(this, tr("書き込んでいます...")));
-    if (!rewriter.writeAt(m_app.view().referencePoint, value.bytes))
+    if (!rewriter.writeAt(m_app.view().referencePoint, value.bytes, shown.name))
         return false;
     m_view.RepaintDumpView(RepaintRegion::WholeView);
     return true;

@@ -5,10 +5,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace byzel::cli {
 namespace {
@@ -36,11 +41,78 @@ TEST(CliInspect, PrintsTheInspectorsRowsAsTextOrJson) {
     EXPECT_EQ(root["offset"].toInt(), 1);
     const QJsonArray rows = root["rows"].toArray();
     ASSERT_EQ(rows.size(), static_cast<qsizetype>(inspectFields().size()));
+    EXPECT_EQ(rows[10].toObject()["key"].toString(), "u32le");
     EXPECT_EQ(rows[10].toObject()["type"].toString(), "u32 LE");
-    EXPECT_EQ(rows[10].toObject()["value"].toString(), "1,234");
+    EXPECT_EQ(rows[10].toObject()["value"].toInteger(), 1234);
+    EXPECT_EQ(rows[10].toObject()["text"].toString(), "1,234");
     EXPECT_EQ(rows[10].toObject()["bytes"].toInt(), 4);
     EXPECT_TRUE(rows[22].toObject()["bytes"].isNull());
-    EXPECT_EQ(rows[22].toObject()["value"].toString(), "-");
+    EXPECT_TRUE(rows[22].toObject()["value"].isNull());
+    EXPECT_EQ(rows[22].toObject()["text"].toString(), "-");
+}
+
+// The rows of inspect --json by key, and the raw text of the output.
+struct JsonRows {
+    std::map<std::string, QJsonObject> byKey;
+    std::string text;
+};
+
+JsonRows inspectJson(const TempFolder& dir, const std::vector<std::uint8_t>& bytes) {
+    const std::string data = dir.write("value.bin", bytes);
+    const CliRun run = runCli(dir, "inspect " + data + " 0 --json");
+    EXPECT_EQ(run.status, 0) << run.err;
+    JsonRows rows;
+    rows.text = run.out;
+    const QJsonArray list =
+        QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object()["rows"].toArray();
+    for (const QJsonValue& row : list)
+        rows.byKey[row.toObject()["key"].toString().toStdString()] = row.toObject();
+    return rows;
+}
+
+TEST(CliInspect, JsonGivesScriptsExactNumbers) {
+    TempFolder dir;
+    // Integers beyond 2^53 as plain digits, the rest as numbers; never grouped, never "0x".
+    JsonRows ones = inspectJson(dir, std::vector<std::uint8_t>(8, 0xFF));
+    EXPECT_EQ(ones.byKey["u64le"]["value"].toString(), "18446744073709551615");
+    EXPECT_EQ(ones.byKey["s64le"]["value"].toInteger(), -1);
+    EXPECT_EQ(ones.byKey["u32be"]["value"].toInteger(), 4294967295);
+    EXPECT_TRUE(ones.byKey["uleb128"]["value"].isNull()) << "not ended within the bytes";
+    EXPECT_EQ(ones.byKey["f32le"]["value"].toString(), "nan");
+    for (const auto& [key, row] : ones.byKey) {
+        const QString name = QString::fromStdString(key);
+        if (!QRegularExpression("^[usf][0-9]+(le|be)?$").match(name).hasMatch())
+            continue;
+        const QString value = row["value"].toString();
+        EXPECT_TRUE(row["value"].isDouble() || value == "nan" ||
+                    QRegularExpression("^-?[0-9]+$").match(value).hasMatch())
+            << key << " " << value.toStdString();
+    }
+
+    JsonRows mixed =
+        inspectJson(dir, std::vector<std::uint8_t>{0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0x80});
+    EXPECT_EQ(mixed.byKey["f32le"]["value"].toDouble(), 1.0);
+    EXPECT_TRUE(mixed.byKey["f32le"]["value"].isDouble());
+    EXPECT_EQ(mixed.byKey["s64be"]["value"].toInteger(), 0x803F00000080);
+    EXPECT_EQ(mixed.byKey["s64le"]["value"].toString(), "-9223372035789422592");
+    EXPECT_EQ(mixed.byKey["unix32le_utc"]["value"].toString(),
+              mixed.byKey["unix32le_utc"]["text"].toString());
+    EXPECT_EQ(mixed.byKey["binary"]["value"].toString(), "0000 0000");
+
+    // The exact double of a float, which reads back as the same float.
+    JsonRows tenth = inspectJson(dir, std::vector<std::uint8_t>{0xCD, 0xCC, 0xCC, 0x3D});
+    EXPECT_EQ(tenth.byKey["f32le"]["value"].toDouble(), static_cast<double>(0.1F));
+}
+
+TEST(CliInspect, HelpNamesEveryKey) {
+    TempFolder dir;
+    const CliRun help = runCli(dir, "inspect --help");
+    ASSERT_EQ(help.status, 0);
+    const QString text = QString::fromStdString(help.out);
+    for (const InspectField& field : inspectFields()) {
+        const QString word = QRegularExpression::escape(QString::fromStdString(field.key()));
+        EXPECT_TRUE(QRegularExpression("\\s" + word + "\\s").match(text).hasMatch()) << field.key();
+    }
 }
 
 TEST(CliInspect, ReadsAtTheLastBytesOfAFilePastFourGibibytes) {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,8 +57,7 @@ protected:
     bool wholeNoteLeft() const {
         for (const std::string& folder : noteFolders()) {
             const std::string note = state + "/byzel/" + folder + "/Rewriting";
-            const Bytes text =
-                std::filesystem::exists(note) ? TempFolder::read(note) : Bytes{};
+            const Bytes text = std::filesystem::exists(note) ? TempFolder::read(note) : Bytes{};
             if (std::count(text.begin(), text.end(), 0) == 2 && text.back() == 0)
                 return true;
         }
@@ -137,6 +137,28 @@ TEST_F(CliReplaceSafety, AFileBeingRewrittenIsRefused) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("a_Back.bin")));
 }
 
+TEST_F(CliReplaceSafety, AReadOnlyFileIsRefusedWithNothingMadeOrChanged) {
+    // In a folder of its own, with an older backup beside it: the run's output goes elsewhere.
+    const std::string folder = dir.path("data");
+    std::filesystem::create_directory(folder);
+    const std::string file = TempFolder::writeFile(folder + "/a.bin", Bytes{1, 2, 3, 2});
+    TempFolder::writeFile(folder + "/a_Back.bin", Bytes{0xB0, 0x0B});
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const FolderWatch watch(folder);
+    for (const std::string how : {"--at 1", "--all"}) {
+        const CliRun r = runCli(dir, "replace " + file + " 02 0909 " + how);
+        EXPECT_EQ(r.status, 1) << how;
+        EXPECT_EQ(r.out, "0\n");
+        EXPECT_TRUE(contains(r.err, file)) << r.err;
+        EXPECT_TRUE(contains(r.err, "このファイルは読み取り専用のため、書き換えられません"))
+            << r.err;
+    }
+    EXPECT_TRUE(watch.made().empty());
+    EXPECT_EQ(TempFolder::entriesOf(folder), (std::vector<std::string>{"a.bin", "a_Back.bin"}));
+    EXPECT_EQ(TempFolder::read(file), (Bytes{1, 2, 3, 2}));
+    EXPECT_EQ(TempFolder::read(folder + "/a_Back.bin"), (Bytes{0xB0, 0x0B}));
+}
+
 TEST_F(CliReplaceSafety, WhatAKilledRunLeftIsTold) {
     const std::string file = dir.write("a.bin", Bytes{1, 2, 3});
     const std::string leftover = dir.write(".byzel-4242-0.tmp", "half");
@@ -154,7 +176,8 @@ TEST_F(CliReplaceSafety, WhatAKilledRunLeftIsTold) {
 
     const CliRun r = runCli(dir, "replace " + file + " 02 09 --all");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(contains(r.err, "/data/x.bin: このファイルの書き換えは、前回終わる前に中断されました"))
+    EXPECT_TRUE(
+        contains(r.err, "/data/x.bin: このファイルの書き換えは、前回終わる前に中断されました"))
         << r.err;
     EXPECT_TRUE(contains(r.err, "note: its backup: /data/x_Back.bin\n")) << r.err;
     EXPECT_TRUE(
@@ -252,7 +275,8 @@ TEST_F(CliReplaceSafety, AReplaceKilledOutrightLeavesNothingInTheTemporaryFolder
                 EXPECT_TRUE(inPlace);
                 const bool noted = wholeNoteLeft();
                 const CliRun next = runCli(dir, "replace " + file + " 01 01 --at 0");
-                EXPECT_EQ(contains(next.err, file + ": このファイルの書き換えは"), noted) << next.err;
+                EXPECT_EQ(contains(next.err, file + ": このファイルの書き換えは"), noted)
+                    << next.err;
                 EXPECT_EQ(noteFolders(), std::vector<std::string>{});
             }
             for (const std::string& name : TempFolder::entriesOf(dir.path()))

@@ -1,6 +1,8 @@
 #include "app/tormelapp.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/messages.h"
+#include "core/viewmodel/commandids.h"
+#include "frame/commandtable.h"
 #include "frame/mainframe.h"
 #include "scriptedui.h"
 #include "tools/inspectorpanel.h"
@@ -8,9 +10,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -61,6 +65,9 @@ struct Program {
 constexpr int kU8 = 0;
 constexpr int kU16Le = 2;
 constexpr int kU32Le = 10;
+constexpr int kU64Le = 14;
+constexpr int kFileTimeLocal = 33;
+constexpr int kFileTimeUtc = 34;
 
 } // namespace
 
@@ -156,9 +163,13 @@ private slots:
             QStringLiteral("u16 LE の「70000」は、この型の範囲を超えているため、書き込めません"));
         QCOMPARE(p.onDisk(), before);
 
-        // Across the end of the first row: only those two bytes change, after the question.
+        // Across the end of the first row: only those two bytes change, after the question,
+        // which names the place, the type and the bytes before and after.
         QVERIFY(panel->writeValue(kU16Le, QStringLiteral("0x1234")));
-        QCOMPARE(p.ui.shown().back().id, msg::AskWriteRow);
+        QCOMPARE(p.ui.shown().back().id, msg::AskWriteValue);
+        QCOMPARE(QString::fromStdString(p.ui.shown().back().text),
+                 QStringLiteral("アドレス 0000000F の u16 LE\n変更前: ｢69 70｣(2バイト)\n"
+                                "変更後: ｢34 12｣(2バイト)\nこの値を書き込んでもよろしいですか"));
         QByteArray expected = before;
         expected[15] = 0x34;
         expected[16] = 0x12;
@@ -169,9 +180,76 @@ private slots:
         // Typed into the table, the value is written once the editor has closed.
         p.ui.answer(No);
         panel->table()->item(kU8, 1)->setText(QStringLiteral("9"));
-        QTRY_COMPARE(p.ui.shown().back().id, msg::AskWriteRow);
+        QTRY_COMPARE(p.ui.shown().back().id, msg::AskWriteValue);
         QCOMPARE(p.onDisk(), expected);
         QTRY_COMPARE(p.value(kU8), QStringLiteral("52"));
+    }
+
+    void aWrittenValueIsAStepOfTheUndoHistory() {
+        Program p;
+        CInspectorPanel* panel = p.panel();
+        const QByteArray before = p.onDisk();
+        panel->table()->setCurrentCell(kU8, 1);
+        panel->layMarker();
+        QVERIFY(panel->writeValue(kU16Le, QStringLiteral("4660")));
+        const QByteArray written = p.onDisk();
+        QCOMPARE(written.left(2), QByteArray("\x34\x12", 2));
+        p.frame->updateCommands();
+        QAction* undo = p.frame->commands().action(ID_EDIT_UNDO);
+        QCOMPARE(undo->text(), QStringLiteral("元に戻す: 00000000 に u16 LE を書込み"));
+
+        // Right after the write, Ctrl+Z takes back the write, not the marker before it.
+        p.frame->activateWindow();
+        QTest::keyClick(p.frame.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(p.onDisk(), before);
+        QCOMPARE(p.app->work().markers().count(), 1);
+        QCOMPARE(p.value(kU16Le), QStringLiteral("1,792"));
+        QTest::keyClick(p.frame.get(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(p.onDisk(), written);
+        QTest::keyClick(p.frame.get(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(p.frame.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(p.app->work().markers().count(), 0);
+        QCOMPARE(p.onDisk(), before);
+    }
+
+    void aReadOnlyFileIsRefusedWithItsName() {
+        Program p;
+        const QString older = p.folder.filePath("dump_Back.bin");
+        QFile backup(older);
+        QVERIFY(backup.open(QIODevice::WriteOnly));
+        backup.write("older");
+        backup.close();
+        QVERIFY(QFile::setPermissions(QString::fromStdString(p.path),
+                                      QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        const QByteArray before = p.onDisk();
+        QVERIFY(!p.panel()->writeValue(kU8, QStringLiteral("9")));
+        QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::DumpFileReadOnly});
+        QVERIFY(QString::fromStdString(p.ui.shown().back().text)
+                    .startsWith(QString::fromStdString(p.path) + "\nこのファイルは読み取り専用"));
+        QCOMPARE(p.onDisk(), before);
+        QVERIFY(backup.open(QIODevice::ReadOnly));
+        QCOMPARE(backup.readAll(), QByteArray("older"));
+        QCOMPARE(QDir(p.folder.path()).entryList(QDir::Files),
+                 QStringList({"dump.bin", "dump_Back.bin"}));
+    }
+
+    void timesShowWholeAtTheFirstWidth() {
+        // A FILETIME with a fraction of a second, the longest time the rows show.
+        Program p;
+        CInspectorPanel* panel = p.panel();
+        QVERIFY(panel->writeValue(kU64Le, QStringLiteral("133485408001234567")));
+        QTableWidget* table = panel->table();
+        QCoreApplication::processEvents();
+        for (const int row : {kFileTimeLocal, kFileTimeUtc}) {
+            const QString text = p.value(row);
+            QVERIFY2(text.contains('.'), qPrintable(text));
+            const QRect cell = table->visualItemRect(table->item(row, 1));
+            const int margin =
+                2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+            QVERIFY2(table->fontMetrics().horizontalAdvance(text) + margin <= cell.width(),
+                     qPrintable(text));
+            QVERIFY(cell.right() <= table->viewport()->width());
+        }
     }
 
     void shownOrHiddenAsTheUserLeftIt() {

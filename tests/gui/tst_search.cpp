@@ -499,6 +499,17 @@ private slots:
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::AskWriteRow});
         QVERIFY(p.app->work().modified());
         QCOMPARE(editor.result(), int(QDialog::Accepted));
+
+        // The write is a step of the history: Ctrl+Z writes the old row back, Ctrl+Y the new.
+        p.frame->updateCommands();
+        QCOMPARE(p.frame->commands().action(ID_EDIT_UNDO)->text(),
+                 QString("元に戻す: 00000020 の行を Binary編集"));
+        p.frame->activateWindow();
+        QTest::keyClick(p.frame.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(p.onDisk(), Bytes(0x25, 0x11));
+        QTest::keyClick(p.frame.get(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(p.onDisk(), expected);
+        QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::AskWriteRow});
     }
 
     void editorRefusesBoxesWithoutAByteAndDropsEditsOnMovesAnsweredNo() {

@@ -33,8 +33,7 @@ bool linkBeside(const std::string& path, const std::string& backup, std::string&
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
         passingPath = tempNameBeside(backup, attempt);
         // A dump path that is a link to the file names the file's data, not the link.
-        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, passingPath.c_str(), AT_SYMLINK_FOLLOW) ==
-            0)
+        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, passingPath.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         if (errno != EEXIST)
             break;
@@ -99,6 +98,11 @@ void PendingBackup::withdraw() {
     m_committed = false;
 }
 
+UniqueFd PendingBackup::openMade() const {
+    const std::string& name = m_committed ? m_backupPath : m_passingPath;
+    return UniqueFd(name.empty() ? -1 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+}
+
 void PendingBackup::discard() {
     // Cleaning up must not hide why the backup failed.
     const int error = errno;
@@ -111,23 +115,6 @@ void PendingBackup::discard() {
 bool backupDumpFile(const std::string& path) {
     PendingBackup backup;
     return backup.prepare(path, PendingBackup::Kind::Copy) && backup.commit();
-}
-
-FileAttributes makeWritable(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        return {};
-    FileAttributes before{(st.st_mode & S_IWUSR) == 0, false};
-    if (before.readOnly)
-        ::chmod(path.c_str(), (st.st_mode | S_IWUSR) & 07777);
-    return before;
-}
-
-void restoreAttributes(const std::string& path, FileAttributes attributes) {
-    struct stat st;
-    if (!attributes.readOnly || ::stat(path.c_str(), &st) != 0)
-        return;
-    ::chmod(path.c_str(), (st.st_mode & ~S_IWUSR) & 07777);
 }
 
 } // namespace byzel

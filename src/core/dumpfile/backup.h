@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/dumpfile/uniquefd.h"
+
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,9 @@ public:
     void withdraw();
     // Where the backup goes.
     [[nodiscard]] const std::string& backupPath() const { return m_backupPath; }
+    // The backup made, opened for reading under whichever name it has now; invalid when none
+    // was made.
+    [[nodiscard]] UniqueFd openMade() const;
 
 private:
     void discard();
@@ -57,21 +62,5 @@ private:
 // Copies the dump file to its backup path, replacing an older backup only once the new one is
 // complete and on disk. Shows nothing; false when there is no backup path or the copy failed.
 [[nodiscard]] bool backupDumpFile(const std::string& path);
-
-// The attributes a rewrite of the dump file has to lift and put back. Read-only is the missing
-// owner write permission; there is no hidden attribute here, so it always reads as not set.
-struct FileAttributes {
-    bool readOnly = false;
-    bool hidden = false;
-
-    friend bool operator==(const FileAttributes&, const FileAttributes&) = default;
-};
-
-// Gives the owner write permission and returns what was set before; both false, changing
-// nothing, when the file cannot be looked at. A failure to change the permission is left to
-// the write that follows.
-FileAttributes makeWritable(const std::string& path);
-// Puts back what makeWritable lifted; failures are ignored.
-void restoreAttributes(const std::string& path, FileAttributes attributes);
 
 } // namespace byzel

@@ -4,10 +4,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,7 +58,7 @@ bool nameTaken(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool ReplacingFile::open(const std::string& target, Existing existing) {
+bool ReplacingFile::open(const std::string& target) {
     discard();
     struct stat st;
     const bool exists = ::stat(target.c_str(), &st) == 0;
@@ -71,7 +71,7 @@ bool ReplacingFile::open(const std::string& target, Existing existing) {
         m_target = target;
         return m_fd.valid();
     }
-    if (exists && existing == Existing::MustBeWritable && ::access(target.c_str(), W_OK) != 0)
+    if (exists && ::access(target.c_str(), W_OK) != 0)
         return false;
 
     m_target = exists ? replacedFile(target) : target;

@@ -14,10 +14,13 @@ void applyRun(MarkerTable& table, int first, const std::vector<MarkerRecord>& fr
 
 std::size_t HistoryStep::memoryBytes() const {
     return sizeof(HistoryStep) + name.capacity() +
-           (before.capacity() + after.capacity()) * sizeof(MarkerRecord);
+           (before.capacity() + after.capacity()) * sizeof(MarkerRecord) + bytes.before.capacity() +
+           bytes.after.capacity() + bytes.path.capacity();
 }
 
 Offset HistoryStep::place(bool undone) const {
+    if (bytes.exists())
+        return bytes.at;
     const auto& shown = undone ? before : after;
     const auto& gone = undone ? after : before;
     if (!shown.empty())
@@ -78,11 +81,64 @@ bool MarkerHistory::record(const MarkerTable& table, WorkSwitches switches, std:
 
     applyRun(m_shadow, step.first, step.before, step.after);
     m_shadowSwitches = switches;
+    pushStep(std::move(step));
+    return true;
+}
+
+void MarkerHistory::recordBytes(std::string name, ByteWrite write) {
+    dropRedoSteps();
+    HistoryStep step;
+    step.name = std::move(name);
+    step.switchesBefore = step.switchesAfter = m_shadowSwitches;
+    step.bytes = std::move(write);
+    pushStep(std::move(step));
+}
+
+void MarkerHistory::pushStep(HistoryStep step) {
     m_bytes += step.memoryBytes();
     m_steps.push_back(std::move(step));
     ++m_position;
     dropOldestBeyondBounds();
-    return true;
+}
+
+const HistoryStep* MarkerHistory::nextUndo() const {
+    return canUndo() ? &stepAt(m_position - 1) : nullptr;
+}
+
+const HistoryStep* MarkerHistory::nextRedo() const {
+    return canRedo() ? &stepAt(m_position) : nullptr;
+}
+
+std::size_t MarkerHistory::forgetByteSteps() {
+    std::size_t forgotten = 0;
+    for (std::size_t i = m_steps.size(); i-- > 0;) {
+        if (m_steps[i].bytes.exists()) {
+            removeStep(i);
+            ++forgotten;
+        }
+    }
+    return forgotten;
+}
+
+std::size_t MarkerHistory::forgetNextByteStep(bool back) {
+    const HistoryStep* next = back ? nextUndo() : nextRedo();
+    if (next == nullptr || !next->bytes.exists())
+        return 0;
+    removeStep(m_position - m_dropped - (back ? 1 : 0));
+    return 1;
+}
+
+void MarkerHistory::removeStep(std::size_t index) {
+    // The step leads from state m_dropped + index to the next; every state after it moves one
+    // down, and since the step changed nothing the history holds, the state it led to is the
+    // state it started from.
+    const std::size_t from = m_dropped + index;
+    m_bytes -= m_steps[index].memoryBytes();
+    m_steps.erase(m_steps.begin() + static_cast<std::ptrdiff_t>(index));
+    if (m_position > from)
+        --m_position;
+    if (m_saved && *m_saved > from)
+        --*m_saved;
 }
 
 std::string MarkerHistory::undoName() const {

@@ -18,6 +18,19 @@ struct WorkSwitches {
     friend bool operator==(const WorkSwitches&, const WorkSwitches&) = default;
 };
 
+// Bytes of the dump file a step wrote in place (the data inspector, the binary editor): where,
+// what they were and what they became, and the file they were written to and its size then, so
+// that they are only ever written again over the same file at the same length.
+struct ByteWrite {
+    Offset at = -1;
+    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t> after;
+    std::string path;
+    std::int64_t fileSize = 0;
+
+    [[nodiscard]] bool exists() const { return at >= 0; }
+};
+
 // One user action over the marker table and the switches: the run of records it replaced,
 // as it was and as it became, so that a clear of 5,000 markers costs one run and a remark
 // edit one record.
@@ -30,10 +43,12 @@ struct HistoryStep {
     WorkSwitches switchesAfter;
     // Steps with the same non-zero key follow one another into a single step (typing a remark).
     std::uint64_t mergeKey = 0;
+    // A step that wrote bytes of the dump file; it changes no marker and no switch.
+    ByteWrite bytes;
 
     [[nodiscard]] std::size_t memoryBytes() const;
-    // Where the step is seen once it was undone (or redone): the start of the first marker it
-    // touched, or -1 when it only switched something.
+    // Where the step is seen once it was undone (or redone): the first byte it wrote, the start
+    // of the first marker it touched, or -1 when it only switched something.
     [[nodiscard]] Offset place(bool undone) const;
 };
 
@@ -56,6 +71,9 @@ public:
     // could have been redone. False, recording nothing, when nothing changed.
     bool record(const MarkerTable& table, WorkSwitches switches, std::string name,
                 std::uint64_t mergeKey = 0);
+    // Takes bytes written to the dump file as a step named name, dropping the steps that could
+    // have been redone. Changes of the table must have been recorded first.
+    void recordBytes(std::string name, ByteWrite write);
     // A key no step carries yet, for a run of edits that should become one step.
     [[nodiscard]] std::uint64_t newMergeKey() { return ++m_lastMergeKey; }
 
@@ -64,6 +82,15 @@ public:
     // Names of the step undo and redo would take; empty when there is none.
     [[nodiscard]] std::string undoName() const;
     [[nodiscard]] std::string redoName() const;
+
+    // The step undo and redo would take; nothing when there is none.
+    [[nodiscard]] const HistoryStep* nextUndo() const;
+    [[nodiscard]] const HistoryStep* nextRedo() const;
+    // Forgets the steps that wrote bytes, which can no longer be written back: all of them, or
+    // only the one undo (back) or redo would take. The other steps and the saved state keep
+    // their meaning, since such steps change nothing the history holds. How many went.
+    std::size_t forgetByteSteps();
+    std::size_t forgetNextByteStep(bool back);
 
     // Takes the last step back (or the next one again) in table and switches, which must be as
     // the history last left them. Returns the step, so the caller can show where it happened;
@@ -86,6 +113,9 @@ private:
     }
     void dropRedoSteps();
     void dropOldestBeyondBounds();
+    void pushStep(HistoryStep step);
+    // Removes the step at index of m_steps, which changes nothing of the table or the switches.
+    void removeStep(std::size_t index);
 
     std::size_t m_maxSteps;
     std::size_t m_maxBytes;

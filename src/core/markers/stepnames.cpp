@@ -1,10 +1,18 @@
 #include "core/markers/stepnames.h"
 
+#include <cstdio>
+
 namespace byzel::stepname {
 namespace {
 
 std::string aboutMarker(int number, std::string_view what) {
     return "マーカ " + std::to_string(number) + std::string(what);
+}
+
+std::string address(Offset at) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%08llX", static_cast<unsigned long long>(at));
+    return text;
 }
 
 } // namespace
@@ -41,6 +49,14 @@ std::string moveMarkers(int firstNumber, int lastNumber) {
 
 std::string layFromDescription(int count) {
     return "構造定義から マーカ " + std::to_string(count) + " 個を配置";
+}
+
+std::string writeValue(std::string_view type, Offset at) {
+    return address(at) + " に " + std::string(type) + " を書込み";
+}
+
+std::string editRow(Offset rowStart) {
+    return address(rowStart) + " の行を Binary編集";
 }
 
 } // namespace byzel::stepname

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/types.h"
+
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,10 @@ namespace byzel::stepname {
 [[nodiscard]] std::string clearMarkers(int count);
 [[nodiscard]] std::string moveMarkers(int firstNumber, int lastNumber);
 [[nodiscard]] std::string layFromDescription(int count);
+// Bytes written into the dump file: a value of the data inspector's row type, a row of the
+// binary editor; the address as the list shows it.
+[[nodiscard]] std::string writeValue(std::string_view type, Offset at);
+[[nodiscard]] std::string editRow(Offset rowStart);
 
 inline constexpr std::string_view kClearAll = "全マーカクリア";
 inline constexpr std::string_view kRecolorAll = "同じ色のマーカの色を変更";

@@ -8,6 +8,7 @@
 #include "core/dumpfile/rewritelock.h"
 #include "core/dumpfile/uniquefd.h"
 #include "core/dumpfile/workfolder.h"
+#include "core/dumpfile/writeaccess.h"
 #include "core/search/replacestream.h"
 #include "core/search/rewriteroute.h"
 #include "core/ui/progress.h"
@@ -56,6 +57,10 @@ bool DumpRewriter::writeOut(int fd, std::span<const std::uint8_t> bytes) {
     return writeAll(fd, bytes.data(), bytes.size());
 }
 
+int DumpRewriter::openDumpForWriting(const std::string& path, int flags) {
+    return openForWriting(path, flags);
+}
+
 bool DumpRewriter::ReplaceCurrentHit(
     std::span<const std::uint8_t> pattern,
     const std::function<std::optional<ByteString>()>& readReplacement) {
@@ -78,13 +83,16 @@ bool DumpRewriter::ReplaceCurrentHit(
         tellTooLarge();
         return false;
     }
+    if (refuseReadOnly())
+        return false;
     const int question =
         replacement->size() == pattern.size() ? msg::AskReplaceHit : msg::AskReplaceOtherLength;
     if (showMessage(m_ui, question, {}, BoxStyle::YesNo) != Yes)
         return false;
     RewriteLock lock;
-    if (!lockDumpFile(lock) || m_workflow.reloadChangedDumpFile())
+    if (!lockDumpFile(lock) || m_workflow.reloadChangedDumpFile() || refuseReadOnly())
         return false;
+    const std::int64_t sizeBefore = m_work.dump().size();
     std::optional<Source> scratch = openSource(pattern.size(), m_runner);
     if (!scratch)
         return false;
@@ -126,7 +134,7 @@ bool DumpRewriter::ReplaceCurrentHit(
         }
         return Outcome::Written;
     };
-    const bool written = rewrite(*scratch, false, [&](int out, const ProgressFn& progress) {
+    const bool written = rewrite(*scratch, [&](int out, const ProgressFn& progress) {
         std::int64_t done = 0;
         if (::lseek(in, 0, SEEK_SET) != 0)
             return Outcome::ReadFailed;
@@ -139,8 +147,10 @@ bool DumpRewriter::ReplaceCurrentHit(
             return Outcome::ReadFailed;
         return copy(out, -1, progress, done);
     });
-    if (written)
+    if (written) {
         showMessage(m_ui, msg::ReplaceDone, {}, BoxStyle::Information);
+        forgetByteStepsIfResized(sizeBefore);
+    }
     return written;
 }
 
@@ -150,13 +160,18 @@ bool DumpRewriter::ReplaceAllMatches(std::span<const std::uint8_t> pattern,
     if (!m_workflow.finishDumpCopy(m_countingRunner))
         return false;
     RewriteLock lock;
-    if (!lockDumpFile(lock) || m_workflow.reloadChangedDumpFile())
+    if (!lockDumpFile(lock) || m_workflow.reloadChangedDumpFile() || refuseReadOnly())
         return false;
+    const std::int64_t sizeBefore = m_work.dump().size();
     std::optional<Source> scratch = openSource(pattern.size(), m_countingRunner);
     if (!scratch)
         return false;
-    if (scratch->byRename)
-        return replaceAllByRename(*scratch, pattern, replacement);
+    if (scratch->byRename) {
+        const bool replaced = replaceAllByRename(*scratch, pattern, replacement);
+        if (replaced)
+            forgetByteStepsIfResized(sizeBefore);
+        return replaced;
+    }
     ReplaceStreamResult counted;
     const bool ran = m_countingRunner([&](const ProgressFn& progress) {
         counted = ReplaceStream(scratch->fd.get(), nullptr, pattern, replacement, scratch->size,
@@ -180,7 +195,7 @@ bool DumpRewriter::ReplaceAllMatches(std::span<const std::uint8_t> pattern,
         return false;
     }
     std::int64_t replaced = 0;
-    const bool written = rewrite(*scratch, true, [&](int out, const ProgressFn& progress) {
+    const bool written = rewrite(*scratch, [&](int out, const ProgressFn& progress) {
         const ByteSink sink = [&](std::span<const std::uint8_t> bytes) {
             return writeOut(out, bytes);
         };
@@ -200,8 +215,10 @@ bool DumpRewriter::ReplaceAllMatches(std::span<const std::uint8_t> pattern,
         }
         return Outcome::Cancelled;
     });
-    if (written)
+    if (written) {
         reportReplaced(replaced);
+        forgetByteStepsIfResized(sizeBefore);
+    }
     return written;
 }
 
@@ -222,10 +239,10 @@ void DumpRewriter::reportReplaced(std::int64_t count) {
 bool DumpRewriter::replaceAllByRename(Source& source, std::span<const std::uint8_t> pattern,
                                       std::span<const std::uint8_t> replacement) {
     // One pass counts the occurrences and writes the new content beside the dump file; it takes
-    // the dump file's place only once the user agrees. The dump file stays read-only if it was.
+    // the dump file's place only once the user agrees.
     const std::string path = m_work.dump().path();
     ReplacingFile newContent;
-    if (!newContent.open(path, ReplacingFile::Existing::MayBeReadOnly)) {
+    if (!newContent.open(path)) {
         showMessage(m_ui, msg::OpenFailed, path + "\n", BoxStyle::Error);
         return false;
     }
@@ -273,8 +290,7 @@ bool DumpRewriter::replaceAllByRename(Source& source, std::span<const std::uint8
     return true;
 }
 
-bool DumpRewriter::putInPlace(ReplacingFile& newContent, FileSync& onDisk,
-                              PendingBackup& backup) {
+bool DumpRewriter::putInPlace(ReplacingFile& newContent, FileSync& onDisk, PendingBackup& backup) {
     const std::string path = m_work.dump().path();
     enum class Result { InPlace, Stopped, Failed, BackupFailed };
     Result result = Result::InPlace;
@@ -320,61 +336,14 @@ bool DumpRewriter::putInPlace(ReplacingFile& newContent, FileSync& onDisk,
     return true;
 }
 
-bool DumpRewriter::writeRow(Offset row, std::span<const std::uint8_t> bytes) {
-    return overwrite(row * 16, bytes, false);
-}
-
-bool DumpRewriter::writeAt(Offset at, std::span<const std::uint8_t> bytes) {
-    return overwrite(at, bytes, true);
-}
-
-bool DumpRewriter::overwrite(Offset at, std::span<const std::uint8_t> bytes, bool wholeOnly) {
-    if (!m_workflow.finishDumpCopy(m_runner) ||
-        showMessage(m_ui, msg::AskWriteRow, {}, BoxStyle::YesNo) != Yes)
+bool DumpRewriter::refuseReadOnly() {
+    const std::string& path = m_work.dump().path();
+    if (!isReadOnlyFile(path, [this](const std::string& file, int flags) {
+            return openDumpForWriting(file, flags);
+        }))
         return false;
-    RewriteLock lock;
-    if (!lockDumpFile(lock) || m_workflow.reloadChangedDumpFile())
-        return false;
-    const std::string path = m_work.dump().path();
-    PendingBackup backup;
-    if (!backUp(backup, true))
-        return false;
-    UniqueFd dump(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
-    struct stat st;
-    if (!dump.valid() || ::fstat(dump.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        showMessage(m_ui, msg::OpenFailed, path + "\n", BoxStyle::Error);
-        return false;
-    }
-    // Never past the end: the bytes are written in place and the file keeps its length.
-    const off_t start = static_cast<off_t>(at);
-    const auto count = static_cast<std::size_t>(
-        std::clamp<off_t>(st.st_size - start, 0, static_cast<off_t>(bytes.size())));
-    if (wholeOnly && count < bytes.size()) {
-        showMessage(m_ui, msg::InspectFileChanged, path + "\n", BoxStyle::Error);
-        return false;
-    }
-    bool ok = false;
-    {
-        const TerminationHold hold;
-        (void)m_folder.noteRewrite(path, backup.backupPath());
-        ok = ::lseek(dump.get(), start, SEEK_SET) == start &&
-             writeOut(dump.get(), bytes.first(count));
-        bool whole = true;
-        if (!ok || !dump.close()) {
-            ok = false;
-            if (!dump.valid())
-                dump.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
-            whole = dump.valid() && restore(dump.get(), backup.backupPath(), -1);
-        }
-        // A file that could not be put back stays noted as incomplete.
-        if (whole)
-            m_folder.clearRewriteNote();
-        if (ok || !whole)
-            reload();
-    }
-    if (!ok)
-        showMessage(m_ui, msg::WriteFailed, path + "\n", BoxStyle::Error);
-    return ok;
+    showMessage(m_ui, msg::DumpFileReadOnly, path + "\n", BoxStyle::Error);
+    return true;
 }
 
 bool DumpRewriter::lockDumpFile(RewriteLock& lock) {
@@ -455,9 +424,8 @@ std::optional<DumpRewriter::Source> DumpRewriter::openSource(std::size_t pattern
     return source;
 }
 
-bool DumpRewriter::rewrite(Source& source, bool liftReadOnly, const WriteContent& write) {
-    return source.byRename ? rewriteByRename(source, write)
-                           : rewriteInPlace(source, liftReadOnly, write);
+bool DumpRewriter::rewrite(Source& source, const WriteContent& write) {
+    return source.byRename ? rewriteByRename(source, write) : rewriteInPlace(source, write);
 }
 
 bool DumpRewriter::rewriteByRename(Source& source, const WriteContent& write) {
@@ -466,7 +434,7 @@ bool DumpRewriter::rewriteByRename(Source& source, const WriteContent& write) {
     if (!backUp(backup, false))
         return false;
     // The file is replaced, not written, but one we may not write is refused all the same.
-    const bool writable = UniqueFd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK)).valid();
+    const bool writable = UniqueFd(openDumpForWriting(path, O_WRONLY)).valid();
     ReplacingFile newContent;
     if (!writable || !newContent.open(path)) {
         showMessage(m_ui, msg::OpenFailed, path + "\n", BoxStyle::Error);
@@ -493,40 +461,43 @@ DumpRewriter::Outcome DumpRewriter::runWrite(const WriteContent& write, int out,
     return outcome == Outcome::Written && !ran ? Outcome::Cancelled : outcome;
 }
 
-bool DumpRewriter::rewriteInPlace(Source& scratch, bool liftReadOnly, const WriteContent& write) {
+bool DumpRewriter::rewriteInPlace(Source& scratch, const WriteContent& write) {
     const std::string path = m_work.dump().path();
     PendingBackup backup;
     if (!backUp(backup, true))
         return false;
-    const FileAttributes attributes = liftReadOnly ? makeWritable(path) : FileAttributes{};
+    // Opened without truncating: should it not open, or the backup not take its name, the
+    // dump file and an older backup stay as they were.
+    UniqueFd dump(openDumpForWriting(path, O_WRONLY));
+    if (!dump.valid()) {
+        showMessage(m_ui, msg::OpenFailed, path + "\n", BoxStyle::Error);
+        return false;
+    }
+    if (!commitBackup(backup))
+        return false;
     Outcome outcome = Outcome::Written;
-    bool opened = false;
     bool whole = true;
     {
         // From here until the file is complete or has its old content back, a termination
         // signal only stops the writing; the scratch copy is kept for the restore meanwhile.
         const TerminationHold hold;
         (void)m_folder.noteRewrite(path, backup.backupPath());
-        UniqueFd dump(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
-        opened = dump.valid();
-        outcome = opened ? runWrite(write, dump.get(), m_runner) : Outcome::WriteFailed;
+        outcome = ::ftruncate(dump.get(), 0) == 0 ? runWrite(write, dump.get(), m_runner)
+                                                  : Outcome::WriteFailed;
         if (outcome == Outcome::Written && !dump.close()) {
             outcome = Outcome::WriteFailed;
-            dump.reset(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+            dump.reset(openDumpForWriting(path, O_WRONLY));
         }
-        if (opened && outcome != Outcome::Written)
+        if (outcome != Outcome::Written)
             whole = dump.valid() && restore(dump.get(), backup.backupPath(), scratch.fd.get());
         dump.reset();
-        restoreAttributes(path, attributes);
         // A file that could not be put back stays noted as incomplete.
         if (whole)
             m_folder.clearRewriteNote();
         if (outcome == Outcome::Written || !whole)
             reload();
     }
-    if (!opened)
-        showMessage(m_ui, msg::OpenFailed, path + "\n", BoxStyle::Error);
-    else if (outcome == Outcome::ReadFailed)
+    if (outcome == Outcome::ReadFailed)
         showMessage(m_ui, msg::OpenFailed, scratch.path + "\n", BoxStyle::Error);
     else if (outcome == Outcome::WriteFailed || !whole)
         showMessage(m_ui, msg::WriteFailed, path + "\n", BoxStyle::Error);
@@ -551,14 +522,19 @@ bool DumpRewriter::backUp(PendingBackup& backup, bool forRewriteInPlace) {
         made =
             backup.prepare(path, forRewriteInPlace ? PendingBackup::Kind::Copy
                                                    : PendingBackup::Kind::SecondNameWherePossible);
-        // A file written in place needs its backup under its name before the first byte.
-        if (made && forRewriteInPlace)
-            made = backup.commit();
         return made;
     });
     if (attempted && !made)
         showMessage(m_ui, msg::BackupFailed, backupPathFor(path) + "\n", BoxStyle::Error);
     return ran && made;
+}
+
+bool DumpRewriter::commitBackup(PendingBackup& backup) {
+    // A file written in place needs its backup under its name before the first byte.
+    if (backup.commit())
+        return true;
+    showMessage(m_ui, msg::BackupFailed, backup.backupPath() + "\n", BoxStyle::Error);
+    return false;
 }
 
 void DumpRewriter::reload() {

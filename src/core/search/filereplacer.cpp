@@ -7,6 +7,7 @@
 #include "core/dumpfile/replacingfile.h"
 #include "core/dumpfile/rewritelock.h"
 #include "core/dumpfile/workfolder.h"
+#include "core/dumpfile/writeaccess.h"
 #include "core/search/rewriteroute.h"
 #include "core/text/messages.h"
 #include "core/ui/termination.h"
@@ -38,6 +39,10 @@ bool FileReplacer::writeOut(int fd, std::span<const std::uint8_t> bytes) {
     return writeAll(fd, bytes.data(), bytes.size());
 }
 
+int FileReplacer::openFileForWriting(const std::string& path, int flags) {
+    return openForWriting(path, flags);
+}
+
 FileReplacer::OpenResult FileReplacer::open(const std::string& path) {
     m_fd.reset();
     m_size = 0;
@@ -59,6 +64,12 @@ FileReplacer::OpenResult FileReplacer::open(const std::string& path) {
 }
 
 bool FileReplacer::lockFile(RewriteLock& lock) {
+    if (isReadOnlyFile(m_path, [this](const std::string& path, int flags) {
+            return openFileForWriting(path, flags);
+        })) {
+        showMessage(m_ui, msg::DumpFileReadOnly, m_path + "\n", BoxStyle::Error);
+        return false;
+    }
     switch (lock.lock(m_path)) {
     case RewriteLock::Result::Locked:
         break;
@@ -118,7 +129,7 @@ std::int64_t FileReplacer::replaceAll(std::span<const std::uint8_t> pattern,
         return ReplaceStream(in, &out, pattern, replacement, m_size, progress, m_largestSize);
     };
     if (replaceableByRename(m_path))
-        return rewriteByRename(write, true);
+        return rewriteByRename(write);
 
     // Counted first: a file with nothing to replace, or that would grow too large, is neither
     // backed up nor touched.
@@ -152,7 +163,7 @@ std::int64_t FileReplacer::replaceAll(std::span<const std::uint8_t> pattern,
         showMessage(m_ui, msg::NoOccurrences, {}, BoxStyle::Information);
         return 0;
     }
-    return rewriteInPlace(write, true, {});
+    return rewriteInPlace(write, {});
 }
 
 bool FileReplacer::replaceAt(std::int64_t offset, std::span<const std::uint8_t> pattern,
@@ -170,9 +181,9 @@ bool FileReplacer::replaceAt(std::int64_t offset, std::span<const std::uint8_t> 
         return ReplaceAt(in, out, offset, pattern.size(), replacement, m_size, progress);
     };
     if (replaceableByRename(m_path))
-        return rewriteByRename(write, false) > 0;
-    return rewriteInPlace(write, false,
-                          [&](int backup) { return patternAt(backup, offset, pattern); }) > 0;
+        return rewriteByRename(write) > 0;
+    return rewriteInPlace(write, [&](int backup) { return patternAt(backup, offset, pattern); }) >
+           0;
 }
 
 ReplaceStreamResult FileReplacer::runWrite(const Write& write, int in, int out) {
@@ -217,16 +228,11 @@ void FileReplacer::tellWhy(const ReplaceStreamResult& result, const std::string&
     }
 }
 
-std::int64_t FileReplacer::rewriteByRename(const Write& write, bool mayBeReadOnly) {
-    // The file is replaced, not written, but one we may not write is refused all the same,
-    // unless replace all may keep it read-only.
+std::int64_t FileReplacer::rewriteByRename(const Write& write) {
+    // The file is replaced, not written, but one we may not write is refused all the same.
     ReplacingFile newContent;
-    const bool writable =
-        mayBeReadOnly ||
-        UniqueFd(::open(m_path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK)).valid();
-    if (!writable ||
-        !newContent.open(m_path, mayBeReadOnly ? ReplacingFile::Existing::MayBeReadOnly
-                                               : ReplacingFile::Existing::MustBeWritable)) {
+    const bool writable = UniqueFd(openFileForWriting(m_path, O_WRONLY)).valid();
+    if (!writable || !newContent.open(m_path)) {
         showMessage(m_ui, msg::OpenFailed, m_path + "\n", BoxStyle::Error);
         return 0;
     }
@@ -273,53 +279,58 @@ std::int64_t FileReplacer::rewriteByRename(const Write& write, bool mayBeReadOnl
     return end == End::InPlace ? result.count : 0;
 }
 
-std::int64_t FileReplacer::rewriteInPlace(const Write& write, bool liftReadOnly,
+std::int64_t FileReplacer::rewriteInPlace(const Write& write,
                                           const std::function<bool(int backup)>& check) {
     PendingBackup backup;
     if (!backUp(backup, true))
         return 0;
     // The backup is on disk whole: the new content is made from it, and it puts the previous
     // content back should the rewrite not complete.
-    UniqueFd old(::open(backup.backupPath().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    UniqueFd old = backup.openMade();
     if (!old.valid()) {
         showMessage(m_ui, msg::OpenFailed, backup.backupPath() + "\n", BoxStyle::Error);
         return 0;
     }
     if (check && !check(old.get()))
         return 0;
-    const FileAttributes attributes = liftReadOnly ? makeWritable(m_path) : FileAttributes{};
+    // Opened without truncating: should it not open, or the backup not take its name, the
+    // file and an older backup stay as they were.
+    UniqueFd file(openFileForWriting(m_path, O_WRONLY));
+    if (!file.valid()) {
+        showMessage(m_ui, msg::OpenFailed, m_path + "\n", BoxStyle::Error);
+        return 0;
+    }
+    if (!backup.commit()) {
+        showMessage(m_ui, msg::BackupFailed, backup.backupPath() + "\n", BoxStyle::Error);
+        return 0;
+    }
     ReplaceStreamResult result;
-    bool opened = false;
     bool whole = true;
     {
         // From here until the file is complete or has its previous content back, a termination
         // signal only stops the writing.
         const TerminationHold hold;
         (void)m_notes.noteRewrite(m_path, backup.backupPath());
-        UniqueFd file(::open(m_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
-        opened = file.valid();
-        if (opened) {
+        if (::ftruncate(file.get(), 0) == 0)
             result = runWrite(write, old.get(), file.get());
-            if (result.done() && !file.close()) {
-                result.status = ReplaceStreamResult::Status::WriteFailed;
-                file.reset(::open(m_path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
-            }
-            if (!result.done())
-                whole = file.valid() && restore(file.get(), old.get());
+        else
+            result.status = ReplaceStreamResult::Status::WriteFailed;
+        if (result.done() && !file.close()) {
+            result.status = ReplaceStreamResult::Status::WriteFailed;
+            file.reset(openFileForWriting(m_path, O_WRONLY));
         }
+        if (!result.done())
+            whole = file.valid() && restore(file.get(), old.get());
         file.reset();
-        restoreAttributes(m_path, attributes);
         // A file that could not be put back stays noted as incomplete.
         if (whole)
             m_notes.clearRewriteNote();
     }
-    if (!opened)
-        showMessage(m_ui, msg::OpenFailed, m_path + "\n", BoxStyle::Error);
-    else if (!whole)
+    if (!whole)
         showMessage(m_ui, msg::WriteFailed, m_path + "\n", BoxStyle::Error);
     else
         tellWhy(result, backup.backupPath());
-    return opened && result.done() ? result.count : 0;
+    return result.done() ? result.count : 0;
 }
 
 bool FileReplacer::backUp(PendingBackup& backup, bool forRewriteInPlace) {
@@ -330,9 +341,6 @@ bool FileReplacer::backUp(PendingBackup& backup, bool forRewriteInPlace) {
         made = backup.prepare(m_path, forRewriteInPlace
                                           ? PendingBackup::Kind::Copy
                                           : PendingBackup::Kind::SecondNameWherePossible);
-        // A file written in place needs its backup under its name before the first byte.
-        if (made && forRewriteInPlace)
-            made = backup.commit();
         return made;
     });
     if (attempted && !made)

@@ -20,11 +20,12 @@ class WorkFolder;
 
 // Replaces bytes in a file for a caller that needs no view of it and has asked already (the
 // command line): the file is read where it lies, in one pass that writes the new content, with
-// no working copy. The rules of the program's rewrites hold: the file is locked against other
-// rewrites meanwhile; its backup beside it comes first (no backup, no rewrite); should anything
+// no working copy. The rules of the program's rewrites hold: a file the user may not write is
+// refused before anything is touched (30300); the file is locked against other rewrites
+// meanwhile; its backup beside it comes first (no backup, no rewrite); should anything
 // fail, or a termination signal come, the file keeps its previous content (or the complete new
-// one), never a part; no replacement makes it larger than the largest size (30004); and should the file
-// change while it is read, it is left as it is.
+// one), never a part; no replacement makes it larger than the largest size (30004); and should the
+// file change while it is read, it is left as it is.
 //
 // A file of ours known by a single name, in a folder we may write, is replaced by the new file
 // at once, its backup being a second name of the old data where the file system allows. Any
@@ -59,12 +60,15 @@ public:
 protected:
     // Where every byte of the new content goes; tests make it fail.
     virtual bool writeOut(int fd, std::span<const std::uint8_t> bytes);
+    // Opens the file for writing, as openForWriting does; tests make it fail.
+    virtual int openFileForWriting(const std::string& path, int flags);
 
 private:
     // Writes the new content, read from in, to out.
     using Write =
         std::function<ReplaceStreamResult(int in, const ByteSink& out, const ProgressFn& progress)>;
 
+    // Takes the rewrite lock, after telling (30300) of a file the user may not write.
     bool lockFile(RewriteLock& lock);
     // Whether the file still has the size and modification time it had when opened.
     [[nodiscard]] bool unchanged() const;
@@ -75,13 +79,13 @@ private:
     // Tells why a write did not complete; a read failed on readPath.
     void tellWhy(const ReplaceStreamResult& result, const std::string& readPath);
     // Writes a new file beside the file from the file itself and puts it in the file's place
-    // together with the backup; a write that replaced nothing changes nothing. Replace all
-    // keeps a read-only file read-only; anything else refuses a file we may not write.
-    std::int64_t rewriteByRename(const Write& write, bool mayBeReadOnly);
+    // together with the backup; a write that replaced nothing changes nothing.
+    std::int64_t rewriteByRename(const Write& write);
     // Makes the backup, then writes the file anew from it; the file keeps the previous content
-    // should that not complete. check looks at the backup before anything is written.
-    std::int64_t rewriteInPlace(const Write& write, bool liftReadOnly,
-                                const std::function<bool(int backup)>& check);
+    // should that not complete. check looks at the backup before anything is written; an
+    // older backup gives way only once the file is open for writing.
+    std::int64_t rewriteInPlace(const Write& write, const std::function<bool(int backup)>& check);
+    // Makes the backup under its passing name; tells when it cannot be made.
     bool backUp(PendingBackup& backup, bool forRewriteInPlace);
     void tellTooLarge();
 

@@ -36,12 +36,15 @@ bool DumpRewriter::takeBackLastRewrite() {
         showMessage(m_ui, msg::NoRewriteBackup, {}, BoxStyle::Information);
         return false;
     }
+    if (refuseReadOnly())
+        return false;
     if (showMessage(m_ui, msg::AskTakeBackRewrite, backup + "\n", BoxStyle::YesNo) != Yes ||
         !m_workflow.finishDumpCopy(m_runner))
         return false;
     RewriteLock lock;
-    if (!lockDumpFile(lock) || m_workflow.reloadChangedDumpFile())
+    if (!lockDumpFile(lock) || m_workflow.reloadChangedDumpFile() || refuseReadOnly())
         return false;
+    const std::int64_t sizeBefore = m_work.dump().size();
     // The two files swap names in one step: at no moment is either content without one. A
     // file with other names (or a link to one) would keep the rewritten content under those,
     // so it is left for the user to copy back.
@@ -59,6 +62,7 @@ bool DumpRewriter::takeBackLastRewrite() {
     }
     lock.unlock();
     reload();
+    forgetByteStepsIfResized(sizeBefore);
     return true;
 }
 

@@ -83,8 +83,9 @@ const std::map<int, std::string>& stringTable() {
         // Our own: no rewrite without its backup.
         {30113, "バックアップを作成できないため、ファイルは変更していません"},
         // Our own: told at the start when a rewrite in place never ended.
-        {30114, "このファイルの書き換えは、前回終わる前に中断されました\n"
-                "ファイルの内容が欠けている可能性があります。書き換える前の内容はバックアップにあります"},
+        {30114,
+         "このファイルの書き換えは、前回終わる前に中断されました\n"
+         "ファイルの内容が欠けている可能性があります。書き換える前の内容はバックアップにあります"},
         // Our own: files a killed program was writing lie beside the dump file.
         {30115, "中断された書き換えの一時ファイルが残っています。削除しますか"},
         // Our own: a file the user saves may not replace the open dump file or the work's
@@ -114,6 +115,17 @@ const std::map<int, std::string>& stringTable() {
         {30151, "は、この型の範囲を超えているため、書き込めません"},
         // Our own: the dump file no longer holds every byte of a value to be written there.
         {30152, "ファイルが短くなっているため、書き込めません"},
+        // Our own: a rewrite refused on a dump file the user may not write, whose path leads it.
+        {30300, "このファイルは読み取り専用のため、書き換えられません\nファイルは変更していません"},
+        // Our own: asked before the data inspector writes a value; the address, the row's type
+        // and the bytes before and after lead it.
+        {30301, "この値を書き込んでもよろしいですか"},
+        // Our own: undo or redo of a byte write finds other bytes than it wrote, or the file of
+        // another length (a count leads 30303).
+        {30302, "は、書き込んだときから変わっているため、書き換えられません\n"
+                "ファイルは変更せず、この書込みを元に戻す履歴から外しました"},
+        {30303, " 件のバイトの書込みは、その後ファイルのサイズか場所が変わったため、"
+                "元に戻せなくなりました"},
         // Our own: the last rewrite of the dump file taken back from its backup, whose path
         // leads both.
         {30180, "書き換える前の内容に戻しますか\n現在の内容は、このバックアップに残ります"},

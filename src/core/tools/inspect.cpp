@@ -84,19 +84,31 @@ std::string binaryText(std::uint8_t b) {
     return text;
 }
 
-std::string floatValue(std::uint64_t bits, int width) {
+// The float of width bytes whose bits are bits, and its text.
+std::pair<double, std::string> floatValue(std::uint64_t bits, int width) {
     switch (width) {
-    case 2:
-        return floatText(halfToFloat(static_cast<std::uint16_t>(bits)));
-    case 4:
-        return floatText(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
-    default:
-        return floatText(std::bit_cast<double>(bits));
+    case 2: {
+        const float half = halfToFloat(static_cast<std::uint16_t>(bits));
+        return {half, floatText(half)};
+    }
+    case 4: {
+        const auto single = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        return {single, floatText(single)};
+    }
+    default: {
+        const auto value = std::bit_cast<double>(bits);
+        return {value, floatText(value)};
+    }
     }
 }
 
+struct Leb128 {
+    std::optional<std::uint64_t> value; // nothing when too large for 64 bits
+    int size = 0;
+};
+
 // Value and size of an unsigned LEB128 number; nothing when the bytes end before its last byte.
-std::optional<std::pair<std::string, int>> leb128Value(std::span<const std::uint8_t> bytes) {
+std::optional<Leb128> leb128Value(std::span<const std::uint8_t> bytes) {
     std::uint64_t value = 0;
     bool tooLarge = false;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -108,16 +120,25 @@ std::optional<std::pair<std::string, int>> leb128Value(std::span<const std::uint
             value |= part << shift;
         if ((bytes[i] & 0x80) == 0) {
             const auto size = static_cast<int>(i + 1);
-            return std::pair{tooLarge || size > kLeb128MaxBytes ? std::string("too large")
-                                                                : groupedNumber(value),
-                             size};
+            if (tooLarge || size > kLeb128MaxBytes)
+                return Leb128{std::nullopt, size};
+            return Leb128{value, size};
         }
     }
     return std::nullopt;
 }
 
+// The row of f while no bytes fill it.
+InspectRow unfilledRow(const InspectField& f) {
+    InspectRow row;
+    row.field = f;
+    row.name = f.name();
+    row.value = "-";
+    return row;
+}
+
 InspectRow fixedRow(const InspectField& f, std::span<const std::uint8_t> bytes) {
-    InspectRow row{f, f.name(), "-"};
+    InspectRow row = unfilledRow(f);
     if (bytes.size() < static_cast<std::size_t>(f.width))
         return row;
     row.filled = true;
@@ -126,13 +147,18 @@ InspectRow fixedRow(const InspectField& f, std::span<const std::uint8_t> bytes) 
     switch (f.type) {
     case T::Unsigned:
         row.value = groupedNumber(raw);
+        row.number = raw;
         break;
     case T::Signed:
         row.value = groupedSigned(signExtended(raw, f.width));
+        row.number = signExtended(raw, f.width);
         break;
-    case T::Float:
-        row.value = floatValue(raw, f.width);
+    case T::Float: {
+        auto [value, text] = floatValue(raw, f.width);
+        row.number = value;
+        row.value = std::move(text);
         break;
+    }
     case T::Binary:
         row.value = binaryText(bytes[0]);
         break;
@@ -152,7 +178,7 @@ InspectRow fixedRow(const InspectField& f, std::span<const std::uint8_t> bytes) 
 }
 
 InspectRow textRow(const InspectField& f, std::span<const std::uint8_t> bytes, bool fileEnds) {
-    InspectRow row{f, f.name(), "-"};
+    InspectRow row = unfilledRow(f);
     if (bytes.empty())
         return row;
     const InspectedText text = f.type == T::ShiftJis ? shiftJisText(bytes, fileEnds)
@@ -197,6 +223,37 @@ std::string InspectField::name() const {
     return {};
 }
 
+std::string InspectField::key() const {
+    const std::string bits = std::to_string(width * 8);
+    const std::string byteOrder = order == InspectOrder::Little ? "le" : "be";
+    const std::string zone = utc ? "_utc" : "_local";
+    switch (type) {
+    case T::Unsigned:
+        return "u" + bits + (width > 1 ? byteOrder : "");
+    case T::Signed:
+        return "s" + bits + (width > 1 ? byteOrder : "");
+    case T::Float:
+        return "f" + bits + byteOrder;
+    case T::Binary:
+        return "binary";
+    case T::UnixTime:
+        return "unix" + bits + byteOrder + zone;
+    case T::FileTime:
+        return "filetime" + zone;
+    case T::DosTime:
+        return "dostime";
+    case T::ShiftJis:
+        return "shift_jis";
+    case T::Utf8:
+        return "utf8";
+    case T::Utf16:
+        return "utf16" + byteOrder;
+    case T::Leb128:
+        return "uleb128";
+    }
+    return {};
+}
+
 std::span<const InspectField> inspectFields() {
     return kFields;
 }
@@ -214,11 +271,13 @@ std::vector<InspectRow> inspectBytes(std::span<const std::uint8_t> bytes, bool f
             rows.push_back(textRow(f, bytes, fileEnds));
             break;
         case T::Leb128: {
-            InspectRow row{f, f.name(), "-"};
+            InspectRow row = unfilledRow(f);
             if (const auto leb = leb128Value(bytes)) {
                 row.filled = true;
-                row.value = leb->first;
-                row.size = leb->second;
+                row.size = leb->size;
+                row.value = leb->value ? groupedNumber(*leb->value) : "too large";
+                if (leb->value)
+                    row.number = *leb->value;
             }
             rows.push_back(std::move(row));
             break;

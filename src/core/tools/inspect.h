@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace byzel {
@@ -38,6 +39,8 @@ struct InspectField {
 
     // "u32 LE", "f64 BE", "unix32 LE (UTC)", "UTF-16 BE" ...
     [[nodiscard]] std::string name() const;
+    // The same for scripts, which never changes: "u32le", "f64be", "unix32le_utc", "utf16be".
+    [[nodiscard]] std::string key() const;
     // Integer and float rows take a typed value to write.
     [[nodiscard]] bool writable() const {
         return type == InspectType::Unsigned || type == InspectType::Signed ||
@@ -54,6 +57,9 @@ struct InspectRow {
     // to its NUL, so 0 for an empty text).
     bool filled = false;
     int size = 0;
+    // The number an integer, LEB128 or float row read, exactly (a float as the double it is);
+    // nothing for the other rows, a row not filled and LEB128 too large for 64 bits.
+    std::variant<std::monostate, std::uint64_t, std::int64_t, double> number;
 };
 
 // Text is read up to its first NUL or this many bytes; no other field needs more.

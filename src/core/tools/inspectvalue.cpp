@@ -3,6 +3,7 @@
 #include "core/text/messages.h"
 #include "core/tools/inspectnumbers.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <limits>
@@ -107,7 +108,42 @@ template <typename T> std::variant<T, int> parseFloat(std::string_view text) {
     return value;
 }
 
-InspectValueBytes floatBytes(const InspectField& field, std::string_view text) {
+bool hexadecimal(std::string_view text) {
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    return text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+}
+
+// The text without the commas that group the digits before the point in threes ("1,234.5" is
+// 1234.5); nothing when a comma stands anywhere else, so that "1,5" is never taken for 15.
+std::optional<std::string> ungrouped(std::string_view text) {
+    const std::size_t signs = !text.empty() && (text.front() == '-' || text.front() == '+');
+    const std::size_t point = std::min(text.find_first_of(".eE"), text.size());
+    const std::string_view whole = text.substr(signs, point - signs);
+    if (whole.find(',') == std::string_view::npos)
+        return std::string(text);
+    std::string plain(text.substr(0, signs));
+    std::size_t groupStart = 0;
+    for (std::size_t i = 0; i <= whole.size(); ++i) {
+        if (i < whole.size() && whole[i] != ',')
+            continue;
+        const std::size_t length = i - groupStart;
+        if (length == 0 || length > 3 || (groupStart > 0 && length != 3))
+            return std::nullopt;
+        plain += whole.substr(groupStart, length);
+        groupStart = i + 1;
+    }
+    return plain + std::string(text.substr(point));
+}
+
+InspectValueBytes floatBytes(const InspectField& field, std::string_view typed) {
+    // "0x3F800000" is the bits themselves, as it is for the integer rows.
+    if (hexadecimal(typed))
+        return integerBytes({InspectType::Unsigned, field.width, field.order}, typed);
+    const std::optional<std::string> plain = ungrouped(typed);
+    if (!plain)
+        return refused(msg::InspectNotANumber);
+    std::string_view text = *plain;
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     std::uint64_t pattern = 0;

@@ -24,6 +24,34 @@ bool Work::recordStep(std::string name, std::uint64_t mergeKey) {
     return recorded;
 }
 
+void Work::recordByteWrite(std::string name, ByteWrite write) {
+    recordPendingChanges();
+    m_history.recordBytes(std::move(name), std::move(write));
+    tellTitle();
+}
+
+const HistoryStep* Work::nextUndo() {
+    recordPendingChanges();
+    return m_history.nextUndo();
+}
+
+const HistoryStep* Work::nextRedo() {
+    recordPendingChanges();
+    return m_history.nextRedo();
+}
+
+std::size_t Work::forgetByteSteps() {
+    const std::size_t forgotten = m_history.forgetByteSteps();
+    tellTitle();
+    return forgotten;
+}
+
+std::size_t Work::forgetNextByteStep(bool back) {
+    const std::size_t forgotten = m_history.forgetNextByteStep(back);
+    tellTitle();
+    return forgotten;
+}
+
 const HistoryStep* Work::undo() {
     return takeStep(&MarkerHistory::undo);
 }

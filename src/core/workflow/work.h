@@ -56,7 +56,19 @@ public:
     // named name (UTF-8), and the save question and the "*" in the title follow. Edits with
     // the same non-zero mergeKey in a row become one step. False when nothing changed.
     bool recordStep(std::string name, std::uint64_t mergeKey = 0);
-    // Takes the last step back or the next one again; the step taken, or nothing.
+    // Bytes written to the dump file in place become a step of their own, after the changes of
+    // the markers not yet recorded; the "*" in the title follows.
+    void recordByteWrite(std::string name, ByteWrite write);
+    // The step undo or redo would take, once the changes not yet recorded are a step; nothing
+    // when there is none.
+    [[nodiscard]] const HistoryStep* nextUndo();
+    [[nodiscard]] const HistoryStep* nextRedo();
+    // Forgets the byte writes that can no longer be written back (see MarkerHistory); how many
+    // went.
+    std::size_t forgetByteSteps();
+    std::size_t forgetNextByteStep(bool back);
+    // Takes the last step back or the next one again; the step taken, or nothing. A step that
+    // wrote bytes moves the history only: writing the bytes is the caller's.
     const HistoryStep* undo();
     const HistoryStep* redo();
     [[nodiscard]] const MarkerHistory& history() const { return m_history; }

@@ -87,29 +87,8 @@ TEST(Backup, ACopyStaysWhenWithdrawnAndAFolderInTheWayRefusesEarly) {
         EXPECT_FALSE(refused.commit());
     }
     EXPECT_FALSE(backupDumpFile(other));
-    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"data.bin", "data_Back.bin",
-                                                          "other.bin", "other_Back.bin"}));
-}
-
-TEST(Backup, ReadOnlyIsLiftedAndPutBack) {
-    TempFolder folder;
-    const std::string path = folder.write("data.bin", "x");
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    const FileAttributes before = makeWritable(path);
-    EXPECT_EQ(before, (FileAttributes{true, false}));
-    struct stat st;
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
-    restoreAttributes(path, before);
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0444u);
-
-    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    EXPECT_EQ(makeWritable(path), (FileAttributes{false, false}));
-    restoreAttributes(path, {});
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(makeWritable(folder.path("missing")), (FileAttributes{false, false}));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"data.bin", "data_Back.bin", "other.bin",
+                                                          "other_Back.bin"}));
 }
 
 } // namespace

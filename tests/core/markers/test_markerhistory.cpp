@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -190,6 +191,47 @@ TEST(MarkerHistory, SavedStateFollowsUndoRedoAndIsLostWithTheRedoBranch) {
     EXPECT_FALSE(history.atSaved()) << "as many steps from the start as the save, yet not it";
     history.undo(table, s);
     EXPECT_FALSE(history.atSaved());
+}
+
+TEST(MarkerHistory, ForgottenByteStepsLeaveTheMarkerStepsAndTheSavedStateInPlace) {
+    MarkerTable table = fullTable(4);
+    const MarkerTable start = table;
+    MarkerHistory history;
+    history.reset(table, {});
+    table.setColor(0, 1);
+    history.record(table, {}, "a");
+    history.recordBytes("w1", {0x10, {1}, {2}, "/f", 100});
+    history.markSaved();
+    table.setColor(1, 2);
+    history.record(table, {}, "b");
+    history.recordBytes("w2", {0x20, {3}, {4}, "/f", 100});
+    WorkSwitches s;
+    ASSERT_EQ(history.undo(table, s)->name, "w2");
+    EXPECT_EQ(history.forgetByteSteps(), 2u);
+    EXPECT_EQ(history.stepCount(), 2u);
+    EXPECT_FALSE(history.canRedo());
+    EXPECT_EQ(history.undoName(), "b");
+    history.undo(table, s);
+    // Saved after w1, which changed no marker: the state after "a" is the saved one.
+    EXPECT_TRUE(history.atSaved());
+    history.undo(table, s);
+    EXPECT_EQ(table.records().size(), start.records().size());
+    EXPECT_TRUE(
+        std::equal(table.records().begin(), table.records().end(), start.records().begin()));
+
+    // Only the step undo would take next.
+    history.redo(table, s);
+    history.recordBytes("w3", {0x30, {5}, {6}, "/f", 100});
+    table.setColor(2, 3);
+    history.record(table, {}, "c");
+    history.undo(table, s);
+    ASSERT_EQ(history.nextUndo()->name, "w3");
+    EXPECT_EQ(history.forgetNextByteStep(false), 0u) << "redo would take a marker step";
+    EXPECT_EQ(history.forgetNextByteStep(true), 1u);
+    EXPECT_EQ(history.undoName(), "a");
+    EXPECT_EQ(history.redoName(), "c");
+    ASSERT_NE(history.redo(table, s), nullptr);
+    EXPECT_EQ(table[2].color, ColorRef{3});
 }
 
 TEST(MarkerHistory, MergedEditsAreOneStepAndVanishWhenTypedBack) {

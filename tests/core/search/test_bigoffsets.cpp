@@ -71,7 +71,7 @@ TEST_F(BigOffsetsTest, CrcOfARangeAcrossEachBoundaryAndItsReport) {
 TEST_F(BigOffsetsTest, TheBinaryEditorWritesPastFourGibibytes) {
     openStraddling(k4G + 15);
     DumpRewriter rewriter{work, flow, ui, folder, runPassHere};
-    ASSERT_TRUE(rewriter.writeAt(k4G + 15, Bytes{0x99, 0x98}));
+    ASSERT_TRUE(rewriter.writeAt(k4G + 15, Bytes{0x99, 0x98}, "u16 LE"));
     Bytes there(4);
     ASSERT_EQ(work.dump().readAt(k4G + 13, there), 4);
     EXPECT_EQ(there, (Bytes{0xDE, 0xAD, 0x99, 0x98}));

@@ -20,7 +20,9 @@
 
 #include <csignal>
 
+#include <cerrno>
 #include <filesystem>
+#include <map>
 #include <numeric>
 
 namespace byzel {
@@ -30,13 +32,22 @@ using testing::TempFolder;
 using testing::WorkflowRig;
 using Bytes = std::vector<std::uint8_t>;
 
-// Lets writes through until a number of bytes has gone, then fails them.
+// Lets writes through until a number of bytes has gone, then fails them; fails every open of
+// the dump file for writing with openError when one is set, as the immutable attribute (EPERM)
+// or a program running from the file (ETXTBSY) would.
 class FailingRewriter : public DumpRewriter {
 public:
     using DumpRewriter::DumpRewriter;
     std::int64_t failAfter = -1;
+    int openError = 0;
 
 protected:
+    int openDumpForWriting(const std::string& path, int flags) override {
+        if (openError == 0)
+            return DumpRewriter::openDumpForWriting(path, flags);
+        errno = openError;
+        return -1;
+    }
     bool writeOut(int fd, std::span<const std::uint8_t> bytes) override {
         if (failAfter >= 0 && m_written + static_cast<std::int64_t>(bytes.size()) > failAfter) {
             (void)DumpRewriter::writeOut(fd,
@@ -233,37 +244,20 @@ TEST_F(DumpRewriterTest, ReplaceCurrentHitGrowsShrinksAndRefusesAChangedHit) {
     EXPECT_EQ(inWorkingCopy(), (Bytes{5, 9, 3, 4}));
 }
 
-TEST_F(DumpRewriterTest, ReadOnlyFileStaysReadOnlyAfterReplaceAll) {
-    open({1, 2, 3});
-    ::chmod(path.c_str(), 0444);
-    EXPECT_TRUE(rewriter.ReplaceAllMatches(Bytes{2}, Bytes{5}));
-    EXPECT_EQ(onDisk(), (Bytes{1, 5, 3}));
-    struct stat st;
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0444u);
-}
-
-TEST_F(DumpRewriterTest, UnwritableFileRefusesReplaceCurrentWithItsPath) {
-    // Root writes read-only files, but nobody writes a program while it runs.
-    const bool root = ::geteuid() == 0;
-    std::filesystem::copy_file(root ? "/bin/sleep" : "/bin/true", tmp.path("data.bin"));
+TEST_F(DumpRewriterTest, AFileThatCannotBeOpenedForWritingRefusesReplaceCurrentWithItsPath) {
+    // Nobody, root included, writes a program while it runs.
+    std::filesystem::copy_file("/bin/sleep", tmp.path("data.bin"));
     path = tmp.path("data.bin");
     ASSERT_TRUE(flow.openAsNewWork(path));
     const Bytes before = onDisk();
     pid_t running = -1;
-    if (root) {
-        char* argv[] = {path.data(), const_cast<char*>("10"), nullptr};
-        ASSERT_EQ(::posix_spawn(&running, path.c_str(), nullptr, nullptr, argv, environ), 0);
-        ::usleep(200000);
-    } else {
-        ::chmod(path.c_str(), 0444);
-    }
+    char* argv[] = {path.data(), const_cast<char*>("10"), nullptr};
+    ASSERT_EQ(::posix_spawn(&running, path.c_str(), nullptr, nullptr, argv, environ), 0);
+    ::usleep(200000);
     work.searchHit() = {0, 1};
     EXPECT_FALSE(rewriter.ReplaceCurrentHit(Bytes{0x7F}, [] { return replacementOf({9}); }));
-    if (running > 0) {
-        ::kill(running, SIGKILL);
-        ::waitpid(running, nullptr, 0);
-    }
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
     ASSERT_FALSE(ui.shown().empty());
     EXPECT_EQ(ui.shown().back().id, msg::OpenFailed);
     EXPECT_EQ(ui.shown().back().text, path + "\nファイルのオープン失敗しました");
@@ -413,21 +407,15 @@ TEST_F(DumpRewriterTest, RowWrittenInPlace) {
     EXPECT_FALSE(work.modified());
 }
 
-TEST_F(DumpRewriterTest, RowRefusedOnAnUnwritableFileAfterTheBackup) {
+TEST_F(DumpRewriterTest, RowRefusedOnAFileThatWentAway) {
     open(Bytes(20, 3));
-    const Bytes before = onDisk();
-    if (::geteuid() == 0)
-        std::filesystem::remove(path);
-    else
-        ::chmod(path.c_str(), 0444);
+    std::filesystem::remove(path);
     work.setModified(false);
     EXPECT_FALSE(rewriter.writeRow(0, Bytes(16, 0xFF)));
     EXPECT_EQ(ui.shown().back().id, msg::OpenFailed);
     EXPECT_FALSE(work.modified());
-    if (::geteuid() != 0) {
-        EXPECT_EQ(onDisk(), before);
-        EXPECT_EQ(TempFolder::read(backupPathFor(path)), before);
-    }
+    EXPECT_FALSE(nameTaken(path));
+    EXPECT_FALSE(nameTaken(backupPathFor(path)));
 }
 
 TEST_F(DumpRewriterTest, RowWriteFailingPutsThePreviousContentBack) {
@@ -443,21 +431,120 @@ TEST_F(DumpRewriterTest, ValueWrittenAcrossARowEndChangesOnlyItsBytes) {
     std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
     open(bytes);
     work.setModified(false);
-    EXPECT_TRUE(rewriter.writeAt(14, Bytes{0x11, 0x22, 0x33, 0x44}));
+    EXPECT_TRUE(rewriter.writeAt(14, Bytes{0x11, 0x22, 0x33, 0x44}, "u32 LE"));
     Bytes expected = bytes;
     std::copy_n(Bytes{0x11, 0x22, 0x33, 0x44}.begin(), 4, expected.begin() + 14);
     EXPECT_EQ(onDisk(), expected);
     EXPECT_EQ(inWorkingCopy(), expected);
     EXPECT_EQ(TempFolder::read(backupPathFor(path)), bytes);
     EXPECT_TRUE(work.modified());
-    EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::AskWriteRow});
+    // The question names the place, the type and the bytes there and to come.
+    EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::AskWriteValue});
+    EXPECT_EQ(ui.shown()[0].text, "アドレス 0000000E の u32 LE\n"
+                                  "変更前: ｢0E 0F 10 11｣(4バイト)\n"
+                                  "変更後: ｢11 22 33 44｣(4バイト)\n"
+                                  "この値を書き込んでもよろしいですか");
 
     // A value the file no longer holds whole is not written in part.
     ASSERT_EQ(::truncate(path.c_str(), 38), 0);
     ui.clearRecord();
-    EXPECT_FALSE(rewriter.writeAt(36, Bytes{9, 9, 9, 9}));
+    EXPECT_FALSE(rewriter.writeAt(36, Bytes{9, 9, 9, 9}, "u32 LE"));
     EXPECT_EQ(ui.shown().back().id, msg::InspectFileChanged);
     EXPECT_EQ(onDisk(), Bytes(expected.begin(), expected.begin() + 38));
+}
+
+// The regular files beside the dump file, by name, with their content.
+std::map<std::string, Bytes> filesIn(const std::string& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = TempFolder::read(entry.path().string());
+    return files;
+}
+
+// Every rewrite of the dump file, and whether the user may not write it for want of the owner
+// write permission (which root is held to as well) or because opening it is refused (EPERM, as
+// for an immutable file).
+enum class AnyRewrite { All, Current, Row, Value, TakeBack };
+
+class ReadOnlyDumpFileTest : public DumpRewriterTest,
+                             public ::testing::WithParamInterface<std::tuple<AnyRewrite, bool>> {
+protected:
+    bool rewrite() {
+        work.searchHit() = {1, 1};
+        switch (std::get<0>(GetParam())) {
+        case AnyRewrite::All:
+            return rewriter.ReplaceAllMatches(Bytes{2}, Bytes{9, 9});
+        case AnyRewrite::Current:
+            return rewriter.ReplaceCurrentHit(Bytes{2}, [] { return replacementOf({9}); });
+        case AnyRewrite::Row:
+            return rewriter.writeRow(0, Bytes{7, 7, 7, 7});
+        case AnyRewrite::Value:
+            return rewriter.writeAt(1, Bytes{7, 7}, "u16 LE");
+        case AnyRewrite::TakeBack:
+            break;
+        }
+        return rewriter.takeBackLastRewrite();
+    }
+};
+
+TEST_P(ReadOnlyDumpFileTest, IsRefusedBeforeAnythingIsTouched) {
+    open({1, 2, 3, 2});
+    tmp.write("data_Back.bin", Bytes{0xB0, 0x0B});
+    if (std::get<1>(GetParam()))
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    else
+        rewriter.openError = EPERM;
+    const auto before = filesIn(tmp.path());
+    EXPECT_FALSE(rewrite());
+    // Not even asked: refused with the file's name, an older backup and the folder as they were.
+    EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::DumpFileReadOnly});
+    EXPECT_EQ(ui.shown().back().text, path +
+                                          "\nこのファイルは読み取り専用のため、書き換えられません\n"
+                                          "ファイルは変更していません");
+    EXPECT_EQ(filesIn(tmp.path()), before);
+    EXPECT_EQ(inWorkingCopy(), (Bytes{1, 2, 3, 2}));
+    EXPECT_FALSE(work.modified());
+}
+
+std::string readOnlyName(const ::testing::TestParamInfo<std::tuple<AnyRewrite, bool>>& param) {
+    static const char* const kinds[] = {"ReplaceAll", "ReplaceCurrent", "Row", "Value", "TakeBack"};
+    return std::string(kinds[static_cast<int>(std::get<0>(param.param))]) +
+           (std::get<1>(param.param) ? "WithoutWritePermission" : "RefusedToOpen");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRewrite, ReadOnlyDumpFileTest,
+                         ::testing::Combine(::testing::Values(AnyRewrite::All, AnyRewrite::Current,
+                                                              AnyRewrite::Row, AnyRewrite::Value,
+                                                              AnyRewrite::TakeBack),
+                                            ::testing::Bool()),
+                         readOnlyName);
+
+TEST_F(DumpRewriterTest, AnOlderBackupStaysWhenTheFileWillNotOpenForWritingInPlace) {
+    // Rewrites in place make their backup first, under a passing name; it takes the older
+    // backup's name only once the dump file is open for writing.
+    for (const AnyRewrite kind :
+         {AnyRewrite::All, AnyRewrite::Current, AnyRewrite::Row, AnyRewrite::Value}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        open({1, 2, 3, 2});
+        giveASecondName();
+        tmp.write("data_Back.bin", Bytes{0xB0, 0x0B});
+        const auto before = filesIn(tmp.path());
+        FailingRewriter busy{work, flow, ui, folder, runPassHere};
+        busy.openError = ETXTBSY;
+        work.searchHit() = {1, 1};
+        ui.clearRecord();
+        EXPECT_FALSE(kind == AnyRewrite::All ? busy.ReplaceAllMatches(Bytes{2}, Bytes{9, 9})
+                     : kind == AnyRewrite::Current
+                         ? busy.ReplaceCurrentHit(Bytes{2}, [] { return replacementOf({9}); })
+                     : kind == AnyRewrite::Row ? busy.writeRow(0, Bytes{7, 7, 7, 7})
+                                               : busy.writeAt(1, Bytes{7, 7}, "u16 LE"));
+        ASSERT_FALSE(ui.shown().empty());
+        EXPECT_EQ(ui.shown().back().id, msg::OpenFailed);
+        EXPECT_EQ(ui.shown().back().text, path + "\nファイルのオープン失敗しました");
+        EXPECT_EQ(filesIn(tmp.path()), before);
+        EXPECT_FALSE(work.modified());
+    }
 }
 
 // The three rewrites, each of the same hit or occurrence: true when the file was rewritten.
@@ -502,7 +589,8 @@ TEST_P(RewriteSafetyTest, NoRewriteWithoutItsBackup) {
     std::filesystem::create_directory(backupPathFor(path));
     EXPECT_FALSE(rewrite(rewriter));
     expectRefused(msg::BackupFailed,
-                  backupPathFor(path) + "\nバックアップを作成できないため、ファイルは変更していません",
+                  backupPathFor(path) +
+                      "\nバックアップを作成できないため、ファイルは変更していません",
                   bytes);
     EXPECT_TRUE(std::filesystem::is_directory(backupPathFor(path)));
 }
@@ -608,8 +696,7 @@ TEST_F(DumpRewriterTest, ATerminationSignalPutsTheOldContentBackBeforeTheProgram
         EXPECT_EQ(inWorkingCopy(), bytes);
         EXPECT_FALSE(work.modified());
         EXPECT_EQ(halfWrittenFiles(), 0);
-        EXPECT_TRUE(ui.shownIds().empty() ||
-                    ui.shownIds() == std::vector<int>{msg::AskReplaceAll});
+        EXPECT_TRUE(ui.shownIds().empty() || ui.shownIds() == std::vector<int>{msg::AskReplaceAll});
     }
 }
 

@@ -12,8 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <utility>
 
 namespace byzel {
@@ -24,14 +26,21 @@ using testing::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 
 // Lets a test look at the world, or change it, while the new content is written, and fail the
-// writing half way.
+// writing half way, or every open of the file for writing with openError.
 class WatchedReplacer : public FileReplacer {
 public:
     using FileReplacer::FileReplacer;
     std::function<void()> whileWriting;
     std::int64_t failAfter = -1;
+    int openError = 0;
 
 protected:
+    int openFileForWriting(const std::string& path, int flags) override {
+        if (openError == 0)
+            return FileReplacer::openFileForWriting(path, flags);
+        errno = openError;
+        return -1;
+    }
     bool writeOut(int fd, std::span<const std::uint8_t> bytes) override {
         if (whileWriting)
             std::exchange(whileWriting, {})();
@@ -93,6 +102,55 @@ TEST_P(FileReplacerTest, ReplaceAllRewritesTheFileAfterItsBackup) {
         EXPECT_EQ(TempFolder::read(dir.path("other.bin")), onDisk());
     }
     EXPECT_TRUE(ui.shown().empty());
+    EXPECT_TRUE(leftBehind().empty());
+}
+
+// The regular files in a folder, by name, with their content.
+std::map<std::string, Bytes> filesIn(const std::string& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = TempFolder::read(entry.path().string());
+    return files;
+}
+
+TEST_P(FileReplacerTest, AFileTheUserMayNotWriteIsRefusedBeforeAnythingIsTouched) {
+    // Without the owner's write permission (root is held to it too), or refused to open for
+    // writing as an immutable file is.
+    for (const bool permission : {true, false}) {
+        SCOPED_TRACE(permission ? "no write permission" : "refused to open");
+        make({1, 2, 3, 2});
+        dir.write("data_Back.bin", Bytes{0xB0, 0x0B});
+        if (permission)
+            ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        else
+            replacer.openError = EPERM;
+        const auto before = filesIn(dir.path());
+        ui.clearRecord();
+        EXPECT_EQ(replacer.replaceAll(Bytes{2}, Bytes{9, 9}), 0);
+        EXPECT_FALSE(replacer.replaceAt(1, Bytes{2}, Bytes{9}));
+        EXPECT_EQ(ui.shownIds(), (std::vector<int>{msg::DumpFileReadOnly, msg::DumpFileReadOnly}));
+        EXPECT_EQ(ui.shown().back().text,
+                  path + "\nこのファイルは読み取り専用のため、書き換えられません\n"
+                         "ファイルは変更していません");
+        EXPECT_EQ(filesIn(dir.path()), before);
+        EXPECT_TRUE(leftBehind().empty());
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        replacer.openError = 0;
+    }
+}
+
+TEST_P(FileReplacerTest, AnOlderBackupStaysWhenTheFileWillNotOpenForWriting) {
+    // Busy, as a program running from it is: the backup was made under its passing name first.
+    make({1, 2, 3, 2});
+    dir.write("data_Back.bin", Bytes{0xB0, 0x0B});
+    replacer.openError = ETXTBSY;
+    const auto before = filesIn(dir.path());
+    EXPECT_EQ(replacer.replaceAll(Bytes{2}, Bytes{9, 9}), 0);
+    EXPECT_FALSE(replacer.replaceAt(1, Bytes{2}, Bytes{9}));
+    EXPECT_EQ(ui.shownIds(), (std::vector<int>{msg::OpenFailed, msg::OpenFailed}));
+    EXPECT_EQ(ui.shown().back().text, path + "\nファイルのオープン失敗しました");
+    EXPECT_EQ(filesIn(dir.path()), before);
     EXPECT_TRUE(leftBehind().empty());
 }
 
@@ -198,19 +256,11 @@ INSTANTIATE_TEST_SUITE_P(ByRenameAndInPlace, FileReplacerTest, ::testing::Bool()
                              return instance.param ? "InPlace" : "ByRename";
                          });
 
-TEST(FileReplacer, ReadOnlyFileStaysReadOnlyAfterReplaceAll) {
+TEST(FileReplacer, OnlyAnExistingFileOpens) {
     TempFolder dir;
     WorkFolder notes(dir.path("notes"));
     ScriptedUi ui;
     FileReplacer replacer(ui, notes, runPassHere);
-    const std::string path = dir.write("data.bin", Bytes{1, 2, 3});
-    ::chmod(path.c_str(), 0444);
-    ASSERT_EQ(replacer.open(path), FileReplacer::OpenResult::Opened);
-    EXPECT_EQ(replacer.replaceAll(Bytes{2}, Bytes{5}), 1);
-    EXPECT_EQ(TempFolder::read(path), (Bytes{1, 5, 3}));
-    struct stat st;
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0444u);
     EXPECT_EQ(replacer.open(dir.path("none.bin")), FileReplacer::OpenResult::Missing);
     EXPECT_EQ(replacer.open(dir.path()), FileReplacer::OpenResult::Missing);
 }

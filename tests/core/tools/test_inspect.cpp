@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,17 @@ TEST(Inspect, RowsTheBytesCannotFillAndLeb128) {
     EXPECT_EQ(inspectAt(source, -1)[0].value, "-");
 }
 
+TEST(Inspect, EveryRowHasAKeyOfItsOwn) {
+    std::set<std::string> keys;
+    for (const InspectField& f : inspectFields())
+        EXPECT_TRUE(keys.insert(f.key()).second) << f.key();
+    EXPECT_EQ(fieldNamed("u8").key(), "u8");
+    EXPECT_EQ(fieldNamed("s24 BE").key(), "s24be");
+    EXPECT_EQ(fieldNamed("unix64 BE (UTC)").key(), "unix64be_utc");
+    EXPECT_EQ(fieldNamed("FILETIME (local)").key(), "filetime_local");
+    EXPECT_EQ(fieldNamed("UTF-16 LE").key(), "utf16le");
+}
+
 TEST(InspectValue, IntegersAreWrittenWhenTheyFitTheType) {
     EXPECT_EQ(encoded("u16 LE", "1,234"), (Bytes{0xD2, 0x04}));
     EXPECT_EQ(encoded("u16 BE", " 65535 "), (Bytes{0xFF, 0xFF}));
@@ -257,8 +269,21 @@ TEST(InspectValue, FloatsAreRoundedButNeverOverflowOrVanish) {
     EXPECT_EQ(refusalOf("f32 LE", "1e39"), msg::InspectOutOfRange);
     EXPECT_EQ(refusalOf("f32 LE", "-1e-50"), msg::InspectOutOfRange);
     EXPECT_EQ(refusalOf("f64 LE", "1e400"), msg::InspectOutOfRange);
-    EXPECT_EQ(refusalOf("f64 LE", "1,5"), msg::InspectNotANumber);
-    EXPECT_EQ(refusalOf("f64 LE", "0x10"), msg::InspectNotANumber);
+}
+
+TEST(InspectValue, FloatsTakeTheirBitsInHexadecimalAndDigitsGroupedByThousands) {
+    EXPECT_EQ(encoded("f32 BE", "0x3F800000"), (Bytes{0x3F, 0x80, 0, 0}));
+    EXPECT_EQ(encoded("f32 LE", "0x3f800000"), (Bytes{0, 0, 0x80, 0x3F}));
+    EXPECT_EQ(encoded("f16 BE", "0x3C00"), (Bytes{0x3C, 0x00}));
+    EXPECT_EQ(encoded("f64 LE", "0x10"), (Bytes{0x10, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(encoded("f32 BE", "1,234.5"), encoded("f32 BE", "1234.5"));
+    EXPECT_EQ(encoded("f64 LE", "-12,345,678.25e1"), encoded("f64 LE", "-123456782.5"));
+    EXPECT_EQ(encoded("f16 LE", "+1,000"), encoded("f16 LE", "1000"));
+    EXPECT_EQ(refusalOf("f16 LE", "0x10000"), msg::InspectOutOfRange);
+    EXPECT_EQ(refusalOf("f32 LE", "0x100000000"), msg::InspectOutOfRange);
+    // A comma that groups no thousands is refused rather than taken for a point.
+    for (const char* text : {"1,5", "12,34.5", ",123", "1,234,5", "1.5,000", "-0x3F800000", "0x"})
+        EXPECT_EQ(refusalOf("f64 LE", text), msg::InspectNotANumber) << text;
 }
 
 // What a row shows, typed back in, writes the very bytes it was read from.

@@ -103,7 +103,7 @@ TEST_F(DumpChangesTest, NoRewriteGoesToAFileThatChangedSinceItWasRead) {
     const Bytes replacement{0x55};
     const std::vector<std::function<bool()>> rewrites = {
         [&] { return rewriter.writeRow(1, Bytes(16, 0xEE)); },
-        [&] { return rewriter.writeAt(20, Bytes{0xEE}); },
+        [&] { return rewriter.writeAt(20, Bytes{0xEE}, "u8"); },
         [&] { return rewriter.ReplaceAllMatches(pattern, replacement); },
     };
     std::uint8_t fill = 0x20;
