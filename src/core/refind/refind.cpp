@@ -216,8 +216,8 @@ private:
     // Markers whose own bytes cannot tell where they lie (a run of one value, bytes seen more
     // than once, a few bytes), and markers not found, go with the markers around them: when the
     // nearest markers on either side whose place is certain moved alike, or both stayed, a
-    // marker between them whose bytes lie at that shift is there, and one whose bytes differ
-    // there changed.
+    // marker between them whose bytes lie at that shift is there. One whose bytes are not there
+    // is left as it was: what lies between its neighbours may have changed in any way.
     void followCertainNeighbours() {
         const std::size_t count = m_sought.size();
         std::vector<bool> certain(count);
@@ -244,8 +244,6 @@ private:
             const std::int64_t agreed = *shiftAfter;
             if (m_checks.foundAt(s, s.print->start + agreed, Backing::None))
                 settle(s, agreed == 0 ? RefindOutcome::AtOldPlace : RefindOutcome::Moved, agreed);
-            else if (!settled(s))
-                settle(s, RefindOutcome::Changed, agreed);
         }
     }
 
