@@ -22,13 +22,17 @@ std::vector<std::size_t> sortedByStart(std::span<const MarkerRecord> table) {
     return order;
 }
 
-// Table positions by the lower end of their range, as damaged records may run backwards.
+// The lower end of a range, as damaged records may run backwards.
+Offset lowOf(const MarkerRecord& marker) {
+    return std::min(marker.start, marker.end);
+}
+
+// Table positions by the lower end of their range, equal ones in table order.
 std::vector<std::size_t> sortedByLow(std::span<const MarkerRecord> table) {
     std::vector<std::size_t> order(table.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
-        return std::min(table[a].start, table[a].end) < std::min(table[b].start, table[b].end);
-    });
+    std::ranges::stable_sort(
+        order, [&](std::size_t a, std::size_t b) { return lowOf(table[a]) < lowOf(table[b]); });
     return order;
 }
 
@@ -69,13 +73,19 @@ RefoundApplied applyRefound(MarkerTable& markers, std::span<const RefoundMarker>
     }
     // The table never holds two markers sharing a byte: judged on the table with every move
     // made, a moved marker that shares one goes back, and the table is looked at again.
+    // Only the marker sent back changes its place in the order, so it alone is sorted in again:
+    // a long run of markers each refused because of the next costs no sort per marker.
     RefoundApplied applied;
+    std::vector<std::size_t> order = sortedByLow(table);
+    const auto byLow = [&](std::size_t a, std::size_t b) {
+        return std::pair(lowOf(table[a]), a) < std::pair(lowOf(table[b]), b);
+    };
     for (bool changed = true; changed;) {
         changed = false;
         Offset reach = 0;
         std::optional<std::size_t> reaching;
-        for (const std::size_t i : sortedByLow(table)) {
-            const Offset low = std::min(table[i].start, table[i].end);
+        for (const std::size_t i : order) {
+            const Offset low = lowOf(table[i]);
             const Offset high = std::max(table[i].start, table[i].end);
             if (reaching && low <= reach && (moved[i] || moved[*reaching])) {
                 const std::size_t back = moved[i] ? i : *reaching;
@@ -83,6 +93,8 @@ RefoundApplied applyRefound(MarkerTable& markers, std::span<const RefoundMarker>
                 moved[back] = false;
                 placed[back] = false;
                 applied.leftInPlace.push_back(resultOf[back]);
+                std::erase(order, back);
+                order.insert(std::ranges::upper_bound(order, back, byLow), back);
                 changed = true;
                 break;
             }
