@@ -1,6 +1,6 @@
 // Feeds arbitrary text to byzel-cli's JSON marker import. Whatever it accepts must be a marker
 // list the program can load as it stands, and writing that list as JSON again must read back
-// to the very same contents.
+// to the very same contents, its fingerprint included.
 #include "cli/markerjson.h"
 #include "core/markerfile/markerfile.h"
 #include "core/markers/markertable.h"
@@ -33,10 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(again.contents.has_value());
     require(again.contents->header == imported.contents->header);
     require(again.contents->records == records);
+    require(again.contents->fingerprint == imported.contents->fingerprint);
 
-    // The marker file written from it reads back with the same markers.
-    const auto reread =
-        parseMarkerFile(encodeMarkerFile(imported.contents->header, records));
+    // The marker file written from it reads back with the same markers and fingerprint.
+    const auto& print = imported.contents->fingerprint;
+    const auto reread = parseMarkerFile(
+        encodeMarkerFile(imported.contents->header, records, print ? &*print : nullptr));
     require(reread.has_value() && reread->records.size() == records.size());
+    require(reread->fingerprint == print);
     return 0;
 }

@@ -2,15 +2,18 @@
 
 #include "app/refoundlistmodel.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace byzel {
 namespace {
@@ -22,6 +25,24 @@ QString summaryText(const std::array<int, 4>& counts) {
     return QStringLiteral("元の位置 %1 個、移動 %2 個、変更あり %3 個、見つからず %4 個")
         .arg(count(RefindOutcome::AtOldPlace), count(RefindOutcome::Moved),
              count(RefindOutcome::Changed), count(RefindOutcome::NotFound));
+}
+
+// Columns as wide as what they hold, far into a large file too; the remark column takes what
+// is left of a wide enough dialog.
+std::array<int, RefoundListModel::ColumnCount>
+columnWidths(const RefoundListModel& model, const QFontMetrics& cells, const QFontMetrics& header) {
+    std::array<int, RefoundListModel::ColumnCount> widths = {60, 220, 0, 0, 0};
+    const int padding = 3 * cells.averageCharWidth();
+    for (const int column : {RefoundListModel::OldRangeColumn, RefoundListModel::OutcomeColumn,
+                             RefoundListModel::NewRangeColumn}) {
+        int widest = header.horizontalAdvance(
+            model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        for (int row = 0; row < model.rowCount(); ++row)
+            widest = std::max(widest,
+                              cells.horizontalAdvance(model.index(row, column).data().toString()));
+        widths[std::size_t(column)] = widest + padding;
+    }
+    return widths;
 }
 
 } // namespace
@@ -51,9 +72,10 @@ CRefindDlg::CRefindDlg(std::span<const MarkerRecord> markers,
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
     m_list->horizontalHeader()->setSectionsClickable(false);
     m_list->horizontalHeader()->setHighlightSections(false);
-    const int widths[] = {60, 220, 170, 130, 170};
+    const auto widths =
+        columnWidths(*m_model, m_list->fontMetrics(), m_list->horizontalHeader()->fontMetrics());
     for (int c = 0; c < RefoundListModel::ColumnCount; ++c)
-        m_list->setColumnWidth(c, widths[c]);
+        m_list->setColumnWidth(c, widths[std::size_t(c)]);
     connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         m_model->setChecked(index.row(), !m_model->isChecked(index.row()));
     });
@@ -76,6 +98,9 @@ CRefindDlg::CRefindDlg(std::span<const MarkerRecord> markers,
                 2 * layout->contentsMargins().left();
     for (int w : widths)
         width += w;
+    // Wider than the screen, the list scrolls instead.
+    if (const QScreen* shown = screen())
+        width = std::min(width, shown->availableGeometry().width());
     resize(width, 420);
 }
 

@@ -1,7 +1,10 @@
 #include "app/refoundlistmodel.h"
 
+#include "core/dumplist/listingcolumns.h"
 #include "core/markers/remarktext.h"
 #include "core/text/thousands.h"
+
+#include <algorithm>
 
 namespace byzel {
 namespace {
@@ -10,8 +13,25 @@ QString grouped(std::int64_t value) {
     return QString::fromStdString(groupThousands(std::to_string(value)));
 }
 
-QString rangeText(Offset start, Offset end) {
-    return grouped(start) + QStringLiteral(" - ") + grouped(end);
+QString shiftText(std::int64_t shift) {
+    return (shift > 0 ? QStringLiteral("+") : QString()) + grouped(shift) +
+           QStringLiteral(" バイト移動");
+}
+
+// Digits enough for the largest offset, and never fewer than the dump list shows.
+int digitsFor(Offset largest) {
+    int digits = kNarrowAddressDigits;
+    while (digits < kMaxAddressDigits && (static_cast<std::uint64_t>(largest) >> (4 * digits)) != 0)
+        ++digits;
+    return digits;
+}
+
+QString hexOffset(Offset offset, int digits) {
+    // A damaged record may hold a negative offset: it keeps its sign.
+    const QString hex = QStringLiteral("%1").arg(offset < 0 ? 0 - static_cast<std::uint64_t>(offset)
+                                                            : static_cast<std::uint64_t>(offset),
+                                                 digits, 16, QLatin1Char('0'));
+    return (offset < 0 ? QStringLiteral("-") : QString()) + hex.toUpper();
 }
 
 } // namespace
@@ -21,10 +41,11 @@ QString outcomeText(const RefoundMarker& result) {
     case RefindOutcome::AtOldPlace:
         return QStringLiteral("元の位置");
     case RefindOutcome::Moved:
-        return (result.shift > 0 ? QStringLiteral("+") : QString()) + grouped(result.shift) +
-               QStringLiteral(" バイト移動");
+        return shiftText(result.shift);
     case RefindOutcome::Changed:
-        return QStringLiteral("変更あり");
+        return result.shift == 0
+                   ? QStringLiteral("変更あり（元の位置）")
+                   : QStringLiteral("変更あり（") + shiftText(result.shift) + QStringLiteral("）");
     case RefindOutcome::NotFound:
         break;
     }
@@ -53,6 +74,14 @@ RefoundListModel::RefoundListModel(std::span<const MarkerRecord> markers,
         m_rows.push_back(std::move(row));
         m_rows.back().checked = i < checked.size() && checked[i] && isCheckable(int(i));
     }
+    Offset largest = 0;
+    for (const Row& row : m_rows)
+        largest = std::max({largest, row.oldStart, row.oldEnd, row.result.start, row.result.end});
+    m_digits = digitsFor(largest);
+}
+
+QString RefoundListModel::rangeText(Offset start, Offset end) const {
+    return hexOffset(start, m_digits) + QStringLiteral(" - ") + hexOffset(end, m_digits);
 }
 
 int RefoundListModel::rowCount(const QModelIndex& parent) const {
@@ -109,7 +138,8 @@ bool RefoundListModel::setData(const QModelIndex& index, const QVariant& value, 
 QVariant RefoundListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const titles[] = {"No", "説明", "元の範囲", "結果", "新しい範囲"};
+    static const char* const titles[] = {"No", "説明", "元の範囲（16進）", "結果",
+                                         "新しい範囲（16進）"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
 }
 

@@ -46,6 +46,9 @@ public:
 
     // How many rows have each outcome, in RefindOutcome order.
     [[nodiscard]] std::array<int, 4> outcomeCounts() const;
+    // A range as the list shows it: both ends in hexadecimal, with the digits of the largest
+    // offset in the list (at least eight, as in the dump list).
+    [[nodiscard]] QString rangeText(Offset start, Offset end) const;
 
 private:
     struct Row {
@@ -57,9 +60,11 @@ private:
         bool checked = false;
     };
     std::vector<Row> m_rows;
+    int m_digits = 8;
 };
 
-// What the list says of a result: "元の位置", "+n バイト移動", "変更あり" or "見つからず".
+// What the list says of a result: "元の位置", "+n バイト移動", "変更あり（元の位置）",
+// "変更あり（+n バイト移動）" or "見つからず".
 [[nodiscard]] QString outcomeText(const RefoundMarker& result);
 
 } // namespace byzel

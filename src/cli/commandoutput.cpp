@@ -24,6 +24,7 @@ bool CommandOutput::open(const std::string& path, UiPort& ui) {
         showMessage(ui, msg::OpenFailed, path + "\n");
         return false;
     }
+    m_path = path;
     m_fd = m_file.fd();
     return true;
 }
@@ -50,7 +51,7 @@ bool CommandOutput::finish(UiPort& ui) {
     const bool written = flush() && (toStandardOutput || m_file.commit());
     if (!written) {
         m_file.discard();
-        showMessage(ui, msg::WriteFailed, toStandardOutput ? "standard output\n" : "");
+        showMessage(ui, msg::WriteFailed, (toStandardOutput ? "standard output" : m_path) + "\n");
     }
     return written;
 }

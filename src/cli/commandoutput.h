@@ -24,13 +24,15 @@ public:
     // characters (but tabs and line ends) are shown in caret notation: text from files cannot
     // drive it. Each piece of text holds whole characters and line ends.
     bool write(std::string_view text);
-    // Writes what is left and puts the file in place. Shows 30006 when anything failed.
+    // Writes what is left and puts the file in place. Shows 30006 with the path (or "standard
+    // output") when anything failed.
     [[nodiscard]] bool finish(UiPort& ui);
 
 private:
     bool flush();
 
     ReplacingFile m_file;
+    std::string m_path;
     int m_fd = -1;
     bool m_toTerminal = false;
     std::string m_pending;

@@ -2,14 +2,13 @@
 #include "cli/commands.h"
 #include "cli/filesource.h"
 #include "cli/listingencoding.h"
+#include "cli/outputtarget.h"
 #include "cli/readfile.h"
 #include "cli/workdumpfile.h"
 
-#include "core/dumpfile/replacingfile.h"
 #include "core/dumplist/dumpexport.h"
 #include "core/dumplist/dumplistfile.h"
 #include "core/markerfile/markerfile.h"
-#include "core/ui/savetarget.h"
 #include "core/viewmodel/viewgeometry.h"
 
 #include <filesystem>
@@ -41,6 +40,9 @@ int runDump(const QStringList& arguments, ConsoleUi& ui) {
         "When the marker file has linked scrolling on, a listing that starts at --top begins its\n"
         "remark column with the first marker that starts on the listed rows, as the program's\n"
         "view does; otherwise the remark column starts with marker 1.\n"
+        "\n"
+        "OUT is never a file being read nor the dump file of a marker file given, even with\n"
+        "--force.\n"
         "\n"
         "Exit status: 0 done, 1 a file could not be read or written (or OUT exists without\n"
         "--force), 2 the command line was refused.");
@@ -107,14 +109,11 @@ int runDump(const QStringList& arguments, ConsoleUi& ui) {
         return Refused;
     }
     if (!out.empty()) {
-        if (sameFile(out, file) || sameFile(out, source.readingPath())) {
-            ui.error(out + ": is the file being listed; choose another output");
-            return Refused;
-        }
-        if (!parser.isSet(force) && nameTaken(out)) {
-            ui.error(out + ": exists; add --force to overwrite it");
-            return FileFailed;
-        }
+        auto kept = filesBeingRead({file, source.readingPath()});
+        if (isMarkerFile(file))
+            keepDumpFilePlaces(kept, header, file);
+        if (auto status = refuseOutput(out, kept, parser.isSet(force), ui))
+            return *status;
     }
 
     // Whole file unless a part was asked for; a part is one "page" of the export.
@@ -145,6 +144,7 @@ int runDump(const QStringList& arguments, ConsoleUi& ui) {
         if (!written)
             showMessage(ui, msg::WriteFailed, "standard output\n");
     } else {
+        ui.nameOutput(out);
         written = ExportDumpListText(out, range, 1, pageRows, parser.isSet(dumpOnly), data, topRow,
                                      ui, recoded ? &recoder : nullptr);
     }

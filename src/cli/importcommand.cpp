@@ -1,9 +1,9 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/markerjson.h"
+#include "cli/outputtarget.h"
 #include "cli/readfile.h"
 
-#include "core/dumpfile/replacingfile.h"
 #include "core/ui/uiport.h"
 
 namespace byzel::cli {
@@ -28,12 +28,18 @@ int runImportMarkers(const QStringList& arguments, ConsoleUi& ui) {
         "colour colorIndex shows or colorRef's own. Markers are numbered by their place in the\n"
         "list; \"number\" is not read. Every save writes the marker count into countCopy.\n"
         "Remove \"remarkBytes\" / \"dumpPathBytes\" when you edit the text beside them.\n"
+        "\"fingerprint\", when given, is written as it is; it must hold one entry per marker.\n"
+        "Remove it when you add or remove markers; an entry whose range no marker has any more\n"
+        "only finds nothing.\n"
         "\n"
         "Refused, with a message naming the marker, exit status 2 and nothing written: JSON\n"
         "that does not parse, missing keys, values of the wrong type or range, unknown keys,\n"
         "more than 5000 markers, start after end, markers sharing a byte, a remark of more\n"
         "than 239 bytes in Shift-JIS or with characters Shift-JIS cannot hold, a path of more\n"
-        "than 255 bytes.\n"
+        "than 255 bytes, a fingerprint that does not fit the markers.\n"
+        "\n"
+        "\n"
+        "WORK.mkg is never IN.json nor the dump file the JSON names, even with --force.\n"
         "\n"
         "Exit status: 0 done, 1 a file could not be read or written (or WORK.mkg exists\n"
         "without --force), 2 the command line or the JSON was refused.");
@@ -70,13 +76,19 @@ int runImportMarkers(const QStringList& arguments, ConsoleUi& ui) {
         ui.error(in + ": " + imported.error + "; nothing was written");
         return Refused;
     }
-    if (!parser.isSet(force) && nameTaken(out)) {
-        ui.error(out + ": exists; add --force to overwrite it");
-        return FileFailed;
-    }
+    // The work written names a dump file: that file is never the one written over.
+    auto kept = filesBeingRead({in});
+    keepDumpFilePlaces(kept, imported.contents->header, out);
+    if (auto status = refuseOutput(out, kept, parser.isSet(force), ui))
+        return *status;
     MarkerTable markers;
     markers.assign(imported.contents->records);
-    return writeMarkerFile(out, imported.contents->header, markers, false, ui) ? Done : FileFailed;
+    ui.nameOutput(out);
+    const auto& print = imported.contents->fingerprint;
+    return writeMarkerFile(out, imported.contents->header, markers, false, ui,
+                           print ? &*print : nullptr)
+               ? Done
+               : FileFailed;
 }
 
 } // namespace byzel::cli

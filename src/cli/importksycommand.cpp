@@ -1,14 +1,13 @@
 #include "cli/commandline.h"
 #include "cli/commands.h"
 #include "cli/filesource.h"
+#include "cli/outputtarget.h"
 #include "cli/readfile.h"
 
-#include "core/dumpfile/replacingfile.h"
 #include "core/markerfile/markerfile.h"
 #include "core/structure/ksyfile.h"
 #include "core/structure/ksyimport.h"
 #include "core/ui/consoleui.h"
-#include "core/ui/savetarget.h"
 #include "core/ui/uiport.h"
 
 namespace byzel::cli {
@@ -68,10 +67,6 @@ int runImportKsy(const QStringList& arguments, ConsoleUi& ui) {
     const std::string desc = filePathArgument(parser.positionalArguments()[0]);
     const std::string file = filePathArgument(parser.positionalArguments()[1]);
     const std::string out = filePathArgument(parser.value(output));
-    if (sameFile(out, desc) || sameFile(out, file)) {
-        ui.error(out + ": is a file being read; choose another output");
-        return Refused;
-    }
     HeaderBlock header;
     if (!header.setDumpPath(file)) {
         ui.error(file + ": the path is too long for a marker file (255 bytes in Shift-JIS)");
@@ -108,12 +103,11 @@ int runImportKsy(const QStringList& arguments, ConsoleUi& ui) {
         ui.error(file + ": could not be read to its end; nothing was written");
         return FileFailed;
     }
-    if (!parser.isSet(force) && nameTaken(out)) {
-        ui.error(out + ": exists; add --force to overwrite it");
-        return FileFailed;
-    }
+    if (auto status = refuseOutput(out, filesBeingRead({desc, file}), parser.isSet(force), ui))
+        return *status;
     MarkerTable markers;
     markers.assign(laying.markers);
+    ui.nameOutput(out);
     return writeMarkerFile(out, header, markers, false, ui) ? Done : FileFailed;
 }
 

@@ -3,13 +3,12 @@
 #include "cli/commands.h"
 #include "cli/filesource.h"
 #include "cli/ksydescription.h"
+#include "cli/outputtarget.h"
 #include "cli/readfile.h"
 #include "cli/workdumpfile.h"
 
-#include "core/dumpfile/replacingfile.h"
 #include "core/markerfile/markerfile.h"
 #include "core/ui/consoleui.h"
-#include "core/ui/savetarget.h"
 
 #include <QFileInfo>
 
@@ -44,6 +43,9 @@ int runExportKsy(const QStringList& arguments, ConsoleUi& ui) {
         "marker file, then in the SampleData folder beside byzel-cli): markers wholly past\n"
         "its end are left out, with a note on standard error, as are markers a damaged marker\n"
         "file holds with a negative start, an end before the start or shared bytes.\n"
+        "\n"
+        "OUT is never a file being read nor the dump file of a marker file given, even with\n"
+        "--force.\n"
         "\n"
         "Exit status: 0 done, 1 a file could not be read or written (or OUT exists without\n"
         "--force), 2 the command line was refused.");
@@ -97,14 +99,10 @@ int runExportKsy(const QStringList& arguments, ConsoleUi& ui) {
     header.fileExtension = extensionOf(dump.readingPath());
 
     if (!out.empty()) {
-        if (sameFile(out, work) || sameFile(out, dump.readingPath())) {
-            ui.error(out + ": is a file being read; choose another output");
-            return Refused;
-        }
-        if (!parser.isSet(force) && nameTaken(out)) {
-            ui.error(out + ": exists; add --force to overwrite it");
-            return FileFailed;
-        }
+        auto kept = filesBeingRead({work, dump.readingPath()});
+        keepDumpFilePlaces(kept, block, work);
+        if (auto status = refuseOutput(out, kept, parser.isSet(force), ui))
+            return *status;
     }
 
     const KsyDescription description = describeMarkers(markers, dump.size(), header);

@@ -2,6 +2,7 @@
 
 #include "cli/markerchecks.h"
 
+#include "core/markerfile/fingerprintsection.h"
 #include "core/text/sjis.h"
 
 #include <QJsonArray>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -132,6 +134,63 @@ private:
     std::string m_out;
 };
 
+void writeMarkers(JsonWriter& out, const std::vector<MarkerRecord>& records) {
+    out.raw("  \"markers\": [\n");
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const MarkerRecord& r = records[i];
+        out.raw("    {\n");
+        out.number(6, "number", static_cast<long long>(i) + 1);
+        out.number(6, "start", r.start);
+        out.number(6, "end", r.end);
+        out.number(6, "colorIndex", r.colorIndex);
+        out.text(
+            6, "color",
+            colorText(isStandardColorIndex(r.colorIndex) ? standardColor(r.colorIndex) : r.color));
+        out.number(6, "colorRef", r.color);
+        const std::string remark = cp932ToUtf8(r.remarkText());
+        const auto back = utf8ToCp932(remark);
+        const bool exact = back && fieldHolds(r.remark, *back);
+        out.text(6, "remark", remark, exact);
+        if (!exact)
+            out.text(6, "remarkBytes", hexOf(trimmedField(r.remark)), true);
+        out.raw(i + 1 < records.size() ? "    },\n" : "    }\n");
+    }
+}
+
+std::string hashText(std::uint64_t hash) {
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// One line per entry, keys in a fixed order.
+void writeFingerprint(JsonWriter& out, const DumpFingerprint& print) {
+    out.raw("  \"fingerprint\": {\n");
+    out.number(4, "size", print.size);
+    if (print.crc)
+        out.number(4, "crc", *print.crc);
+    if (print.markers.empty()) {
+        out.raw("    \"entries\": []\n  }\n");
+        return;
+    }
+    out.raw("    \"entries\": [\n");
+    for (std::size_t i = 0; i < print.markers.size(); ++i) {
+        const MarkerFingerprint& m = print.markers[i];
+        std::string line =
+            "      { \"start\": " + std::to_string(m.start) +
+            ", \"end\": " + std::to_string(m.end) +
+            ", \"length\": " + std::to_string(m.bytesLength) + ", \"hash\": \"" +
+            hashText(m.bytesHash) + "\", \"headLength\": " + std::to_string(m.headLength) +
+            ", \"headHash\": \"" + hashText(m.headHash) +
+            "\", \"beforeLength\": " + std::to_string(m.beforeLength) + ", \"beforeHash\": \"" +
+            hashText(m.beforeHash) + "\", \"afterLength\": " + std::to_string(m.afterLength) +
+            ", \"afterHash\": \"" + hashText(m.afterHash) + "\" }";
+        line += i + 1 < print.markers.size() ? ",\n" : "\n";
+        out.raw(line);
+    }
+    out.raw("    ]\n  }\n");
+}
+
 // ---- reading ----
 
 // A surrogate not in a pair is no character; converted to UTF-8 it would quietly become "?".
@@ -195,8 +254,8 @@ public:
             fail(quotedKey(key) + " is missing");
         const auto n = wholeNumber(v);
         if (!n || *n < min || *n > max)
-            fail(quotedKey(key) + " must be a whole number from " + std::to_string(min) +
-                 " to " + std::to_string(max));
+            fail(quotedKey(key) + " must be a whole number from " + std::to_string(min) + " to " +
+                 std::to_string(max));
         return *n;
     }
 
@@ -223,8 +282,8 @@ public:
                 return std::isxdigit(static_cast<unsigned char>(c)) != 0;
             });
         if (!wellFormed || hex.size() / 2 > size)
-            fail(quotedKey(key) + " must be hex digits for at most " +
-                 std::to_string(size) + " bytes");
+            fail(quotedKey(key) + " must be hex digits for at most " + std::to_string(size) +
+                 " bytes");
         std::string field(size, '\0');
         for (std::size_t i = 0; i < hex.size() / 2; ++i)
             field[i] = static_cast<char>(std::stoi(hex.substr(i * 2, 2), nullptr, 16));
@@ -347,6 +406,64 @@ MarkerRecord readMarker(const QJsonValue& value, int number) {
     return record;
 }
 
+std::uint64_t readHash(const ObjectReader& in, const char* key) {
+    const std::string text = in.text(key);
+    std::uint64_t value = 0;
+    const char* const last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value, 16);
+    if (text.size() != 16 || error != std::errc{} || end != last)
+        in.fail(quotedKey(key) + " must be 16 hex digits");
+    return value;
+}
+
+MarkerFingerprint readFingerprintEntry(const QJsonValue& value, std::size_t number) {
+    const std::string label = "fingerprint entry " + std::to_string(number);
+    if (!value.isObject())
+        throw Refused{label + ": must be an object"};
+    const QJsonObject object = value.toObject();
+    const ObjectReader in(object, label,
+                          {"start", "end", "length", "hash", "headLength", "headHash",
+                           "beforeLength", "beforeHash", "afterLength", "afterHash"});
+    MarkerFingerprint m;
+    m.start = static_cast<Offset>(in.integer("start", 0, kOffsetMax));
+    m.end = static_cast<Offset>(in.integer("end", 0, kOffsetMax));
+    m.bytesLength = in.integer("length", 0, kOffsetMax);
+    m.bytesHash = readHash(in, "hash");
+    m.headLength = static_cast<std::uint8_t>(in.integer("headLength", 0, kNeighbourhoodBytes));
+    m.headHash = readHash(in, "headHash");
+    m.beforeLength = static_cast<std::uint8_t>(in.integer("beforeLength", 0, kNeighbourhoodBytes));
+    m.beforeHash = readHash(in, "beforeHash");
+    m.afterLength = static_cast<std::uint8_t>(in.integer("afterLength", 0, kNeighbourhoodBytes));
+    m.afterHash = readHash(in, "afterHash");
+    return m;
+}
+
+// The fingerprint is taken as the marker file would read it: one entry per marker, and only
+// entries a fingerprint can hold.
+DumpFingerprint readFingerprint(const QJsonValue& value, std::size_t markerCount) {
+    if (!value.isObject())
+        throw Refused{"\"fingerprint\" must be an object"};
+    const QJsonObject object = value.toObject();
+    const ObjectReader in(object, "fingerprint", {"size", "crc", "entries"});
+    DumpFingerprint print;
+    print.size = in.integer("size", 0, kOffsetMax);
+    if (in.has("crc"))
+        print.crc = static_cast<std::uint32_t>(in.integer("crc", 0, kUint32Max));
+    const QJsonValue entries = object.value(QLatin1String("entries"));
+    if (!entries.isArray())
+        in.fail("\"entries\" must be a list");
+    const QJsonArray list = entries.toArray();
+    if (static_cast<std::size_t>(list.size()) != markerCount)
+        in.fail(std::to_string(list.size()) + " entries for " + std::to_string(markerCount) +
+                " markers; remove \"fingerprint\" when markers are added or removed");
+    for (qsizetype i = 0; i < list.size(); ++i)
+        print.markers.push_back(readFingerprintEntry(list[i], static_cast<std::size_t>(i) + 1));
+    if (!readFingerprintSection(fingerprintSection(print).data, markerCount))
+        in.fail("lengths or hashes that no fingerprint of a file of " + std::to_string(print.size) +
+                " bytes holds; remove \"fingerprint\" to write the work without one");
+    return print;
+}
+
 } // namespace
 
 std::string markersToJson(const MarkerFileContents& contents) {
@@ -362,31 +479,17 @@ std::string markersToJson(const MarkerFileContents& contents) {
     out.number(2, "linkedScrolling", h.linkedScrolling);
     out.number(2, "countCopy", h.countCopy);
     out.number(2, "padding", h.padding);
+    // The list of markers ends the object unless a fingerprint follows it.
+    const char* const listEnd = contents.fingerprint ? "],\n" : "]\n";
     if (contents.records.empty()) {
-        out.raw("  \"markers\": []\n}\n");
-        return out.take();
+        out.raw(std::string("  \"markers\": [") + listEnd);
+    } else {
+        writeMarkers(out, contents.records);
+        out.raw(std::string("  ") + listEnd);
     }
-    out.raw("  \"markers\": [\n");
-    for (std::size_t i = 0; i < contents.records.size(); ++i) {
-        const MarkerRecord& r = contents.records[i];
-        out.raw("    {\n");
-        out.number(6, "number", static_cast<long long>(i) + 1);
-        out.number(6, "start", r.start);
-        out.number(6, "end", r.end);
-        out.number(6, "colorIndex", r.colorIndex);
-        out.text(
-            6, "color",
-            colorText(isStandardColorIndex(r.colorIndex) ? standardColor(r.colorIndex) : r.color));
-        out.number(6, "colorRef", r.color);
-        const std::string remark = cp932ToUtf8(r.remarkText());
-        const auto back = utf8ToCp932(remark);
-        const bool exact = back && fieldHolds(r.remark, *back);
-        out.text(6, "remark", remark, exact);
-        if (!exact)
-            out.text(6, "remarkBytes", hexOf(trimmedField(r.remark)), true);
-        out.raw(i + 1 < contents.records.size() ? "    },\n" : "    }\n");
-    }
-    out.raw("  ]\n}\n");
+    if (contents.fingerprint)
+        writeFingerprint(out, *contents.fingerprint);
+    out.raw("}\n");
     return out.take();
 }
 
@@ -404,7 +507,7 @@ JsonImport markersFromJson(std::string_view json) {
         const QJsonObject root = document.object();
         ObjectReader in(root, {},
                         {"dumpPath", "dumpPathBytes", "linkLines", "reserved", "linkedScrolling",
-                         "countCopy", "padding", "markers"});
+                         "countCopy", "padding", "markers", "fingerprint"});
         MarkerFileContents contents;
         HeaderBlock& h = contents.header;
         readPath(in, h);
@@ -431,6 +534,8 @@ JsonImport markersFromJson(std::string_view json) {
         // share a byte; the ranges themselves were checked marker by marker.
         if (const auto problems = markerProblems(contents.records); !problems.empty())
             in.fail(problems.front());
+        if (const QJsonValue print = root.value(QLatin1String("fingerprint")); !print.isUndefined())
+            contents.fingerprint = readFingerprint(print, contents.records.size());
         return {std::move(contents), {}};
     } catch (const Refused& refused) {
         return {std::nullopt, refused.message};

@@ -14,13 +14,19 @@ namespace byzel::cli {
 //     "linkedScrolling": n, "countCopy": n, "padding": n,
 //     "markers": [ { "number": n, "start": n, "end": n, "colorIndex": n,
 //                    "color": "#RRGGBB", "colorRef": n, "remark": text,
-//                    ["remarkBytes": hex] }, ... ] }
+//                    ["remarkBytes": hex] }, ... ]
+//     [, "fingerprint": { "size": n, ["crc": n,] "entries": [ { "start": n, "end": n,
+//                         "length": n, "hash": hex16, "headLength": n, "headHash": hex16,
+//                         "beforeLength": n, "beforeHash": hex16, "afterLength": n,
+//                         "afterHash": hex16 }, ... ] }] }
 //
 // Texts are the Shift-JIS bytes of the file decoded. When the text alone would not give back
 // the stored field byte for byte (bytes that are not Shift-JIS, bytes after the terminator),
 // the whole field follows as hex with its trailing zero bytes left out. colorRef is the stored
 // 0x00BBGGRR value; color is the colour the program shows, as "#RRGGBB": the standard colour
-// of colorIndex 1 to 8, else colorRef's.
+// of colorIndex 1 to 8, else colorRef's. The fingerprint the file keeps for finding the markers
+// again, when it keeps one, comes last: one entry per marker in table order, hashes as 16 hex
+// digits.
 [[nodiscard]] std::string markersToJson(const MarkerFileContents& contents);
 
 struct JsonImport {
@@ -35,7 +41,8 @@ struct JsonImport {
 // surrogate included), texts and hex fields that disagree, and a color that is neither the
 // colour colorIndex shows nor colorRef's. Keys other than these are refused as likely typing
 // errors. "number" and "countCopy" are informative: markers are numbered by their place in the
-// list, and every save writes the current count into the count copy.
+// list, and every save writes the current count into the count copy. A fingerprint must hold
+// one entry per marker and only what a fingerprint can hold.
 [[nodiscard]] JsonImport markersFromJson(std::string_view json);
 
 } // namespace byzel::cli

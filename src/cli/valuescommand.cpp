@@ -3,16 +3,15 @@
 #include "cli/commands.h"
 #include "cli/filesource.h"
 #include "cli/markervalues.h"
+#include "cli/outputtarget.h"
 #include "cli/readfile.h"
 #include "cli/valuesformat.h"
 #include "cli/workdumpfile.h"
 
-#include "core/dumpfile/replacingfile.h"
 #include "core/markerfile/markerfile.h"
 #include "core/text/argumenttext.h"
 #include "core/text/sjis.h"
 #include "core/ui/consoleui.h"
-#include "core/ui/savetarget.h"
 
 #include <vector>
 
@@ -88,6 +87,9 @@ int runValues(const QStringList& arguments, ConsoleUi& ui) {
         "\n"
         "A file that cannot be read is named on standard error and the others still come out.\n"
         "\n"
+        "OUT is never a file being read nor the dump file of a marker file given, even with\n"
+        "--force.\n"
+        "\n"
         "Exit status: 0 done, 1 a file could not be read or written (or OUT exists without\n"
         "--force), 2 the command line was refused.");
     parser.addPositionalArgument("WORK.mkg", "The marker file.");
@@ -137,15 +139,12 @@ int runValues(const QStringList& arguments, ConsoleUi& ui) {
                           shownName(argumentBytes(positional[i].toStdU16String()))});
 
     if (!out.empty()) {
+        auto kept = filesBeingRead({work});
         for (const auto& input : inputs)
-            if (sameFile(out, input.path) || sameFile(out, work)) {
-                ui.error(out + ": is a file being read; choose another output");
-                return Refused;
-            }
-        if (!parser.isSet(force) && nameTaken(out)) {
-            ui.error(out + ": exists; add --force to overwrite it");
-            return FileFailed;
-        }
+            kept.push_back({input.path, "a file being read"});
+        keepDumpFilePlaces(kept, header, work);
+        if (auto status = refuseOutput(out, kept, parser.isSet(force), ui))
+            return *status;
     }
 
     std::vector<std::string> remarks;

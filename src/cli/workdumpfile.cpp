@@ -14,6 +14,10 @@ bool isMarkerFile(const std::string& path) {
                                        .compare(".mkg", Qt::CaseInsensitive) == 0;
 }
 
+std::string programFolder() {
+    return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+}
+
 bool openDumpOfMarkerFile(const HeaderBlock& header, const std::string& markerPath,
                           FileSource& source, ConsoleUi& ui) {
     const std::vector<std::string> stored = header.dumpPathCandidates();
@@ -21,9 +25,7 @@ bool openDumpOfMarkerFile(const HeaderBlock& header, const std::string& markerPa
         ui.error(markerPath + ": the marker file names no dump file");
         return false;
     }
-    const std::string programFolder =
-        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-    const auto tried = dumpFilePlaces(header, programFolder, markerPath);
+    const auto tried = dumpFilePlaces(header, programFolder(), markerPath);
     for (const auto& place : tried)
         if (source.open(place.path, ui) == FileSource::OpenResult::Opened)
             return true;

@@ -148,14 +148,61 @@ TEST(MarkerJson, MarkersWarnsOfWhatImportRefuses) {
               std::string::npos);
 }
 
+TEST(MarkerJson, TheFingerprintRoundTripsAndMustFitTheMarkers) {
+    TempFolder dir;
+    std::string data(5000, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7 + i / 251);
+    MarkerFileContents c;
+    std::memcpy(c.header.path.data(), "data.bin", 8);
+    c.records = {marker(0, 15, "head"), marker(4990, 5200, "tail"),
+                 marker(Offset{1} << 33, (Offset{1} << 33) + 3, "far")};
+    const auto print = takeFingerprint(byzel::testing::MemorySource(data), c.records, {});
+    ASSERT_TRUE(print);
+    const auto image = encodeMarkerFile(c.header, c.records, &*print);
+    const std::string work = dir.write("work.mkg", image);
+
+    const CliRun shown = runCli(dir, "markers " + work);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("\"fingerprint\": {"), std::string::npos) << shown.out;
+    dir.write("work.json", shown.out);
+    const CliRun back =
+        runCli(dir, "import-markers " + dir.path("work.json") + " -o " + dir.path("back.mkg"));
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(TempFolder::read(dir.path("back.mkg")), image);
+
+    // One entry per marker, holding only what a fingerprint can hold.
+    const auto refusal = [&](std::string json) {
+        const JsonImport imported = markersFromJson(json);
+        return imported.contents ? std::string() : imported.error;
+    };
+    const std::string json = shown.out;
+    const auto lastEntry = json.rfind(",\n      { \"start\"");
+    const auto listEnd = json.find("\n    ]", lastEntry);
+    std::string oneLess = json;
+    oneLess.erase(lastEntry, listEnd - lastEntry);
+    EXPECT_NE(refusal(oneLess).find("2 entries for 3 markers"), std::string::npos)
+        << refusal(oneLess);
+    const auto changed = [&](std::string_view from, std::string_view to) {
+        std::string text = json;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const std::string badLength = changed("\"headLength\": 16", "\"headLength\": 17");
+    EXPECT_NE(refusal(badLength).find("\"headLength\" must be a whole number"), std::string::npos);
+    const std::string pastEnd = changed("\"size\": 5000", "\"size\": 4000");
+    EXPECT_NE(refusal(pastEnd).find("no fingerprint of a file of 4000 bytes"), std::string::npos)
+        << refusal(pastEnd);
+    EXPECT_EQ(refusal(json), "");
+}
+
 TEST(MarkerJson, OffsetsPastFourGiBRoundTripThroughTheCommands) {
     constexpr Offset k2G = Offset{1} << 31;
     constexpr Offset k4G = Offset{1} << 32;
     constexpr Offset kMax = std::numeric_limits<Offset>::max();
     MarkerFileContents c;
     std::memcpy(c.header.path.data(), "disk.img", 8);
-    c.records = {marker(k4G, k4G + 15, "four"), marker(0, k2G - 1, "low"),
-                 marker(k2G, k2G, "two"), marker(kMax - 1, kMax, "end")};
+    c.records = {marker(k4G, k4G + 15, "four"), marker(0, k2G - 1, "low"), marker(k2G, k2G, "two"),
+                 marker(kMax - 1, kMax, "end")};
     c.header.countCopy = 1;
     TempFolder dir;
     const std::string work = dir.write("big.mkg", imageOf(c));
@@ -163,21 +210,21 @@ TEST(MarkerJson, OffsetsPastFourGiBRoundTripThroughTheCommands) {
     const CliRun shown = runCli(dir, "markers " + work);
     ASSERT_EQ(shown.status, 0) << shown.err;
     EXPECT_EQ(shown.err, "");
-    for (const char* offset : {"\"start\": 4294967296", "\"end\": 4294967311",
-                               "\"end\": 2147483647", "\"start\": 2147483648",
-                               "\"end\": 9223372036854775807"})
+    for (const char* offset :
+         {"\"start\": 4294967296", "\"end\": 4294967311", "\"end\": 2147483647",
+          "\"start\": 2147483648", "\"end\": 9223372036854775807"})
         EXPECT_NE(shown.out.find(offset), std::string::npos) << offset;
     dir.write("big.json", shown.out);
-    const CliRun imported = runCli(dir, "import-markers " + dir.path("big.json") + " -o " +
-                                            dir.path("back.mkg"));
+    const CliRun imported =
+        runCli(dir, "import-markers " + dir.path("big.json") + " -o " + dir.path("back.mkg"));
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(TempFolder::read(dir.path("back.mkg")), imageOf(c));
 
     // Whole numbers past 2^53 come through exactly; past the offsets they are refused.
     const auto startOf = [](const std::string& start) {
-        const JsonImport result = markersFromJson(
-            R"({"dumpPath": "a", "markers": [{"start": )" + start +
-            R"(, "end": 9223372036854775807, "color": "#000000", "remark": ""}]})");
+        const JsonImport result =
+            markersFromJson(R"({"dumpPath": "a", "markers": [{"start": )" + start +
+                            R"(, "end": 9223372036854775807, "color": "#000000", "remark": ""}]})");
         return result.contents ? std::to_string(result.contents->records[0].start) : result.error;
     };
     EXPECT_EQ(startOf("9007199254740993"), "9007199254740993");

@@ -91,5 +91,47 @@ TEST(CliOutput, PathsFromAMarkerFileCannotDriveTheTerminal) {
     }
 }
 
+TEST(CliOutput, NoCommandWritesOverTheWorksDumpFileOrWhatItReads) {
+    TempFolder dir;
+    const std::string data = dir.write("data.bin", std::string_view("ABCDEFGHIJKLMNOP"));
+    const std::string other = dir.write("other.bin", std::string_view("abcdefghijklmnop"));
+    const std::string work = writeWork(dir, data);
+    const std::string json = dir.write("work.json", runCli(dir, "markers " + work).out);
+    for (const std::string& args : std::vector<std::string>{
+             "dump " + work + " -o " + data, "values " + work + " " + other + " -o " + data,
+             "values " + work + " " + other + " -o " + other, "export-ksy " + work + " -o " + data,
+             "refind " + work + " " + other + " -o " + data,
+             "import-markers " + json + " -o " + data, "import-markers " + json + " -o " + json}) {
+        const CliRun run = runCli(dir, args + " --force");
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_NE(run.err.find("choose another output"), std::string::npos) << args << run.err;
+    }
+    EXPECT_EQ(TempFolder::read(data), TempFolder::read(dir.path("data.bin")));
+    const auto kept = TempFolder::read(data);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "ABCDEFGHIJKLMNOP");
+    const auto read = TempFolder::read(other);
+    EXPECT_EQ(std::string(read.begin(), read.end()), "abcdefghijklmnop");
+}
+
+TEST(CliOutput, AnOutputThatCannotBeWrittenIsNamed) {
+    TempFolder dir;
+    const std::string data = dir.write("data.bin", std::string_view("ABCDEFGHIJKLMNOP"));
+    const std::string work = writeWork(dir, data);
+    const std::string json = dir.write("work.json", runCli(dir, "markers " + work).out);
+    const std::string nowhere = dir.path("no/such/folder/out");
+    for (const auto& [args, out] : std::vector<std::pair<std::string, std::string>>{
+             {"dump " + data, nowhere},
+             {"dump " + data, "/dev/full"},
+             {"export-ksy " + work, nowhere},
+             {"export-ksy " + work, "/dev/full"},
+             {"values " + work, "/dev/full"},
+             {"import-markers " + json, nowhere},
+             {"refind " + work + " " + data, nowhere}}) {
+        const CliRun run = runCli(dir, args + " -o " + out + " --force");
+        EXPECT_EQ(run.status, 1) << args;
+        EXPECT_NE(run.err.find(out + ": ファイル"), std::string::npos) << args << ": " << run.err;
+    }
+}
+
 } // namespace
 } // namespace byzel::cli

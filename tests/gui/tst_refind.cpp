@@ -1,7 +1,7 @@
-#include "core/markers/markerrecord.h"
-#include "core/refind/refind.h"
 #include "app/refinddlg.h"
 #include "app/refoundlistmodel.h"
+#include "core/markers/markerrecord.h"
+#include "core/refind/refind.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -53,14 +53,17 @@ private slots:
         QCOMPARE(model.rowCount(), 4);
         QCOMPARE(cell(model, 1, RefoundListModel::NumberColumn), QString("2"));
         QCOMPARE(cell(model, 1, RefoundListModel::RemarkColumn), QString("count"));
-        QCOMPARE(cell(model, 1, RefoundListModel::OldRangeColumn), QString("100 - 103"));
-        QCOMPARE(cell(model, 1, RefoundListModel::NewRangeColumn), QString("140 - 143"));
+        QCOMPARE(cell(model, 1, RefoundListModel::OldRangeColumn), QString("00000064 - 00000067"));
+        QCOMPARE(cell(model, 1, RefoundListModel::NewRangeColumn), QString("0000008C - 0000008F"));
         QCOMPARE(cell(model, 0, RefoundListModel::OutcomeColumn), QString("元の位置"));
         QCOMPARE(cell(model, 1, RefoundListModel::OutcomeColumn), QString("+40 バイト移動"));
-        QCOMPARE(cell(model, 2, RefoundListModel::OutcomeColumn), QString("変更あり"));
+        QCOMPARE(cell(model, 2, RefoundListModel::OutcomeColumn),
+                 QString("変更あり（+30 バイト移動）"));
         QCOMPARE(cell(model, 3, RefoundListModel::OutcomeColumn), QString("見つからず"));
-        QCOMPARE(cell(model, 3, RefoundListModel::OldRangeColumn),
-                 QString("3,000,000,000 - 3,000,000,007"));
+        QCOMPARE(cell(model, 3, RefoundListModel::OldRangeColumn), QString("B2D05E00 - B2D05E07"));
+        QVERIFY(model.headerData(RefoundListModel::OldRangeColumn, Qt::Horizontal, Qt::DisplayRole)
+                    .toString()
+                    .contains("16進"));
         QVERIFY(cell(model, 3, RefoundListModel::NewRangeColumn).isEmpty());
         QCOMPARE(outcomeText({0, RefindOutcome::Moved, 0, 0, -1234}), QString("-1,234 バイト移動"));
 
@@ -70,6 +73,27 @@ private slots:
         QVERIFY(!dialog.model()->setData(model.index(3, 0), Qt::Checked, Qt::CheckStateRole));
         QVERIFY(!model.isChecked(3));
         QVERIFY(dialog.summary()->text().contains("見つからず 1 個"));
+    }
+
+    void rangesPastFourGiBTakeMoreDigitsAndEveryColumnHoldsItsText() {
+        Listing l;
+        l.markers[3] = marker(0x123456789A0, 0x123456789AF, "far");
+        l.results[3] = {3, RefindOutcome::Changed, 0x123456789A0, 0x123456789B3, 0};
+        CRefindDlg dialog(l.markers, l.results, l.accepted);
+        const RefoundListModel& model = *dialog.model();
+        QCOMPARE(cell(model, 3, RefoundListModel::NewRangeColumn),
+                 QString("123456789A0 - 123456789B3"));
+        QCOMPARE(cell(model, 0, RefoundListModel::OldRangeColumn),
+                 QString("00000000000 - 0000000000F"));
+        QCOMPARE(cell(model, 3, RefoundListModel::OutcomeColumn), QString("変更あり（元の位置）"));
+        const QFontMetrics metrics = dialog.list()->fontMetrics();
+        for (int column :
+             {int(RefoundListModel::OldRangeColumn), int(RefoundListModel::OutcomeColumn),
+              int(RefoundListModel::NewRangeColumn)})
+            for (int row = 0; row < model.rowCount(); ++row)
+                QVERIFY2(dialog.list()->columnWidth(column) >
+                             metrics.horizontalAdvance(cell(model, row, column)),
+                         qPrintable(cell(model, row, column)));
     }
 
     void takingTheCheckedOnesHandsBackTheCheckMarks() {

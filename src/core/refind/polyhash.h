@@ -19,8 +19,8 @@ inline constexpr std::uint64_t kBase = 0x1F3A5C7E9B2D4F61 % kModulus;
 __extension__ typedef unsigned __int128 Product;
 
 [[nodiscard]] inline std::uint64_t reduce(Product value) {
-    const std::uint64_t folded = static_cast<std::uint64_t>(value & kModulus) +
-                                 static_cast<std::uint64_t>(value >> 61);
+    const std::uint64_t folded =
+        static_cast<std::uint64_t>(value & kModulus) + static_cast<std::uint64_t>(value >> 61);
     return folded >= kModulus ? folded - kModulus : folded;
 }
 
@@ -54,9 +54,28 @@ __extension__ typedef unsigned __int128 Product;
     return result;
 }
 
+// Whether hash is the hash of length bytes of one value, as zero padding is. The hash of such a
+// run is (byte + 1) times the sum of B^i for i below length, built here by halving the length.
+[[nodiscard]] inline bool isUniformRun(std::uint64_t hash, std::uint64_t length) {
+    if (length == 0)
+        return false;
+    std::uint64_t sum = 0, raised = 1; // over the leading bits of length seen so far
+    for (int bit = 63; bit >= 0; --bit) {
+        sum = multiply(sum, raised + 1);
+        raised = multiply(raised, raised);
+        if (length >> bit & 1) {
+            sum = multiply(sum, kBase) + 1;
+            raised = multiply(raised, kBase);
+        }
+    }
+    for (std::uint64_t value = 1; value <= 256; ++value)
+        if (multiply(sum, value) == hash)
+            return true;
+    return false;
+}
+
 // The hash of a window of Width bytes as it moves along the data one byte at a time.
-template <std::size_t Width>
-class RollingWindow {
+template <std::size_t Width> class RollingWindow {
 public:
     RollingWindow() {
         const std::uint64_t leading = power(Width);

@@ -1,60 +1,55 @@
 #include "core/refind/refind.h"
 
 #include "core/dumpfile/bytesource.h"
-#include "core/markers/markertable.h"
+#include "core/refind/polyhash.h"
 #include "core/refind/rangehash.h"
 #include "core/refind/windowscan.h"
 
-#include "core/refind/polyhash.h"
-
 #include <algorithm>
-#include <array>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace byzel {
 namespace {
 
-// Bytes this few could lie anywhere by chance: their neighbourhood must be found too.
+// Bytes this few could lie anywhere by chance: their neighbourhood must be found too. A side of
+// the neighbourhood cut short by the file's edge tells where it lies only when it holds as many.
 constexpr std::int64_t kFewestTellingBytes = 8;
 
-// Whether a full window of neighbourhood says something about where it lies: a run of one
-// byte value, as in zero padding, occurs anywhere.
-bool windowTells(std::uint64_t hash, int length) {
-    static const auto uniform = [] {
-        std::array<std::uint64_t, 256> hashes{};
-        for (std::size_t b = 0; b < 256; ++b) {
-            const std::vector<std::uint8_t> run(kNeighbourhoodBytes, static_cast<std::uint8_t>(b));
-            hashes[b] = polyhash::of(run);
-        }
-        std::ranges::sort(hashes);
-        return hashes;
-    }();
-    return length < kNeighbourhoodBytes || !std::ranges::binary_search(uniform, hash);
+// Whether bytes known by their hash say something about where they lie: a run of one byte value,
+// as in zero padding, occurs anywhere, and so do a few bytes.
+bool windowTells(std::uint64_t hash, std::int64_t length) {
+    return length >= kFewestTellingBytes && !polyhash::isUniformRun(hash, length);
 }
 
 // What the checks of one marker at a candidate place need: its fingerprint, and whether a
 // match of its bytes alone would tell nothing.
 struct Sought {
+    Sought(std::size_t i, const MarkerFingerprint& p)
+        : index(i), print(&p), lastInFile(p.start + p.bytesLength - 1),
+          m_headTells(windowTells(p.headHash, p.headLength)),
+          m_beforeTells(windowTells(p.beforeHash, p.beforeLength)),
+          m_afterTells(windowTells(p.afterHash, p.afterLength)) {}
+
     std::size_t index = 0;
     const MarkerFingerprint* print = nullptr;
     Offset lastInFile = 0; // the last byte of it the fingerprint covers
 
     [[nodiscard]] bool fewBytes() const { return print->bytesLength < kFewestTellingBytes; }
-    [[nodiscard]] bool headTells() const { return windowTells(print->headHash, print->headLength); }
-    [[nodiscard]] bool beforeTells() const {
-        return windowTells(print->beforeHash, print->beforeLength);
-    }
-    [[nodiscard]] bool afterTells() const {
-        return windowTells(print->afterHash, print->afterLength);
-    }
+    [[nodiscard]] bool headTells() const { return m_headTells; }
+    [[nodiscard]] bool beforeTells() const { return m_beforeTells; }
+    [[nodiscard]] bool afterTells() const { return m_afterTells; }
+
+private:
+    bool m_headTells, m_beforeTells, m_afterTells;
 };
 
 // How much a marker's bytes found at a place must be backed by its neighbourhood there.
 enum class Backing {
-    None,           // the bytes alone tell
-    Neighbourhood,  // a side of the neighbourhood, whatever it holds
-    TellingSide,    // a side of the neighbourhood that could not lie just anywhere
+    None,          // the bytes alone tell
+    Neighbourhood, // a side of the neighbourhood, whatever it holds
+    TellingSide,   // a side of the neighbourhood that could not lie just anywhere
 };
 
 // The checks of a marker against the changed file. A read that fails is remembered, so that
@@ -128,10 +123,11 @@ std::vector<Sought> pairWithFingerprint(std::span<const MarkerRecord> markers,
         const MarkerFingerprint* print = at->second.back();
         at->second.pop_back();
         if (print->usable())
-            sought.push_back({i, print, print->start + print->bytesLength - 1});
+            sought.emplace_back(i, *print);
     }
-    std::stable_sort(sought.begin(), sought.end(),
-                     [](const Sought& a, const Sought& b) { return a.print->start < b.print->start; });
+    std::stable_sort(sought.begin(), sought.end(), [](const Sought& a, const Sought& b) {
+        return a.print->start < b.print->start;
+    });
     return sought;
 }
 
@@ -162,6 +158,7 @@ public:
             for (std::size_t i = 0; i < m_sought.size(); ++i)
                 if (!settled(m_sought[i]))
                     findNeighbourhood(m_sought[i], m_lookoutsOf[i]);
+            followCertainNeighbours();
         }
         if (m_checks.readFailed())
             return std::nullopt;
@@ -179,8 +176,7 @@ private:
 
     // Records where a marker now lies; a range the shift would carry past what an offset
     // holds leaves it not found.
-    void settle(const Sought& s, RefindOutcome outcome, std::int64_t shift,
-                std::int64_t endShift) {
+    void settle(const Sought& s, RefindOutcome outcome, std::int64_t shift, std::int64_t endShift) {
         RefoundMarker& r = m_results[s.index];
         Offset start = 0, end = 0;
         if (__builtin_add_overflow(s.print->start, shift, &start) ||
@@ -190,6 +186,65 @@ private:
     }
     void settle(const Sought& s, RefindOutcome outcome, std::int64_t shift) {
         settle(s, outcome, shift, shift);
+    }
+
+    // Whether a found marker's place is told by something only that place holds: its own bytes,
+    // or a side of its neighbourhood that could not lie just anywhere. A changed marker was
+    // placed by its neighbourhood.
+    bool placeIsCertain(std::size_t i) {
+        const Sought& s = m_sought[i];
+        const RefoundMarker& r = m_results[s.index];
+        if (r.outcome == RefindOutcome::Changed)
+            return true;
+        if (!foundWhole(s))
+            return false;
+        const Lookouts& l = m_lookoutsOf[i];
+        // A window cut short by the file's edge was not counted; where it is found tells.
+        const auto seenOnce = [&](std::optional<std::size_t> lookout, int length) {
+            return length < kNeighbourhoodBytes || (lookout && m_sightings.count[*lookout] == 1);
+        };
+        // Bytes tell alone only when their first window was seen once; shorter ones could lie
+        // anywhere else as well.
+        if (l.head && m_sightings.count[*l.head] == 1)
+            return true;
+        return (s.beforeTells() && seenOnce(l.before, s.print->beforeLength) &&
+                m_checks.beforeAt(s, r.start)) ||
+               (s.afterTells() && seenOnce(l.after, s.print->afterLength) &&
+                m_checks.afterAt(s, r.start + s.print->bytesLength - 1));
+    }
+
+    // Markers whose own bytes cannot tell where they lie (a run of one value, bytes seen more
+    // than once, a few bytes), and markers not found, go with the markers around them: when the
+    // nearest markers on either side whose place is certain moved alike, or both stayed, a
+    // marker between them whose bytes lie at that shift is there. One whose bytes are not there
+    // is left as it was: what lies between its neighbours may have changed in any way.
+    void followCertainNeighbours() {
+        const std::size_t count = m_sought.size();
+        std::vector<bool> certain(count);
+        std::vector<std::optional<std::int64_t>> shiftBefore(count);
+        std::optional<std::int64_t> shift;
+        for (std::size_t i = 0; i < count; ++i) {
+            certain[i] = placeIsCertain(i);
+            shiftBefore[i] = shift;
+            if (certain[i]) {
+                const Sought& s = m_sought[i];
+                shift = m_results[s.index].end - s.print->end;
+            }
+        }
+        std::optional<std::int64_t> shiftAfter;
+        for (std::size_t i = count; i-- > 0;) {
+            const Sought& s = m_sought[i];
+            if (certain[i]) {
+                shiftAfter = m_results[s.index].shift;
+                continue;
+            }
+            if (!shiftBefore[i] || shiftBefore[i] != shiftAfter ||
+                (foundWhole(s) && m_results[s.index].shift == *shiftAfter))
+                continue;
+            const std::int64_t agreed = *shiftAfter;
+            if (m_checks.foundAt(s, s.print->start + agreed, Backing::None))
+                settle(s, agreed == 0 ? RefindOutcome::AtOldPlace : RefindOutcome::Moved, agreed);
+        }
     }
 
     // Markers that moved together: one not yet found is tried at the shift of the nearest
@@ -216,10 +271,10 @@ private:
         m_lookoutsOf.resize(m_sought.size());
         for (std::size_t i = 0; i < m_sought.size(); ++i) {
             const Sought& s = m_sought[i];
-            if (settled(s))
-                continue;
             Lookouts& l = m_lookoutsOf[i];
-            // Windows of one byte value would be seen everywhere and tell nothing.
+            // Windows of one byte value would be seen everywhere and tell nothing. The windows of
+            // markers found already are counted too: bytes seen more than once, as in repeated
+            // records, do not tell where a marker lies.
             if (s.print->headLength == kWindowWidth && s.headTells())
                 l.head = add({s.print->headHash, s.print->start});
             if (s.print->beforeLength == kWindowWidth && s.beforeTells())
@@ -282,8 +337,7 @@ private:
             starts.push_back(m_checks.size() - p.afterLength - p.bytesLength);
         nearestFirst(starts, p.start);
         // First bytes seen more than once, as in repeated records, tell nothing by themselves.
-        const bool bytesAloneTell =
-            !s.fewBytes() && l.head && m_sightings.count[*l.head] == 1;
+        const bool bytesAloneTell = !s.fewBytes() && l.head && m_sightings.count[*l.head] == 1;
         const Backing backing = bytesAloneTell ? Backing::None : Backing::TellingSide;
         for (const Offset start : starts)
             if (start != p.start && m_checks.foundAt(s, start, backing)) {
@@ -309,18 +363,25 @@ private:
         std::erase_if(lasts, [&](Offset at) { return !m_checks.afterAt(s, at); });
         nearestFirst(starts, p.start);
         nearestFirst(lasts, s.lastInFile);
+        // The file's edges are found in any file: a side cut short by them counts only when it
+        // holds bytes that tell, and a marker that had both edges as its sides is found by
+        // neither.
+        const bool eitherSideTells = s.beforeTells() || s.afterTells();
         for (const Offset start : starts)
             for (const Offset last : lasts) {
                 if (last >= start) {
-                    settle(s, RefindOutcome::Changed, start - p.start, last - s.lastInFile);
+                    if (eitherSideTells)
+                        settle(s, RefindOutcome::Changed, start - p.start, last - s.lastInFile);
                     return;
                 }
                 // The bytes before it now run straight into the bytes after it: it was cut out.
                 if (last == start - 1)
                     return;
             }
-        const bool uniqueBefore = edgeBefore || (l.before && m_sightings.count[*l.before] == 1);
-        const bool uniqueAfter = edgeAfter || (l.after && m_sightings.count[*l.after] == 1);
+        const bool uniqueBefore =
+            s.beforeTells() && (edgeBefore || (l.before && m_sightings.count[*l.before] == 1));
+        const bool uniqueAfter =
+            s.afterTells() && (edgeAfter || (l.after && m_sightings.count[*l.after] == 1));
         if (uniqueBefore && !starts.empty())
             settle(s, RefindOutcome::Changed, starts.front() - p.start);
         else if (uniqueAfter && !lasts.empty())
@@ -342,59 +403,6 @@ std::optional<std::vector<RefoundMarker>> refindMarkers(const ByteSource& source
                                                         const DumpFingerprint& fingerprint,
                                                         const ProgressFn& progress) {
     return Refinder(source, markers, fingerprint).run(source, progress);
-}
-
-std::size_t applyRefound(MarkerTable& markers, std::span<const RefoundMarker> results,
-                         std::span<const bool> accepted) {
-    std::vector<MarkerRecord> table(markers.records().begin(), markers.records().end());
-    std::vector<bool> moved(table.size(), false);
-    for (std::size_t r = 0; r < results.size() && r < accepted.size(); ++r) {
-        const RefoundMarker& found = results[r];
-        if (!accepted[r] || found.index >= table.size() ||
-            found.outcome == RefindOutcome::NotFound ||
-            (found.start == table[found.index].start && found.end == table[found.index].end))
-            continue;
-        table[found.index].start = found.start;
-        table[found.index].end = found.end;
-        moved[found.index] = true;
-    }
-    // A marker moved onto bytes another marker holds stays where it was: the table never
-    // holds two markers sharing a byte.
-    for (bool changed = true; changed;) {
-        changed = false;
-        std::vector<std::size_t> order(table.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
-            return std::min(table[a].start, table[a].end) < std::min(table[b].start, table[b].end);
-        });
-        Offset reach = 0;
-        std::optional<std::size_t> reaching;
-        for (const std::size_t i : order) {
-            const Offset low = std::min(table[i].start, table[i].end);
-            const Offset high = std::max(table[i].start, table[i].end);
-            if (reaching && low <= reach && (moved[i] || moved[*reaching])) {
-                const std::size_t back = moved[i] ? i : *reaching;
-                table[back].start = markers[static_cast<int>(back)].start;
-                table[back].end = markers[static_cast<int>(back)].end;
-                moved[back] = false;
-                changed = true;
-                break;
-            }
-            if (!reaching || high > reach) {
-                reach = high;
-                reaching = i;
-            }
-        }
-    }
-    const auto count = static_cast<std::size_t>(std::ranges::count(moved, true));
-    if (count == 0)
-        return 0;
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (moved[i])
-            markers.setRange(static_cast<int>(i), table[i].start, table[i].end);
-    markers.SortMarkPosition(markers.count());
-    return count;
 }
 
 } // namespace byzel

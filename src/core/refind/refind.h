@@ -13,7 +13,6 @@
 namespace byzel {
 
 class ByteSource;
-class MarkerTable;
 
 enum class RefindOutcome {
     AtOldPlace, // its bytes are where they were
@@ -34,16 +33,11 @@ struct RefoundMarker {
 };
 
 // Looks for every marker of markers in source by its fingerprint, nearest to its old place
-// first, keeping the order of markers that moved together. One result per marker, in table
-// order. Nothing when progress asked to stop or source could not be read.
+// first, keeping the order of markers that moved together; a marker whose own bytes cannot tell
+// where it lies goes with the markers around it when they agree. One result per marker, in
+// table order. Nothing when progress asked to stop or source could not be read.
 [[nodiscard]] std::optional<std::vector<RefoundMarker>>
 refindMarkers(const ByteSource& source, std::span<const MarkerRecord> markers,
               const DumpFingerprint& fingerprint, const ProgressFn& progress);
-
-// Moves the markers of the accepted results (accepted[i] for results[i]) to where they were
-// found; the others stay. Markers not found or accepted stay where they are. The table is
-// sorted again afterwards. Returns how many markers moved.
-std::size_t applyRefound(MarkerTable& markers, std::span<const RefoundMarker> results,
-                         std::span<const bool> accepted);
 
 } // namespace byzel

@@ -31,6 +31,11 @@ std::string messageLine(int messageId, std::string_view text) {
 int ConsoleUi::showMessageBox(int messageId, const std::string& text, BoxStyle style) {
     if (messageId == msg::AskOverwriteFile && m_overwriteAllowed)
         return Yes;
+    const bool unnamedFileFailure =
+        (messageId == msg::OpenFailed || messageId == msg::WriteFailed) &&
+        text == stringText(messageId);
+    if (unnamedFileFailure && !m_outputPath.empty())
+        return showMessageBox(messageId, m_outputPath + "\n" + text, style);
     switch (style) {
     case BoxStyle::Error:
     case BoxStyle::Information:

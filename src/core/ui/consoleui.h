@@ -19,6 +19,9 @@ public:
         : m_prefix(std::move(programName) + ": "), m_out(out) {}
 
     void allowOverwrite(bool allowed) { m_overwriteAllowed = allowed; }
+    // The file the command writes from now on: a failure to create or write a file that the
+    // code reporting it does not name (30003, 30006 without a path) is told with this path.
+    void nameOutput(std::string path) { m_outputPath = std::move(path); }
 
     int showMessageBox(int messageId, const std::string& text, BoxStyle style) override;
     std::string chooseOpenFile(const FileDialogRequest&) override { return {}; }
@@ -36,6 +39,7 @@ private:
     std::string m_prefix;
     std::FILE* m_out;
     bool m_overwriteAllowed = false;
+    std::string m_outputPath;
 };
 
 } // namespace byzel

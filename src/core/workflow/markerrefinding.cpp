@@ -2,6 +2,7 @@
 
 #include "core/markerfile/markerfile.h"
 #include "core/markers/stepnames.h"
+#include "core/refind/applyrefound.h"
 #include "core/refind/refind.h"
 #include "core/settings/settings.h"
 #include "core/text/messages.h"
@@ -29,8 +30,12 @@ std::optional<DumpFingerprint> DocumentWorkflow::fingerprintToSave() {
         return *held;
     std::optional<DumpFingerprint> taken;
     const auto markers = m_work.markers().records();
+    // Markers that kept their range keep what the work knew of them over this file: a marker
+    // the last re-find left where it was is still looked for by the bytes it was laid on.
+    const DumpFingerprint* earlier = m_work.fingerprintOfOpenDump();
     (void)m_runPass("マーカの指紋を取っています...", [&](const ProgressFn& progress) {
-        taken = takeFingerprint(m_work.dump(), markers, progress);
+        taken = earlier ? refreshFingerprint(m_work.dump(), markers, {}, *earlier, progress)
+                        : takeFingerprint(m_work.dump(), markers, progress);
         return taken.has_value();
     });
     return taken;
@@ -83,20 +88,25 @@ bool DocumentWorkflow::refindFromFingerprint() {
     if (!m_ui.reviewRefound(markers, *results, {accepted.get(), count}))
         return false;
     // A marker the engine did not find has nowhere to go, whatever the list answered.
-    std::size_t toMove = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const RefoundMarker& r = (*results)[i];
-        accepted[i] = accepted[i] && found(r.outcome);
-        if (accepted[i] && (r.start != markers[r.index].start || r.end != markers[r.index].end))
-            ++toMove;
-    }
-    const std::size_t moved = applyRefound(m_work.markers(), *results, {accepted.get(), count});
+    for (std::size_t i = 0; i < count; ++i)
+        accepted[i] = accepted[i] && found((*results)[i].outcome);
+    const RefoundApplied applied =
+        applyRefound(m_work.markers(), *results, {accepted.get(), count});
     m_work.recordStep(std::string(stepname::kRefindMarkers));
     m_view.repaint();
+    // The next re-find judges the markers as they lie now, not as they lay at the last save.
+    // Stopped, the work keeps no fingerprint rather than one that no longer fits its markers.
+    std::optional<DumpFingerprint> now;
+    (void)m_runPass("マーカの指紋を取っています...", [&](const ProgressFn& progress) {
+        now = refreshFingerprint(m_work.dump(), m_work.markers().records(), applied.placed, *held,
+                                 progress);
+        return now.has_value();
+    });
+    m_work.holdFingerprint(std::move(now), m_work.dump().generation());
     // Markers left where they were because others hold their new bytes (an unchecked marker
     // in the way) are told of, so that an accepted list never seems to be ignored.
-    if (moved < toMove)
-        showMessage(m_ui, msg::RefoundLeftInPlace, std::to_string(toMove - moved),
+    if (!applied.leftInPlace.empty())
+        showMessage(m_ui, msg::RefoundLeftInPlace, std::to_string(applied.leftInPlace.size()),
                     BoxStyle::Information);
     return true;
 }

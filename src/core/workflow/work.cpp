@@ -92,8 +92,14 @@ void Work::holdFingerprint(std::optional<DumpFingerprint> fingerprint,
     m_fingerprintDump = m_fingerprint ? takenOfDump : std::nullopt;
 }
 
-const DumpFingerprint* Work::currentFingerprint() const {
+const DumpFingerprint* Work::fingerprintOfOpenDump() const {
     if (!m_fingerprint || m_fingerprintDump != m_dump.generation() || m_dump.changedOnDisk())
+        return nullptr;
+    return &*m_fingerprint;
+}
+
+const DumpFingerprint* Work::currentFingerprint() const {
+    if (!fingerprintOfOpenDump())
         return nullptr;
     const auto& taken = m_fingerprint->markers;
     if (taken.size() != static_cast<std::size_t>(m_markers.count()))

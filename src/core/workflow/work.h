@@ -89,6 +89,9 @@ public:
     // The held fingerprint when it still describes the open dump file and the markers where they
     // lie now, so that a save may write it again instead of reading the file anew.
     [[nodiscard]] const DumpFingerprint* currentFingerprint() const;
+    // The held fingerprint when it was taken of the open dump file as it is, whatever became of
+    // the markers since; nothing otherwise.
+    [[nodiscard]] const DumpFingerprint* fingerprintOfOpenDump() const;
 
     [[nodiscard]] SearchHit& searchHit() { return m_searchHit; }
     [[nodiscard]] const SearchHit& searchHit() const { return m_searchHit; }

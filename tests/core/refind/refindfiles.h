@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace byzel::testing {
@@ -44,10 +44,14 @@ inline MarkerRecord markerAt(Offset start, Offset end) {
 // Answers for each of a list of results, as a span of bool wants them.
 class Answers {
 public:
-    Answers(std::size_t count, bool answer) : m_flags(std::make_unique<bool[]>(count)), m_count(count) {
+    Answers(std::size_t count, bool answer)
+        : m_flags(std::make_unique<bool[]>(count)), m_count(count) {
         std::fill_n(m_flags.get(), count, answer);
     }
     Answers(std::initializer_list<bool> answers) : Answers(answers.size(), false) {
+        std::ranges::copy(answers, m_flags.get());
+    }
+    explicit Answers(const std::vector<bool>& answers) : Answers(answers.size(), false) {
         std::ranges::copy(answers, m_flags.get());
     }
     operator std::span<const bool>() const { return {m_flags.get(), m_count}; }

@@ -1,8 +1,11 @@
 #include "core/refind/refind.h"
 
+#include "core/markerfile/markerfile.h"
 #include "core/markers/markertable.h"
+#include "core/refind/applyrefound.h"
 #include "memorysource.h"
 #include "refindfiles.h"
+#include "wavfile.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,10 @@ using testing::erased;
 using testing::inserted;
 using testing::markerAt;
 using testing::MemorySource;
+using testing::pcmWav;
 using testing::randomBytes;
+using testing::toneSamples;
+using testing::withFactChunk;
 
 // A file, markers over it and their fingerprint, re-found in changed versions of the file.
 struct Work {
@@ -61,7 +67,7 @@ TEST(Refind, BytesInsertedBeforeHalfTheMarkersMoveThatHalf) {
 
     MarkerTable table;
     table.assign(work.markers);
-    EXPECT_EQ(applyRefound(table, results, Answers(results.size(), true)), 10u);
+    EXPECT_EQ(applyRefound(table, results, Answers(results.size(), true)).moved, 10u);
     for (int i = 0; i < table.count(); ++i)
         EXPECT_EQ(table[i].start, results[static_cast<std::size_t>(i)].start);
 }
@@ -117,19 +123,91 @@ TEST(Refind, AMarkerCutOutWholeIsNotFoundAndLeavesItsPlaceToTheMarkersAfterIt) {
 
     MarkerTable table;
     table.assign(work.markers);
-    EXPECT_EQ(applyRefound(table, results, Answers(results.size(), true)), 13u);
+    EXPECT_EQ(applyRefound(table, results, Answers(results.size(), true)).moved, 13u);
 }
 
 TEST(Refind, AFileThatSharesNothingFindsNothingAndChangesNothing) {
-    const Work work(randomBytes(10300, 13), spreadMarkers());
-    const auto results = work.refind(randomBytes(10300, 14));
-    for (const auto& r : results)
-        expectOutcome(r, RefindOutcome::NotFound, 0, work.markers[r.index]);
+    // Markers at the file's very start and end too: nothing before or after them is no clue.
+    auto markers = spreadMarkers();
+    markers.insert(markers.begin(), markerAt(0, 3));
+    markers.push_back(markerAt(10296, 10299));
+    const Work work(randomBytes(10300, 13), markers);
+    for (const std::size_t size : {10300, 12000}) {
+        const auto results = work.refind(randomBytes(size, 14));
+        for (const auto& r : results)
+            expectOutcome(r, RefindOutcome::NotFound, 0, work.markers[r.index]);
 
+        MarkerTable table;
+        table.assign(work.markers);
+        EXPECT_EQ(applyRefound(table, results, Answers(results.size(), true)).moved, 0u);
+        EXPECT_TRUE(std::ranges::equal(table.records(), work.markers));
+    }
+    const Work whole(randomBytes(300, 15), {markerAt(0, 299)});
+    EXPECT_EQ(whole.refind(randomBytes(400, 16)).front().outcome, RefindOutcome::NotFound);
+}
+
+TEST(Refind, AChunkPutInAfterTheFormatLeavesTheHeaderFieldsAtTheirOldPlace) {
+    const auto wav = pcmWav(toneSamples(2000), 2, 44100);
+    // RIFF, its size, WAVE, "fmt ", its size, format tag, channels, rate, byte rate, block
+    // align, bits, "data", its size, the samples.
+    std::vector<MarkerRecord> fields;
+    for (const auto& [start, end] : {std::pair{0, 3},
+                                     {4, 7},
+                                     {8, 11},
+                                     {12, 15},
+                                     {16, 19},
+                                     {20, 21},
+                                     {22, 23},
+                                     {24, 27},
+                                     {28, 31},
+                                     {32, 33},
+                                     {34, 35},
+                                     {36, 39},
+                                     {40, 43},
+                                     {44, 4043}})
+        fields.push_back(markerAt(start, end));
+    const Work work(wav, fields);
+    // The format tag's neighbourhood changed on both sides: the RIFF size before it, the new
+    // chunk after it. Its bytes are where they were, between fields that stayed.
+    const auto results = work.refind(withFactChunk(wav, 2000));
+    for (std::size_t i = 0; i <= 10; ++i)
+        expectOutcome(results[i], i == 1 ? RefindOutcome::Changed : RefindOutcome::AtOldPlace, 0,
+                      fields[i]);
+    for (std::size_t i = 11; i < fields.size(); ++i)
+        expectOutcome(results[i], RefindOutcome::Moved, 12, fields[i]);
+}
+
+TEST(Refind, MarkersOverBytesThatTellNothingGoWithTheMarkersAroundThem) {
+    // 24 markers of 16 bytes back to back over a recording; three lie in its silence. The whole
+    // file moves on by 4 bytes: the silence still covers their old place.
+    const auto wav = pcmWav(toneSamples(2000, 200, 224));
+    std::vector<MarkerRecord> markers;
+    for (Offset k = 0; k < 24; ++k)
+        markers.push_back(markerAt(284 + 16 * k, 299 + 16 * k));
+    const Work work(wav, markers);
+    const auto results = work.refind(inserted(wav, 0, 4));
+    for (std::size_t i = 0; i < markers.size(); ++i)
+        expectOutcome(results[i], RefindOutcome::Moved, 4, markers[i]);
     MarkerTable table;
-    table.assign(work.markers);
-    EXPECT_EQ(applyRefound(table, results, Answers(results.size(), true)), 0u);
-    EXPECT_TRUE(std::ranges::equal(table.records(), work.markers));
+    table.assign(markers);
+    const RefoundApplied applied = applyRefound(table, results, Answers(results.size(), true));
+    EXPECT_EQ(applied.moved, 24u);
+    EXPECT_TRUE(applied.leftInPlace.empty());
+
+    // Twenty copies of one record, 25 bytes further on: another copy lies 15 bytes before each
+    // marker's old place, nearer than its own.
+    auto bytes = randomBytes(6000, 30);
+    const auto record = randomBytes(40, 31);
+    std::vector<MarkerRecord> records = {markerAt(1000, 1031)};
+    for (std::size_t k = 0; k < 20; ++k) {
+        std::ranges::copy(record, bytes.begin() + 2000 + static_cast<std::ptrdiff_t>(40 * k));
+        records.push_back(markerAt(2000 + 40 * Offset(k), 2039 + 40 * Offset(k)));
+    }
+    records.push_back(markerAt(4000, 4031));
+    const Work table2(bytes, records);
+    const auto moved = table2.refind(inserted(bytes, 500, 25));
+    for (std::size_t i = 0; i < records.size(); ++i)
+        expectOutcome(moved[i], RefindOutcome::Moved, 25, records[i]);
 }
 
 TEST(Refind, BytesThatOccurEverywhereAreNotFoundByThemselves) {
@@ -213,16 +291,79 @@ TEST(Refind, ALargeFileScannedInTwoPartsFindsMarkersAcrossItsMiddle) {
     }
 }
 
+TEST(ApplyRefound, TellsWhichMovesCouldNotBeMadeAndWhichMarkersItPlaced) {
+    MarkerTable table;
+    table.assign({markerAt(0, 15), markerAt(16, 31), markerAt(32, 47), markerAt(48, 63),
+                  markerAt(100, 103)});
+    std::vector<RefoundMarker> results;
+    for (std::size_t i = 0; i < 4; ++i)
+        results.push_back(
+            {i, RefindOutcome::Moved, table[int(i)].start + 4, table[int(i)].end + 4, 4});
+    results.push_back({4, RefindOutcome::AtOldPlace, 100, 103, 0});
+    // The third is not taken: the second cannot move onto it, and then the first cannot move
+    // onto the second.
+    const RefoundApplied applied =
+        applyRefound(table, results, Answers{true, true, false, true, true});
+    EXPECT_EQ(applied.moved, 1u);
+    EXPECT_EQ(applied.leftInPlace, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(table[3].start, 52);
+    EXPECT_EQ(applied.placed, (std::vector<bool>{false, false, false, true, true}));
+}
+
+TEST(ApplyRefound, TheFingerprintAfterwardsKeepsWhatTheReFindCouldNotPlace) {
+    const Work work(randomBytes(10300, 40), spreadMarkers());
+    // 100 bytes in front; the last marker overwritten with what lay around it.
+    auto changed = inserted(work.bytes, 100, 100);
+    const auto noise = randomBytes(changed.size(), 41);
+    std::copy(noise.begin() + 9860, noise.end(), changed.begin() + 9860);
+    const auto results = work.refind(changed);
+    ASSERT_EQ(results[19].outcome, RefindOutcome::NotFound);
+
+    // The fourth marker is not taken.
+    std::vector<bool> taken(results.size(), true);
+    taken[3] = false;
+    MarkerTable table;
+    table.assign(work.markers);
+    const RefoundApplied applied = applyRefound(table, results, Answers(taken));
+    const MemorySource source(changed);
+    const auto print = refreshFingerprint(source, table.records(), applied.placed, work.print, {});
+    ASSERT_TRUE(print);
+    EXPECT_EQ(print->size, static_cast<std::int64_t>(changed.size()));
+
+    // Looked for again in the same file, the markers taken are where they are, the one not
+    // taken is still to be moved, and the one not found is not found: the bytes under it now
+    // are not what it was laid on.
+    const auto again = refindMarkers(source, table.records(), *print, {});
+    ASSERT_TRUE(again);
+    for (std::size_t i = 0; i < 19; ++i)
+        EXPECT_EQ((*again)[i].outcome, i == 3 ? RefindOutcome::Moved : RefindOutcome::AtOldPlace)
+            << i;
+    EXPECT_EQ((*again)[19].outcome, RefindOutcome::NotFound);
+
+    // In a file too short for its old bytes, the entry is kept as one that is never found, and
+    // the marker file keeps the fingerprint.
+    const std::vector<std::uint8_t> shorter(changed.begin(), changed.begin() + 9850);
+    const MemorySource shortSource(shorter);
+    const auto shortPrint =
+        refreshFingerprint(shortSource, table.records(), applied.placed, work.print, {});
+    ASSERT_TRUE(shortPrint);
+    EXPECT_FALSE(shortPrint->markers[19].usable());
+    const auto image = encodeMarkerFile({}, table.records(), &*shortPrint);
+    const auto read = parseMarkerFile(image);
+    ASSERT_TRUE(read && read->fingerprint);
+    EXPECT_EQ(*read->fingerprint, *shortPrint);
+}
+
 TEST(ApplyRefound, MovesOnlyAcceptedMarkersAndNeverOntoAnother) {
     MarkerTable table;
     table.assign({markerAt(0, 9), markerAt(20, 29), markerAt(40, 49), markerAt(60, 69)});
     const std::vector<RefoundMarker> results = {
-        {0, RefindOutcome::Moved, 5, 14, 5},       // accepted
-        {1, RefindOutcome::Moved, 100, 109, 80},   // not accepted
-        {2, RefindOutcome::Changed, 62, 71, 22},   // onto marker 3, which stays
+        {0, RefindOutcome::Moved, 5, 14, 5},     // accepted
+        {1, RefindOutcome::Moved, 100, 109, 80}, // not accepted
+        {2, RefindOutcome::Changed, 62, 71, 22}, // onto marker 3, which stays
         {3, RefindOutcome::NotFound, 60, 69, 0},
     };
-    EXPECT_EQ(applyRefound(table, results, Answers{true, false, true, true}), 1u);
+    EXPECT_EQ(applyRefound(table, results, Answers{true, false, true, true}).moved, 1u);
     EXPECT_EQ(table[0].start, 5);
     EXPECT_EQ(table[1].start, 20);
     EXPECT_EQ(table[2].start, 40);
@@ -231,7 +372,7 @@ TEST(ApplyRefound, MovesOnlyAcceptedMarkersAndNeverOntoAnother) {
     // Moved together past each other, markers keep no shared byte and end up sorted.
     const std::vector<RefoundMarker> swap = {{0, RefindOutcome::Moved, 80, 89, 75},
                                              {1, RefindOutcome::Moved, 0, 9, -20}};
-    EXPECT_EQ(applyRefound(table, swap, Answers{true, true}), 2u);
+    EXPECT_EQ(applyRefound(table, swap, Answers{true, true}).moved, 2u);
     EXPECT_TRUE(table.isSorted());
     EXPECT_EQ(table[0].start, 0);
     EXPECT_EQ(table[3].start, 80);

@@ -239,6 +239,45 @@ TEST_F(FingerprintFlowTest, AMarkerWhoseNewPlaceAnUncheckedOneHoldsStaysAndTheUs
     EXPECT_EQ(rig.ui.shown().back().text.substr(0, 1), "1");
 }
 
+TEST_F(FingerprintFlowTest, ASecondReFindBeforeSavingJudgesTheMarkersAsTheyLieNow) {
+    startSavedWork();
+    insertBytesBeforeSecondMarker();
+    rig.ui.answer(Yes).answerRefound(std::vector<bool>{true, true, false});
+    ASSERT_TRUE(reopen());
+    // A marker laid now where the second one lay at the last save.
+    rig.work.markers().append(1000, 1003, 0x00FFFF);
+    rig.work.recordStep("laid after");
+
+    rig.ui.answerRefound(std::nullopt);
+    EXPECT_FALSE(rig.flow.refindFromFingerprint());
+    ASSERT_EQ(rig.ui.refoundShown().size(), 2u);
+    const auto& second = rig.ui.refoundShown().back().results;
+    const auto outcomeAt = [&](Offset start) {
+        for (const auto& r : second)
+            if (rig.work.markers()[static_cast<int>(r.index)].start == start)
+                return r.outcome;
+        return RefindOutcome::NotFound;
+    };
+    EXPECT_EQ(outcomeAt(16), RefindOutcome::AtOldPlace);
+    EXPECT_EQ(outcomeAt(1100), RefindOutcome::AtOldPlace) << "moved already";
+    EXPECT_EQ(outcomeAt(3000), RefindOutcome::Moved) << "not taken, still to be moved";
+    EXPECT_EQ(outcomeAt(1000), RefindOutcome::NotFound) << "never fingerprinted";
+
+    // Saved and opened again, the marker not taken is still to be moved: the save did not
+    // take the bytes under it now for the ones it was laid on.
+    ASSERT_TRUE(rig.flow.saveWork());
+    ASSERT_TRUE(reopen());
+    EXPECT_FALSE(rig.ui.wasShown(msg::AskRefindMarkers)) << "the file is the one saved with";
+    rig.ui.answerRefound(std::nullopt);
+    EXPECT_FALSE(rig.flow.refindFromFingerprint());
+    const auto& third = rig.ui.refoundShown().back().results;
+    for (const auto& r : third)
+        EXPECT_EQ(r.outcome, rig.work.markers()[static_cast<int>(r.index)].start == 3000
+                                 ? RefindOutcome::Moved
+                                 : RefindOutcome::AtOldPlace)
+            << r.index;
+}
+
 TEST_F(FingerprintFlowTest, TheCommandReFindsByTheHeldFingerprint) {
     EXPECT_FALSE(rig.flow.refindFromFingerprint()) << "no work open";
     startSavedWork();
