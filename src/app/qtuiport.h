@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace byzel {
@@ -21,11 +23,19 @@ public:
     std::optional<ColorRef> chooseColor(ColorRef initial) override;
     bool reviewRefound(std::span<const MarkerRecord> markers,
                        std::span<const RefoundMarker> results, std::span<bool> accepted) override;
+    void tellInPassing(int messageId, const std::string& text) override;
+
+    // Where notes told in passing go (the main window's status bar); until there is one they
+    // are let go.
+    void setPassingNoteListener(std::function<void(const QString&)> listener) {
+        m_passingNoteListener = std::move(listener);
+    }
 
 private:
     [[nodiscard]] QWidget* owner() const;
 
     QWidget* m_fallbackOwner;
+    std::function<void(const QString&)> m_passingNoteListener;
 };
 
 // "name(*.a)|*.a||" -> "name(*.a) (*.a)" and so on, one Qt filter per pair; the file dialogs

@@ -161,6 +161,7 @@ int runOverview(const QStringList& arguments, ConsoleUi& ui) {
             showMessage(ui, msg::ReadFailed, markerFile + "\n");
             return FileFailed;
         }
+        tellExtensionTrouble(ui, markerFile, contents->extension);
         records = std::move(contents->records);
     }
 

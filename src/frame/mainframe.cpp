@@ -150,6 +150,10 @@ CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
 }
 
+void CMainFrame::showNote(const QString& text) {
+    m_status->showNote(text);
+}
+
 void CMainFrame::addCommands() {
     addFileCommands();
     addViewCommands();

@@ -53,6 +53,7 @@ private:
 };
 
 constexpr int kCopyTickMs = 200;
+constexpr int kNoteMs = 20000;
 
 } // namespace
 
@@ -156,6 +157,10 @@ QString CMyStatusBar::paneText(int factPane) const {
 
 void CMyStatusBar::showHint(const QString& text) {
     m_hint->setText(text);
+}
+
+void CMyStatusBar::showNote(const QString& text) {
+    showMessage(text, kNoteMs);
 }
 
 int CMyStatusBar::paneAt(QPoint position) const {

@@ -42,6 +42,9 @@ public:
 
 public slots:
     void showHint(const QString& text);
+    // Shows a note about what just happened (a save, say) in place of the hints for a while,
+    // long enough to be read.
+    void showNote(const QString& text);
 
 protected:
     bool event(QEvent* event) override;

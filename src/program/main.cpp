@@ -160,6 +160,7 @@ int main(int argc, char* argv[]) {
         return 0;
     byzel::CMainFrame frame(app);
     ui.setFallbackOwner(&frame);
+    ui.setPassingNoteListener([&frame](const QString& text) { frame.showNote(text); });
 
     app.work().setMarkerFilePath(std::string(byzel::kUnnamedMarkerFile));
     app.work().setModified(false);
