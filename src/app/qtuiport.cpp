@@ -69,9 +69,9 @@ bool QtUiPort::reviewRefound(std::span<const MarkerRecord> markers,
     return dialog.exec() == QDialog::Accepted;
 }
 
-void QtUiPort::tellInPassing(int, const std::string& text) {
+void QtUiPort::tellInPassing(int, const std::string& text, const std::string& tip) {
     if (m_passingNoteListener)
-        m_passingNoteListener(fromUtf8(text));
+        m_passingNoteListener(fromUtf8(text), fromUtf8(tip));
 }
 
 QWidget* QtUiPort::owner() const {

@@ -23,11 +23,12 @@ public:
     std::optional<ColorRef> chooseColor(ColorRef initial) override;
     bool reviewRefound(std::span<const MarkerRecord> markers,
                        std::span<const RefoundMarker> results, std::span<bool> accepted) override;
-    void tellInPassing(int messageId, const std::string& text) override;
+    void tellInPassing(int messageId, const std::string& text, const std::string& tip) override;
 
-    // Where notes told in passing go (the main window's status bar); until there is one they
-    // are let go.
-    void setPassingNoteListener(std::function<void(const QString&)> listener) {
+    // Where notes told in passing go, text and tip (the main window's status bar); until there
+    // is one they are let go.
+    using PassingNoteListener = std::function<void(const QString& text, const QString& tip)>;
+    void setPassingNoteListener(PassingNoteListener listener) {
         m_passingNoteListener = std::move(listener);
     }
 
@@ -35,7 +36,7 @@ private:
     [[nodiscard]] QWidget* owner() const;
 
     QWidget* m_fallbackOwner;
-    std::function<void(const QString&)> m_passingNoteListener;
+    PassingNoteListener m_passingNoteListener;
 };
 
 // "name(*.a)|*.a||" -> "name(*.a) (*.a)" and so on, one Qt filter per pair; the file dialogs

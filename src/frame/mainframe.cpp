@@ -150,8 +150,8 @@ CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
 }
 
-void CMainFrame::showNote(const QString& text) {
-    m_status->showNote(text);
+void CMainFrame::showNote(const QString& text, const QString& tip) {
+    m_status->showNote(text, tip);
 }
 
 void CMainFrame::addCommands() {

@@ -92,7 +92,7 @@ public:
         return true;
     }
 
-    void tellInPassing(int messageId, const std::string& text) override {
+    void tellInPassing(int messageId, const std::string& text, const std::string&) override {
         m_toldInPassing.push_back({messageId, text, BoxStyle::Information});
     }
     [[nodiscard]] const std::vector<Shown>& toldInPassing() const { return m_toldInPassing; }

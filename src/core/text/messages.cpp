@@ -177,9 +177,12 @@ const std::map<int, std::string>& stringTable() {
         // Asked before a save replaces such a file.
         {30366, "このマーカファイルには、開いたときに読めなかった拡張ブロックの内容があります。\n"
                 "上書きすると、その内容は失われます。上書きしますか"},
-        // A count leads it: told in the status bar after a save.
-        {30367, " 個のマーカは 0x80000000 以降にかかるため、拡張ブロックに保存しました。"
-                "古い版のバイゼル (Windows 版など) では表示されません"},
+        // A count leads it: told in the status bar after a save that put markers into the
+        // extension block.
+        {30367, " 個のマーカは、古い版のバイゼルでは表示されません"},
+        // Its tip.
+        {30368, "0x80000000 以降にかかるマーカは、マーカファイルの拡張ブロックに保存しました。\n"
+                "古い版のバイゼル (Windows 版など) は、拡張ブロックを読みません"},
 
         // Version history, oldest first.
         {30200, "Ver. 1.00 2010.06.26 新規作成"},

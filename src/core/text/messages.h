@@ -103,6 +103,7 @@ inline constexpr int WideMarkersUnread = 30364;
 inline constexpr int FingerprintUnread = 30365;
 inline constexpr int AskOverwriteUnreadExtension = 30366;
 inline constexpr int MarkersOlderReadersMiss = 30367;
+inline constexpr int MarkersOlderReadersMissTip = 30368;
 inline constexpr int HistoryOldest = 30200;
 inline constexpr int HistoryNewest = 30209;
 inline constexpr int KsyTooLarge = 30271;

@@ -49,7 +49,8 @@ void DocumentWorkflow::tellWhatOlderReadersMiss() {
     if (missed > 0)
         m_ui.tellInPassing(msg::MarkersOlderReadersMiss,
                            std::to_string(missed) +
-                               std::string(stringText(msg::MarkersOlderReadersMiss)));
+                               std::string(stringText(msg::MarkersOlderReadersMiss)),
+                           std::string(stringText(msg::MarkersOlderReadersMissTip)));
 }
 
 bool DocumentWorkflow::saveWork() {
