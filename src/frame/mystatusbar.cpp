@@ -101,6 +101,7 @@ CMyStatusBar::CMyStatusBar(CTormelApp& app, const QStringList& hints, QWidget* p
     insertPermanentWidget(1, m_copyProgress);
     m_note->setObjectName(QStringLiteral("notePane"));
     m_note->setTextFormat(Qt::PlainText);
+    m_note->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_note->hide();
     insertPermanentWidget(1, m_note);
     m_noteShown->setSingleShot(true);
