@@ -1,6 +1,8 @@
 // Writes a few well-formed marker files into the folder given, as the fuzzer's first corpus.
 #include "core/markerfile/markerfile.h"
+#include "core/markerfile/widemarkers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,6 +22,20 @@ MarkerRecord marker(Offset start, Offset end, const char* remark, ColorRef color
     std::strncpy(r.remark.data(), remark, kMaxRemarkBytes);
     r.color = color;
     return r;
+}
+
+// A fingerprint entry as a save takes it, with made-up hashes.
+MarkerFingerprint fingerprintOf(const MarkerRecord& r, Offset fileSize) {
+    MarkerFingerprint m{r.start, r.end};
+    m.bytesLength = std::clamp<Offset>(std::min(r.end + 1, fileSize) - r.start, 0, fileSize);
+    m.bytesHash = static_cast<std::uint64_t>(r.start) * 977 % 1000003;
+    m.headHash = 17;
+    m.beforeHash = 18;
+    m.afterHash = 19;
+    m.headLength = static_cast<std::uint8_t>(std::min<Offset>(m.bytesLength, 16));
+    m.beforeLength = r.start > 0 ? 16 : 0;
+    m.afterLength = 16;
+    return m;
 }
 
 void save(const std::string& file, const std::vector<std::uint8_t>& image) {
@@ -67,5 +83,25 @@ int main(int argc, char** argv) {
     records.push_back(marker(Offset{1} << 32, (Offset{1} << 32) + 15, "wide", 0x00FF00));
     records.insert(records.begin(), marker(0x7FFFFFFF, 0x80000000, "across", 0xFF, 2));
     save(folder + "/wide.mkg", encodeMarkerFile(header, records));
+
+    // A fingerprint after them, with and without markers past 2 GiB, in tables short enough
+    // for the fuzzer's inputs.
+    const std::vector wide = {records.front(), records[1], records.back()};
+    DumpFingerprint print{(Offset{1} << 32) + 4096, std::nullopt, {}};
+    for (const auto& r : wide)
+        print.markers.push_back(fingerprintOf(r, print.size));
+    auto printed = encodeMarkerFile(header, wide, &print);
+    save(folder + "/wide-fingerprint.mkg", printed);
+    // The same as a later version of the program may write it.
+    const auto inRecords = std::count_if(wide.begin(), wide.end(), fitsInRecord);
+    const std::size_t blockAt =
+        kMarkerRecordsAt + static_cast<std::size_t>(inRecords) * kMarkerRecordSize;
+    printed[blockAt + kExtensionVersionAt] = kExtensionVersion + 1;
+    save(folder + "/later-version.mkg", printed);
+    const std::vector low(records.begin() + 1, records.begin() + 4);
+    DumpFingerprint lowPrint{200, 0xCBF43926u, {}};
+    for (const auto& r : low)
+        lowPrint.markers.push_back(fingerprintOf(r, lowPrint.size));
+    save(folder + "/fingerprint.mkg", encodeMarkerFile(header, low, &lowPrint));
     return 0;
 }

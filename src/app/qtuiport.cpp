@@ -69,6 +69,11 @@ bool QtUiPort::reviewRefound(std::span<const MarkerRecord> markers,
     return dialog.exec() == QDialog::Accepted;
 }
 
+void QtUiPort::tellInPassing(int, const std::string& text, const std::string& tip) {
+    if (m_passingNoteListener)
+        m_passingNoteListener(fromUtf8(text), fromUtf8(tip));
+}
+
 QWidget* QtUiPort::owner() const {
     if (QWidget* active = QApplication::activeModalWidget())
         return active;

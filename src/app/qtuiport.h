@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace byzel {
@@ -21,11 +23,20 @@ public:
     std::optional<ColorRef> chooseColor(ColorRef initial) override;
     bool reviewRefound(std::span<const MarkerRecord> markers,
                        std::span<const RefoundMarker> results, std::span<bool> accepted) override;
+    void tellInPassing(int messageId, const std::string& text, const std::string& tip) override;
+
+    // Where notes told in passing go, text and tip (the main window's status bar); until there
+    // is one they are let go.
+    using PassingNoteListener = std::function<void(const QString& text, const QString& tip)>;
+    void setPassingNoteListener(PassingNoteListener listener) {
+        m_passingNoteListener = std::move(listener);
+    }
 
 private:
     [[nodiscard]] QWidget* owner() const;
 
     QWidget* m_fallbackOwner;
+    PassingNoteListener m_passingNoteListener;
 };
 
 // "name(*.a)|*.a||" -> "name(*.a) (*.a)" and so on, one Qt filter per pair; the file dialogs

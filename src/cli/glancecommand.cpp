@@ -115,7 +115,10 @@ int runOverview(const QStringList& arguments, ConsoleUi& ui) {
         "offset in hexadecimal, the Shannon entropy of its bytes in bits per byte (0 for one\n"
         "value throughout, 8 for all 256 values equally often) and its class: zero (nothing\n"
         "but zero bytes), text (ASCII or Shift-JIS text), high-entropy (compressed or\n"
-        "encrypted, as dense as a block of its length gets) or binary (anything else).\n"
+        "encrypted: values spread about as evenly as the block's length allows, and nothing\n"
+        "in the bytes predicts the next, neither repeats nor small steps) or binary (anything\n"
+        "else: code, tables, and sound samples, whose values are spread but follow each\n"
+        "other in small steps).\n"
         "\n"
         "With --markers, how much of FILE the markers of WORK.mkg cover (each byte once,\n"
         "whatever overlaps), and every gap no marker covers.\n"
@@ -158,6 +161,7 @@ int runOverview(const QStringList& arguments, ConsoleUi& ui) {
             showMessage(ui, msg::ReadFailed, markerFile + "\n");
             return FileFailed;
         }
+        tellExtensionTrouble(ui, markerFile, contents->extension);
         records = std::move(contents->records);
     }
 

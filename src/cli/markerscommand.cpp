@@ -93,6 +93,7 @@ int runMarkers(const QStringList& arguments, ConsoleUi& ui) {
         showMessage(ui, msg::ReadFailed, path + "\n");
         return FileFailed;
     }
+    tellExtensionTrouble(ui, path, contents->extension);
     noteWhatASaveChanges(*contents, *image, path, ui);
     warnAboutBrokenMarkers(*contents, path, ui);
     const std::string json = markersToJson(*contents);

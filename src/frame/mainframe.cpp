@@ -150,6 +150,10 @@ CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
 }
 
+void CMainFrame::showNote(const QString& text, const QString& tip) {
+    m_status->showNote(text, tip);
+}
+
 void CMainFrame::addCommands() {
     addFileCommands();
     addViewCommands();

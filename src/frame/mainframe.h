@@ -49,6 +49,8 @@ public:
 
     // Applies every command's update rule and brings the status bar's facts up to date now.
     void updateCommands();
+    // A note on what just happened, in the status bar, with tip as its longer explanation.
+    void showNote(const QString& text, const QString& tip);
     [[nodiscard]] CommandContext commandContext() const;
 
 protected:

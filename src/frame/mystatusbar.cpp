@@ -53,6 +53,7 @@ private:
 };
 
 constexpr int kCopyTickMs = 200;
+constexpr int kNoteMs = 20000;
 
 } // namespace
 
@@ -78,8 +79,9 @@ private:
 };
 
 CMyStatusBar::CMyStatusBar(CTormelApp& app, const QStringList& hints, QWidget* parent)
-    : QStatusBar(parent), m_app(app), m_hint(new HintLabel(hints, this)),
-      m_copyProgress(new QProgressBar(this)), m_copyTick(new QTimer(this)) {
+    : QStatusBar(parent), m_app(app), m_hint(new HintLabel(hints, this)), m_note(new QLabel(this)),
+      m_noteShown(new QTimer(this)), m_copyProgress(new QProgressBar(this)),
+      m_copyTick(new QTimer(this)) {
     setMouseTracking(true);
     // The tips' own colours: pale yellow (0x80FFFF) behind red (0x0000FF) text.
     setStyleSheet("QToolTip { background-color: #FFFF80; color: #FF0000; "
@@ -97,6 +99,14 @@ CMyStatusBar::CMyStatusBar(CTormelApp& app, const QStringList& hints, QWidget* p
     m_copyProgress->hide();
     // Permanent widgets count after the one normal widget, the hint: first before the facts.
     insertPermanentWidget(1, m_copyProgress);
+    m_note->setObjectName(QStringLiteral("notePane"));
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_note->hide();
+    insertPermanentWidget(1, m_note);
+    m_noteShown->setSingleShot(true);
+    m_noteShown->setInterval(kNoteMs);
+    connect(m_noteShown, &QTimer::timeout, m_note, &QWidget::hide);
     m_copyTick->setInterval(kCopyTickMs);
     connect(m_copyTick, &QTimer::timeout, this, &CMyStatusBar::showCopyProgress);
     refresh();
@@ -158,6 +168,17 @@ void CMyStatusBar::showHint(const QString& text) {
     m_hint->setText(text);
 }
 
+void CMyStatusBar::showNote(const QString& text, const QString& tip) {
+    m_note->setText(text);
+    m_note->setToolTip(tip);
+    m_note->show();
+    m_noteShown->start();
+}
+
+QString CMyStatusBar::note() const {
+    return m_note->isHidden() ? QString() : m_note->text();
+}
+
 int CMyStatusBar::paneAt(QPoint position) const {
     for (int i = 0; i < kFactPaneCount; ++i)
         if (m_facts[i]->geometry().contains(position))
@@ -176,7 +197,10 @@ bool CMyStatusBar::event(QEvent* event) {
 }
 
 void CMyStatusBar::mouseMoveEvent(QMouseEvent* event) {
-    showTip(paneAt(event->position().toPoint()), event->globalPosition().toPoint());
+    // The note shows its own tip.
+    const QPoint at = event->position().toPoint();
+    if (m_note->isHidden() || !m_note->geometry().contains(at))
+        showTip(paneAt(at), event->globalPosition().toPoint());
     QStatusBar::mouseMoveEvent(event);
 }
 

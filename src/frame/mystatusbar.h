@@ -36,12 +36,18 @@ public:
     [[nodiscard]] QString paneText(int factPane) const;
     // The pane under a point in the bar's coordinates: 0 for the hint pane, 1 to 5 for facts.
     [[nodiscard]] int paneAt(QPoint position) const;
+    // The note shown now; empty when none shows.
+    [[nodiscard]] QString note() const;
     // Whether the working copy's progress shows, and its percentage.
     [[nodiscard]] bool copyProgressShown() const;
     [[nodiscard]] int copyPercent() const;
 
 public slots:
     void showHint(const QString& text);
+    // Shows a note about what just happened (a save, say) before the fact panes for a while,
+    // long enough to be read, with tip when the pointer rests on it; hints and command prompts
+    // leave it standing.
+    void showNote(const QString& text, const QString& tip);
 
 protected:
     bool event(QEvent* event) override;
@@ -55,6 +61,8 @@ private:
     HintLabel* m_hint;
     std::array<QLabel*, kFactPaneCount> m_facts{};
     int m_lastTipPane = 0;
+    QLabel* m_note;
+    QTimer* m_noteShown;
     QProgressBar* m_copyProgress;
     // Runs while a working copy is being made.
     QTimer* m_copyTick;

@@ -160,6 +160,8 @@ int main(int argc, char* argv[]) {
         return 0;
     byzel::CMainFrame frame(app);
     ui.setFallbackOwner(&frame);
+    ui.setPassingNoteListener(
+        [&frame](const QString& text, const QString& tip) { frame.showNote(text, tip); });
 
     app.work().setMarkerFilePath(std::string(byzel::kUnnamedMarkerFile));
     app.work().setModified(false);

@@ -164,6 +164,28 @@ private slots:
         QCOMPARE(row[15], std::uint8_t(0xFFFF * 7));
     }
 
+    void aNoteOnASaveOutlastsHintsAndCommandPromptsAndShowsWhole() {
+        Program p;
+        CMainFrame& frame = p.show();
+        frame.restorePlacement(QSize(1280, 900), QRect(0, 0, 1280, 900));
+        auto* status = qobject_cast<CMyStatusBar*>(frame.statusBar());
+        const QString note =
+            QString::fromUtf8("5000" + std::string(stringText(msg::MarkersOlderReadersMiss)));
+        frame.showNote(note, QStringLiteral("tip"));
+        QCOMPARE(status->note(), note);
+        // The pointer over the list, then over a command of the ribbon and off it again.
+        status->showHint(QStringLiteral("hint"));
+        for (const QString& prompt : {QStringLiteral("prompt"), QString()}) {
+            QStatusTipEvent tip(prompt);
+            QApplication::sendEvent(&frame, &tip);
+        }
+        QCOMPARE(status->note(), note);
+        QTest::qWait(10);
+        auto* pane = status->findChild<QLabel*>("notePane");
+        QVERIFY(pane->contentsRect().width() >= pane->fontMetrics().horizontalAdvance(note));
+        QCOMPARE(pane->toolTip(), QStringLiteral("tip"));
+    }
+
     void aBigSparseFileIsReadWhereItLiesAndWatched() {
         Program p;
         CMainFrame& frame = p.show();

@@ -92,6 +92,11 @@ public:
         return true;
     }
 
+    void tellInPassing(int messageId, const std::string& text, const std::string&) override {
+        m_toldInPassing.push_back({messageId, text, BoxStyle::Information});
+    }
+    [[nodiscard]] const std::vector<Shown>& toldInPassing() const { return m_toldInPassing; }
+
     // A re-find list as it was shown: how many markers, the results and what was proposed.
     struct RefoundShown {
         std::size_t markerCount;
@@ -121,6 +126,7 @@ public:
     }
     void clearRecord() {
         m_shown.clear();
+        m_toldInPassing.clear();
         m_fileRequests.clear();
         m_colorRequests.clear();
     }
@@ -138,6 +144,7 @@ private:
     std::deque<std::string> m_files;
     std::deque<std::optional<ColorRef>> m_colors;
     std::vector<Shown> m_shown;
+    std::vector<Shown> m_toldInPassing;
     std::vector<FileDialogRequest> m_fileRequests;
     std::vector<ColorRef> m_colorRequests;
     std::deque<std::optional<std::vector<bool>>> m_refoundAnswers;

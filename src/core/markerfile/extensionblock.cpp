@@ -7,7 +7,6 @@
 
 namespace byzel {
 namespace {
-constexpr std::size_t kVersionAt = 8, kLengthAt = 12, kCrcAt = 16;
 
 void appendLe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     std::uint8_t bytes[4];
@@ -34,25 +33,43 @@ std::vector<std::uint8_t> encodeExtensionBlock(std::span<const ExtensionSection>
 
 ExtensionRead parseExtensionBlock(std::span<const std::uint8_t> bytes) {
     ExtensionRead read;
-    read.present = bytes.size() >= kExtensionSignature.size() &&
-                   std::equal(kExtensionSignature.begin(), kExtensionSignature.end(), bytes.begin());
-    if (!read.present || bytes.size() < kExtensionHeadSize ||
-        loadLe32(&bytes[kVersionAt]) != kExtensionVersion)
+    if (bytes.size() < kExtensionSignature.size() ||
+        !std::equal(kExtensionSignature.begin(), kExtensionSignature.end(), bytes.begin()))
         return read;
-    const std::size_t length = loadLe32(&bytes[kLengthAt]);
-    if (length > kMaxExtensionPayloadBytes || length > bytes.size() - kExtensionHeadSize)
+    if (bytes.size() < kExtensionHeadSize) {
+        read.state = ExtensionState::Truncated;
         return read;
+    }
+    read.version = loadLe32(&bytes[kExtensionVersionAt]);
+    // A later version may lay its payload out in any way: nothing of it is looked at.
+    if (read.version > kExtensionVersion) {
+        read.state = ExtensionState::LaterVersion;
+        return read;
+    }
+    if (read.version != kExtensionVersion) {
+        read.state = ExtensionState::Malformed;
+        return read;
+    }
+    // A payload longer than we read whole is cut off by the read, so it counts as truncated.
+    const std::size_t length = loadLe32(&bytes[kExtensionLengthAt]);
+    if (length > kMaxExtensionPayloadBytes || length > bytes.size() - kExtensionHeadSize) {
+        read.state = ExtensionState::Truncated;
+        return read;
+    }
     const auto payload = bytes.subspan(kExtensionHeadSize, length);
-    if (Crc32(0, payload.size(), payload.data()) != loadLe32(&bytes[kCrcAt]))
+    if (Crc32(0, payload.size(), payload.data()) != loadLe32(&bytes[kExtensionCrcAt])) {
+        read.state = ExtensionState::ChecksumWrong;
         return read;
+    }
 
     std::vector<ExtensionSection> sections;
     for (std::size_t at = 0; at < payload.size();) {
-        if (payload.size() - at < kSectionHeadSize)
+        const std::size_t left = payload.size() - at;
+        if (left < kSectionHeadSize || loadLe32(&payload[at + 4]) > left - kSectionHeadSize) {
+            read.state = ExtensionState::Malformed;
             return read;
+        }
         const std::size_t size = loadLe32(&payload[at + 4]);
-        if (size > payload.size() - at - kSectionHeadSize)
-            return read;
         ExtensionSection section;
         std::copy_n(payload.begin() + static_cast<std::ptrdiff_t>(at), 4, section.tag.begin());
         const auto data = payload.subspan(at + kSectionHeadSize, size);
@@ -60,7 +77,9 @@ ExtensionRead parseExtensionBlock(std::span<const std::uint8_t> bytes) {
         sections.push_back(std::move(section));
         at += kSectionHeadSize + size;
     }
+    read.state = ExtensionState::Sound;
     read.sections = std::move(sections);
+    read.size = kExtensionHeadSize + length;
     return read;
 }
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,6 +22,8 @@ inline constexpr std::size_t kExtensionHeadSize = 20;
 inline constexpr std::size_t kSectionHeadSize = 8;
 // Far above what 5000 markers need, and small enough to read whole.
 inline constexpr std::size_t kMaxExtensionPayloadBytes = std::size_t{4} << 20;
+// Where the head's numbers lie.
+inline constexpr std::size_t kExtensionVersionAt = 8, kExtensionLengthAt = 12, kExtensionCrcAt = 16;
 
 using SectionTag = std::array<char, 4>;
 
@@ -35,15 +36,27 @@ struct ExtensionSection {
 [[nodiscard]] std::vector<std::uint8_t>
 encodeExtensionBlock(std::span<const ExtensionSection> sections);
 
-struct ExtensionRead {
-    // Whether the bytes start with the signature: when they do not, they are no block at all.
-    bool present = false;
-    // The sections of a whole and sound block; nothing when a present block is damaged.
-    std::optional<std::vector<ExtensionSection>> sections;
+// How the bytes after the last record were found.
+enum class ExtensionState {
+    Absent,        // they do not start with the signature: no block at all
+    Sound,         // a whole block of this version, every section within it
+    LaterVersion,  // a block of a later version, whose layout this one does not know
+    Truncated,     // the file ends inside the head or the payload
+    ChecksumWrong, // the payload does not match its CRC
+    Malformed,     // a version never written, or a section running past the payload
 };
 
-// Reads the block at the start of bytes (what follows the last record). A present block must be
-// whole: a known version, its payload within bytes and matching its CRC, sections within it.
+struct ExtensionRead {
+    ExtensionState state = ExtensionState::Absent;
+    // The version the head states, once the head is whole.
+    std::uint32_t version = 0;
+    // The sections of a sound block, in their order; nothing otherwise.
+    std::vector<ExtensionSection> sections;
+    // The bytes a sound block takes, head included; 0 otherwise.
+    std::size_t size = 0;
+};
+
+// Reads the block at the start of bytes (what follows the last record).
 [[nodiscard]] ExtensionRead parseExtensionBlock(std::span<const std::uint8_t> bytes);
 
 } // namespace byzel

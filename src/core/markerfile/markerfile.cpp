@@ -48,41 +48,37 @@ std::optional<std::vector<std::uint8_t>> readPrefix(int fd, std::size_t limit) {
     return data;
 }
 
-// Takes over the extension block at the start of rest, if there is one. False when it is
-// damaged or holds more than one section of wide markers. A fingerprint that does not fit the
-// markers is dropped, not refused: it only helps find them again, and the next save takes a
-// fresh one, while refusing it would lock the user out of a sound work.
-bool readExtension(std::span<const std::uint8_t> rest, MarkerFileContents& contents) {
+// Takes over what the extension block at the start of rest holds. A block that cannot be read
+// and a malformed section are passed over and noted: the records are read either way. A
+// fingerprint that does not fit the markers is dropped too; it only helps find them again.
+void readExtension(std::span<const std::uint8_t> rest, MarkerFileContents& contents) {
     const ExtensionRead block = parseExtensionBlock(rest);
-    if (!block.present)
-        return true;
-    if (!block.sections)
-        return false;
-    bool wideMarkersSeen = false;
-    const ExtensionSection* fingerprint = nullptr;
-    int fingerprintsSeen = 0;
-    for (const auto& section : *block.sections) {
-        if (section.tag == kFingerprintTag) {
-            fingerprint = &section;
-            ++fingerprintsSeen;
-        }
-        if (section.tag != kWideMarkersTag)
-            continue;
-        if (wideMarkersSeen)
-            return false;
-        wideMarkersSeen = true;
-        auto table = joinWideMarkers(std::move(contents.records), section.data);
-        if (!table)
-            return false;
-        contents.records = std::move(*table);
+    contents.extension.block = block.state;
+    if (block.state != ExtensionState::Sound)
+        return;
+    contents.extent += block.size;
+    const auto sectionsTagged = [&](const SectionTag& tag) {
+        std::vector<const ExtensionSection*> found;
+        for (const auto& section : block.sections)
+            if (section.tag == tag)
+                found.push_back(&section);
+        return found;
+    };
+    const auto wide = sectionsTagged(kWideMarkersTag);
+    if (wide.size() == 1) {
+        auto table = joinWideMarkers(contents.records, wide.front()->data);
+        if (table)
+            contents.records = std::move(*table);
+        else
+            contents.extension.wideMarkersLost = true;
+    } else if (wide.size() > 1) {
+        contents.extension.wideMarkersLost = true;
     }
-    if (fingerprintsSeen == 1)
-        contents.fingerprint = readFingerprintSection(fingerprint->data, contents.records.size());
-    std::size_t payload = 0;
-    for (const auto& section : *block.sections)
-        payload += kSectionHeadSize + section.data.size();
-    contents.extent += kExtensionHeadSize + payload;
-    return true;
+    const auto fingerprint = sectionsTagged(kFingerprintTag);
+    if (fingerprint.size() == 1)
+        contents.fingerprint =
+            readFingerprintSection(fingerprint.front()->data, contents.records.size());
+    contents.extension.fingerprintLost = !fingerprint.empty() && !contents.fingerprint;
 }
 
 } // namespace
@@ -111,8 +107,7 @@ std::optional<MarkerFileContents> parseMarkerFile(std::span<const std::uint8_t> 
         contents.records.push_back(r);
     }
     contents.extent = kMarkerRecordsAt + count * kMarkerRecordSize;
-    if (!readExtension(image.subspan(contents.extent), contents))
-        return std::nullopt;
+    readExtension(image.subspan(contents.extent), contents);
     if (colors == StandardColors::Applied)
         for (auto& r : contents.records)
             if (isStandardColorIndex(r.colorIndex))
@@ -148,7 +143,8 @@ std::vector<std::uint8_t> encodeMarkerFile(const HeaderBlock& header,
     return image;
 }
 
-std::optional<MarkerFileContents> readMarkerFile(const std::string& path, UiPort& ui) {
+std::optional<MarkerFileContents> readMarkerFile(const std::string& path, UiPort& ui,
+                                                 ExtensionNotes notes) {
     const std::string pathLine = path + "\n";
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st;
@@ -160,6 +156,8 @@ std::optional<MarkerFileContents> readMarkerFile(const std::string& path, UiPort
     auto contents = image ? parseMarkerFile(*image) : std::nullopt;
     if (!contents)
         showMessage(ui, msg::ReadFailed, pathLine);
+    else if (notes == ExtensionNotes::Told)
+        tellExtensionTrouble(ui, path, contents->extension);
     return contents;
 }
 

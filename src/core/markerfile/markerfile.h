@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/markerfile/extensionblock.h"
+#include "core/markerfile/extensiontrouble.h"
 #include "core/markerfile/headerblock.h"
 #include "core/markers/markerrecord.h"
 #include "core/markers/markertable.h"
@@ -33,6 +34,8 @@ struct MarkerFileContents {
     std::size_t extent = 0;
     // What the file keeps of its dump file to find the markers again, when it keeps it.
     std::optional<DumpFingerprint> fingerprint;
+    // What of the extension block could not be read.
+    ExtensionTrouble extension;
 };
 
 enum class StandardColors { Applied, AsStored };
@@ -40,9 +43,10 @@ enum class StandardColors { Applied, AsStored };
 // Reads a marker file image. Only the low 16 bits of the count are significant. A marker with
 // a colour number 1 to 8 gets that standard colour unless asked for the colours as stored; the
 // number itself stays for the next save. Refuses (nothing) an image shorter than its count
-// says, a count above the table's capacity, a path without its terminator, a remark without
-// one within its 240 bytes, or a damaged extension block. Other bytes after the last record
-// are ignored, as old files may carry them.
+// says, a count above the table's capacity, a path without its terminator, or a remark without
+// one within its 240 bytes. An extension block that is damaged or of a later version is passed
+// over, and so is a damaged section of it: the records are read, and contents.extension says
+// what was not. Other bytes after the last record are ignored, as old files may carry them.
 [[nodiscard]] std::optional<MarkerFileContents>
 parseMarkerFile(std::span<const std::uint8_t> image,
                 StandardColors colors = StandardColors::Applied);
@@ -56,9 +60,14 @@ parseMarkerFile(std::span<const std::uint8_t> image,
 encodeMarkerFile(const HeaderBlock& header, std::span<const MarkerRecord> records,
                  const DumpFingerprint* fingerprint = nullptr);
 
+// Whether a read tells the user what of the extension block it could not take over.
+enum class ExtensionNotes { Told, Untold };
+
 // Reads the marker file at path. Shows 30003 with the path when it cannot be opened and 30044
-// with the path when it is not a well-formed marker file.
-[[nodiscard]] std::optional<MarkerFileContents> readMarkerFile(const std::string& path, UiPort& ui);
+// with the path when it is not a well-formed marker file; tells what of its extension block
+// could not be read unless asked not to.
+[[nodiscard]] std::optional<MarkerFileContents>
+readMarkerFile(const std::string& path, UiPort& ui, ExtensionNotes notes = ExtensionNotes::Told);
 // The same, taking the header block and the markers over only when the whole file was read, so
 // a refused file leaves the work as it was. The markers are neither sorted nor checked.
 bool readMarkerFile(const std::string& path, HeaderBlock& header, MarkerTable& markers, UiPort& ui);

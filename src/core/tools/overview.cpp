@@ -1,17 +1,24 @@
 #include "core/tools/overview.h"
 
 #include "core/dumpfile/bytesource.h"
+#include "core/text/sjis.h"
 #include "core/tools/bytecounts.h"
+#include "core/tools/packeddata.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace byzel {
 namespace {
 
-// A block whose entropy reaches this share of the most its length allows is taken for
-// compressed or encrypted data.
+// Compressed or encrypted data spreads its byte values at least this evenly: its entropy
+// reaches this share of the most a block of its length can have.
 constexpr double kHighEntropyShare = 0.9;
+// What of a long block is looked at in order: a few runs spread over it, so that the judgement
+// of a long block costs no more than that of a short one.
+constexpr std::int64_t kSampleRuns = 4;
+constexpr std::int64_t kSampleRunLength = 2048;
 // Text may hold a few other bytes (a stray control byte, a broken character).
 constexpr double kTextShare = 0.9;
 constexpr double kShiftJisTextShare = 0.95;
@@ -23,7 +30,23 @@ std::uint64_t sumOf(const ByteValueCounts& counts, int first, int last) {
     return sum;
 }
 
-bool looksLikeText(const ByteValueCounts& counts, std::uint64_t total, double entropy) {
+// Whether the lead bytes of sample are followed by second bytes of double-byte characters, as
+// in Shift-JIS text, but for a few (where the runs of a sample meet). Random bytes may fall into
+// the ranges of text in a short block, but seldom pair up.
+bool leadBytesPairUp(std::span<const std::uint8_t> sample) {
+    std::size_t pairs = 0, broken = 0;
+    for (std::size_t i = 0; i + 1 < sample.size(); ++i) {
+        if (!isCp932LeadByte(sample[i]))
+            continue;
+        const std::uint8_t second = sample[++i];
+        ++pairs;
+        broken += second < 0x40 || second == 0x7F || second > 0xFC;
+    }
+    return broken * 20 <= pairs;
+}
+
+bool looksLikeText(const ByteValueCounts& counts, std::uint64_t total, double entropy,
+                   std::span<const std::uint8_t> sample) {
     const auto share = [total](std::uint64_t n) {
         return static_cast<double>(n) / static_cast<double>(total);
     };
@@ -38,8 +61,49 @@ bool looksLikeText(const ByteValueCounts& counts, std::uint64_t total, double en
     const std::uint64_t high = sumOf(counts, 0x81, 0xFC);
     const std::uint64_t leads = sumOf(counts, 0x81, 0x9F) + sumOf(counts, 0xE0, 0xFC);
     return share(ascii + high) >= kShiftJisTextShare && leads * 2 >= high && high > 0 &&
-           entropy > 2;
+           entropy > 2 && leadBytesPairUp(sample);
 }
+
+// The runs of a block's bytes that its judgement looks at in their order: the whole block when
+// it is short.
+class BlockSample {
+public:
+    void start(std::int64_t blockLength) {
+        m_bytes.clear();
+        if (blockLength <= kSampleRuns * kSampleRunLength) {
+            m_runCount = 1;
+            m_runStarts[0] = 0;
+            m_runLength = blockLength;
+            return;
+        }
+        m_runCount = kSampleRuns;
+        m_runLength = kSampleRunLength;
+        // Starts on whole rows, so that the lanes of 16-bit and 32-bit values go on from one
+        // run to the next.
+        for (std::int64_t run = 0; run < kSampleRuns; ++run)
+            m_runStarts[static_cast<std::size_t>(run)] =
+                run * (blockLength - kSampleRunLength) / (kSampleRuns - 1) / 16 * 16;
+    }
+    // Takes what of bytes, which lie at offset at in the block, falls into the runs.
+    void take(std::int64_t at, std::span<const std::uint8_t> bytes) {
+        const std::int64_t end = at + static_cast<std::int64_t>(bytes.size());
+        for (std::int64_t run = 0; run < m_runCount; ++run) {
+            const std::int64_t first = std::max(at, m_runStarts[static_cast<std::size_t>(run)]);
+            const std::int64_t last =
+                std::min(end, m_runStarts[static_cast<std::size_t>(run)] + m_runLength);
+            if (first < last)
+                m_bytes.insert(m_bytes.end(), bytes.begin() + (first - at),
+                               bytes.begin() + (last - at));
+        }
+    }
+    [[nodiscard]] std::span<const std::uint8_t> bytes() const { return m_bytes; }
+
+private:
+    std::array<std::int64_t, kSampleRuns> m_runStarts{};
+    std::int64_t m_runCount = 0;
+    std::int64_t m_runLength = 0;
+    std::vector<std::uint8_t> m_bytes;
+};
 
 } // namespace
 
@@ -84,7 +148,8 @@ double shannonEntropy(const ByteValueCounts& counts) {
     return std::clamp(bits, 0.0, 8.0);
 }
 
-BlockSummary summariseCounts(const ByteValueCounts& counts) {
+BlockSummary summariseBlock(const ByteValueCounts& counts, std::span<const std::uint8_t> sample,
+                            PackedDataCheck& check) {
     std::uint64_t total = 0;
     for (const std::uint64_t n : counts)
         total += n;
@@ -92,11 +157,20 @@ BlockSummary summariseCounts(const ByteValueCounts& counts) {
     BlockSummary summary{static_cast<float>(entropy), BlockKind::Binary};
     if (total == 0 || counts[0] == total)
         summary.kind = BlockKind::Zero;
-    else if (looksLikeText(counts, total, entropy))
+    else if (looksLikeText(counts, total, entropy, sample))
         summary.kind = BlockKind::Text;
-    else if (entropy >= kHighEntropyShare * std::min(8.0, std::log2(static_cast<double>(total))))
+    else if (entropy >= kHighEntropyShare * std::min(8.0, std::log2(static_cast<double>(total))) &&
+             check.leavesNothingToPredict(sample))
         summary.kind = BlockKind::HighEntropy;
     return summary;
+}
+
+BlockSummary summariseBytes(std::span<const std::uint8_t> bytes) {
+    ByteValueCounts counts{};
+    for (const std::uint8_t b : bytes)
+        ++counts[b];
+    PackedDataCheck check;
+    return summariseBlock(counts, bytes, check);
 }
 
 ScanEnd summariseBlocks(const ByteSource& source, const OverviewGrid& grid,
@@ -112,8 +186,13 @@ ScanEnd summariseBlocks(const ByteSource& source, const OverviewGrid& grid,
     const std::int64_t blocks = end - first;
     std::int64_t block = first;
     std::int64_t left = blocks > 0 ? grid.endOf(first) - grid.firstOf(first) : 0;
+    if (blocks == 0)
+        return ScanEnd::Complete;
     ByteValueCounts counts{};
     std::array<std::uint32_t, 256> pieceCounts{};
+    BlockSample sample;
+    sample.start(left);
+    PackedDataCheck check;
     bool stopped = false;
     const auto take = [&](std::span<const std::uint8_t> bytes) {
         while (!bytes.empty()) {
@@ -123,24 +202,25 @@ ScanEnd summariseBlocks(const ByteSource& source, const OverviewGrid& grid,
             countByteValues(bytes.first(n), pieceCounts);
             for (std::size_t v = 0; v < 256; ++v)
                 counts[v] += pieceCounts[v];
+            sample.take(grid.endOf(block) - grid.firstOf(block) - left, bytes.first(n));
             bytes = bytes.subspan(n);
             left -= static_cast<std::int64_t>(n);
             if (left > 0)
                 continue;
-            into[static_cast<std::size_t>(block)] = summariseCounts(counts);
+            into[static_cast<std::size_t>(block)] = summariseBlock(counts, sample.bytes(), check);
             counts.fill(0);
             ++block;
             if (progress && !progress(block - first, blocks)) {
                 stopped = true;
                 return false;
             }
-            if (block < end)
+            if (block < end) {
                 left = grid.endOf(block) - grid.firstOf(block);
+                sample.start(left);
+            }
         }
         return true;
     };
-    if (blocks == 0)
-        return ScanEnd::Complete;
     const ScanEnd scan = scanBlocks(source, grid.firstOf(first), grid.endOf(end - 1), take, {});
     return stopped ? ScanEnd::Stopped : scan;
 }

@@ -16,7 +16,7 @@ class ByteSource;
 enum class BlockKind : std::uint8_t {
     Zero,        // nothing but zero bytes: padding, unused room
     Text,        // printable ASCII or Shift-JIS text with line breaks and tabs
-    HighEntropy, // close to the most a block of its length can hold: compressed or encrypted
+    HighEntropy, // nothing in it can be predicted: compressed or encrypted
     Binary,      // anything else: code, tables, headers
 };
 
@@ -50,10 +50,18 @@ struct BlockSummary {
 };
 
 using ByteValueCounts = std::array<std::uint64_t, 256>;
+class PackedDataCheck;
 
 // Bits per byte: 0 when one value makes up the whole, 8 when all 256 occur equally often.
 [[nodiscard]] double shannonEntropy(const ByteValueCounts& counts);
-[[nodiscard]] BlockSummary summariseCounts(const ByteValueCounts& counts);
+// A block from the counts of all its byte values and a sample of its bytes in their order (the
+// whole block when it is short): it is high-entropy only when its values are spread about as
+// evenly as its length allows and the sample leaves nothing to predict.
+[[nodiscard]] BlockSummary summariseBlock(const ByteValueCounts& counts,
+                                          std::span<const std::uint8_t> sample,
+                                          PackedDataCheck& check);
+// The same for a block held whole.
+[[nodiscard]] BlockSummary summariseBytes(std::span<const std::uint8_t> bytes);
 
 // Fills into (one entry per block of grid) from source, in order. progress is told the blocks
 // done of all after each block that ends, and stops the scan by returning false; the blocks

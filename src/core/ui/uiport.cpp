@@ -10,6 +10,8 @@ bool UiPort::reviewRefound(std::span<const MarkerRecord>, std::span<const Refoun
     return false;
 }
 
+void UiPort::tellInPassing(int, const std::string&, const std::string&) {}
+
 int showMessage(UiPort& ui, int id, std::string_view lead, BoxStyle style) {
     std::string_view text = stringText(id);
     if (text.empty())

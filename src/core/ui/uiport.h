@@ -50,6 +50,10 @@ public:
     // user chose. False when the user took nothing; a port that cannot show the list takes nothing.
     virtual bool reviewRefound(std::span<const MarkerRecord> markers,
                                std::span<const RefoundMarker> results, std::span<bool> accepted);
+    // Tells text (UTF-8) in passing, where it does not stop the work (the status bar), with
+    // tip (UTF-8) as its longer explanation; nothing is answered. A port without such a place
+    // lets it go.
+    virtual void tellInPassing(int messageId, const std::string& text, const std::string& tip);
 };
 
 // Shows string-table message id with lead text in front of it (a path and "\n", a count ...).

@@ -56,6 +56,7 @@ bool DocumentWorkflow::closeWork() {
 }
 
 void DocumentWorkflow::forgetWork() {
+    m_fileWithUnreadExtension.clear();
     m_work.dump().close();
     m_work.markers().clear();
     m_work.header().clearDumpPath();

@@ -132,6 +132,14 @@ private:
     // Checks the dump file just opened against the fingerprint the work holds and offers to
     // re-find the markers when it no longer matches.
     void offerRefind();
+    // Whether a save may replace the file at path: not the marker file whose extension block
+    // the work could not read in full, unless the user agrees (30366) to drop what is unread.
+    [[nodiscard]] bool mayDropUnreadExtension(const std::string& path);
+    // Tells in passing how many markers of the save just made a reader of the plain format
+    // does not see, when there are any.
+    void tellWhatOlderReadersMiss();
+    // What follows a save to path that succeeded, beyond the modified flag.
+    void savedTo(const std::string& path);
 
     Work& m_work;
     ViewState& m_viewState;
@@ -140,6 +148,9 @@ private:
     SettingsStore& m_settings;
     RecentFileList& m_recentFiles;
     std::string m_programFolder;
+    // The marker file the work was read from when part of its extension block could not be
+    // read; empty otherwise.
+    std::string m_fileWithUnreadExtension;
     LabelledPassRunner m_runPass = [](std::string_view, const Pass& pass) {
         return runPassHere(pass);
     };

@@ -13,12 +13,15 @@ namespace byzel {
 
 bool DocumentWorkflow::loadMarkerFile(const std::string& path) {
     // Read first: a file that is not a marker file must not cost the user the current work.
-    if (!readMarkerFile(path, m_ui) || !closeWork())
+    if (!readMarkerFile(path, m_ui, ExtensionNotes::Untold) || !closeWork())
         return false;
-    // Read again: closing may just have saved the current work into this very file.
+    // Read again: closing may just have saved the current work into this very file. What of
+    // it cannot be read is told of now, as it is what the work is opened from.
     auto contents = readMarkerFile(path, m_ui);
     if (!contents)
         return false;
+    if (contents->extension.leavesContentUnread())
+        m_fileWithUnreadExtension = path;
     m_work.header() = contents->header;
     m_work.markers().assign(std::move(contents->records));
 

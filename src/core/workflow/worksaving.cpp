@@ -1,11 +1,14 @@
 #include "core/workflow/documentworkflow.h"
 
+#include "core/markerfile/widemarkers.h"
 #include "core/text/messages.h"
 #include "core/workflow/recentfiles.h"
 #include "core/ui/uiport.h"
 #include "core/workflow/work.h"
 #include "core/workflow/workfiles.h"
 #include "core/workflow/worktitle.h"
+
+#include <algorithm>
 
 namespace byzel {
 namespace {
@@ -25,12 +28,37 @@ bool DocumentWorkflow::canSave() const {
     return m_work.isOpen() && !m_work.isUnnamed();
 }
 
+bool DocumentWorkflow::mayDropUnreadExtension(const std::string& path) {
+    if (m_fileWithUnreadExtension.empty() || !sameFile(path, m_fileWithUnreadExtension))
+        return true;
+    return showMessage(m_ui, msg::AskOverwriteUnreadExtension, {}, BoxStyle::YesNo) == Yes;
+}
+
+void DocumentWorkflow::savedTo(const std::string& path) {
+    // The file holds nothing the work did not read any more: the next save asks nothing.
+    if (!m_fileWithUnreadExtension.empty() && sameFile(path, m_fileWithUnreadExtension))
+        m_fileWithUnreadExtension.clear();
+    m_recentFiles.add(path);
+    tellWhatOlderReadersMiss();
+}
+
+void DocumentWorkflow::tellWhatOlderReadersMiss() {
+    const auto records = m_work.markers().records();
+    const auto missed = std::count_if(records.begin(), records.end(),
+                                      [](const MarkerRecord& m) { return !fitsInRecord(m); });
+    if (missed > 0)
+        m_ui.tellInPassing(msg::MarkersOlderReadersMiss,
+                           std::to_string(missed) +
+                               std::string(stringText(msg::MarkersOlderReadersMiss)),
+                           std::string(stringText(msg::MarkersOlderReadersMissTip)));
+}
+
 bool DocumentWorkflow::saveWork() {
     const std::string path = m_work.markerFilePath();
-    if (!writeWork(path))
+    if (!mayDropUnreadExtension(path) || !writeWork(path))
         return false;
     m_work.setModified(false);
-    m_recentFiles.add(path);
+    savedTo(path);
     return true;
 }
 
@@ -49,7 +77,8 @@ SaveOutcome DocumentWorkflow::saveWorkAs() {
         return SaveOutcome::Cancelled;
 
     // Saving the work itself may replace its own marker file, never its dump file.
-    if (!confirmSaveTarget(path, workFilesKept(m_work, OwnMarkerFile::MayBeReplaced), m_ui))
+    if (!confirmSaveTarget(path, workFilesKept(m_work, OwnMarkerFile::MayBeReplaced), m_ui) ||
+        !mayDropUnreadExtension(path))
         return SaveOutcome::Cancelled;
     if (!writeWork(path))
         return SaveOutcome::Failed;
@@ -58,7 +87,7 @@ SaveOutcome DocumentWorkflow::saveWorkAs() {
     m_work.setMarkerFilePath(path);
     m_work.setModified(false);
     showMessage(m_ui, msg::SavedMarkerFile, {}, BoxStyle::Information);
-    m_recentFiles.add(path);
+    savedTo(path);
     return SaveOutcome::Saved;
 }
 

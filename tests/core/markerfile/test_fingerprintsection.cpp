@@ -3,6 +3,7 @@
 #include "core/markerfile/byteorder.h"
 #include "core/markerfile/markerfile.h"
 #include "core/markerfile/widemarkers.h"
+#include "core/text/messages.h"
 #include "scriptedui.h"
 #include "tempfolder.h"
 
@@ -119,19 +120,23 @@ TEST(FingerprintSection, AFingerprintThatDoesNotFitIsDroppedAndTheMarkersStillRe
     damaged.push_back(outside.data);
     damaged.push_back({});
 
-    for (const auto& data : damaged) {
-        const std::vector<ExtensionSection> sections = {wide, {kFingerprintTag, data}};
-        const auto read = parseMarkerFile(withSections(image, plainSize, sections));
+    // Two of them: neither is trusted.
+    std::vector<std::vector<ExtensionSection>> blocks = {{good, wide, good}};
+    for (const auto& data : damaged)
+        blocks.push_back({wide, {kFingerprintTag, data}});
+    TempFolder folder;
+    for (const auto& sections : blocks) {
+        const std::string path = folder.write("work.mkg", withSections(image, plainSize, sections));
+        ScriptedUi ui;
+        const auto read = readMarkerFile(path, ui);
         ASSERT_TRUE(read);
         EXPECT_EQ(read->records, records);
         EXPECT_FALSE(read->fingerprint);
+        EXPECT_TRUE(read->extension.fingerprintLost);
+        // Nothing a save could lose: the markers are all read.
+        EXPECT_FALSE(read->extension.leavesContentUnread());
+        EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::FingerprintUnread});
     }
-    // Two of them: neither is trusted.
-    const std::vector<ExtensionSection> twice = {good, wide, good};
-    const auto read = parseMarkerFile(withSections(image, plainSize, twice));
-    ASSERT_TRUE(read);
-    EXPECT_FALSE(read->fingerprint);
-    EXPECT_EQ(read->records, records);
 }
 
 TEST(FingerprintSection, IsWrittenAndReadBackWithTheWork) {

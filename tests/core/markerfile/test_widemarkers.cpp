@@ -151,9 +151,9 @@ ExtensionSection wideSection(std::vector<std::uint32_t> indexes) {
     return s;
 }
 
-TEST(WideMarkers, DamagedBlocksAreRefusedAndTheWorkStaysAsItWas) {
+TEST(WideMarkers, DamageAfterTheRecordsLeavesTheRecordsReadAndIsTold) {
     const auto valid = fileWith(2, {wideSection({1, 3})});
-    ASSERT_TRUE(parseMarkerFile(valid));
+    ASSERT_EQ(parseMarkerFile(valid)->records.size(), 4u);
     const std::size_t blockAt = kMarkerRecordsAt + 2 * kMarkerRecordSize;
     const std::size_t payloadAt = blockAt + kExtensionHeadSize;
     auto changed = [&](std::size_t at, std::uint8_t value) {
@@ -176,39 +176,58 @@ TEST(WideMarkers, DamagedBlocksAreRefusedAndTheWorkStaysAsItWas) {
     storeLe32(&overlong[blockAt + 16],
               Crc32(0, overlong.size() - payloadAt, &overlong[payloadAt]));
 
-    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
-        {"checksum wrong", changed(valid.size() - 1, 0x55)},
-        {"truncated", {valid.begin(), valid.end() - 1}},
-        {"truncated in its head", {valid.begin(), valid.begin() + blockAt + 12}},
-        {"payload longer than the file", changed(blockAt + 13, 0x10)},
-        {"unknown version", changed(blockAt + 8, 2)},
-        {"section longer than the payload", overlong},
-        {"places not ascending", fileWith(2, {wideSection({2, 1})})},
-        {"place taken twice", fileWith(2, {wideSection({1, 1})})},
-        {"place past the table", fileWith(2, {wideSection({1, 4})})},
-        {"remark without its terminator", fileWith(0, {unterminated})},
-        {"entries shorter than their count", fileWith(0, {shortSection})},
-        {"wide markers twice", fileWith(1, {wideSection({0}), wideSection({2})})},
-        {"more than 5000 markers", fileWith(4999, {wideSection({0, 5000})})},
-        {"range wider than 2^63 - 1 bytes", fileWith(0, {unholdable})},
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> image;
+        int told;
+        std::size_t recordsRead = 2;
+    };
+    const std::vector<Case> cases = {
+        {"checksum wrong", changed(valid.size() - 1, 0x55), msg::ExtensionChecksumWrong},
+        {"truncated", {valid.begin(), valid.end() - 1}, msg::ExtensionTruncated},
+        {"truncated in its head", {valid.begin(), valid.begin() + blockAt + 12},
+         msg::ExtensionTruncated},
+        {"payload longer than the file", changed(blockAt + 13, 0x10), msg::ExtensionTruncated},
+        {"a later version", changed(blockAt + 8, 2), msg::ExtensionOfLaterVersion},
+        {"version 0", changed(blockAt + 8, 0), msg::ExtensionMalformed},
+        {"section longer than the payload", overlong, msg::ExtensionMalformed},
+        {"places not ascending", fileWith(2, {wideSection({2, 1})}), msg::WideMarkersUnread},
+        {"place taken twice", fileWith(2, {wideSection({1, 1})}), msg::WideMarkersUnread},
+        {"place past the table", fileWith(2, {wideSection({1, 4})}), msg::WideMarkersUnread},
+        {"remark without its terminator", fileWith(0, {unterminated}), msg::WideMarkersUnread, 0},
+        {"entries shorter than their count", fileWith(0, {shortSection}), msg::WideMarkersUnread,
+         0},
+        {"wide markers twice", fileWith(1, {wideSection({0}), wideSection({2})}),
+         msg::WideMarkersUnread, 1},
+        {"more than 5000 markers", fileWith(4999, {wideSection({0, 5000})}),
+         msg::WideMarkersUnread, 4999},
+        {"range wider than 2^63 - 1 bytes", fileWith(0, {unholdable}), msg::WideMarkersUnread, 0},
     };
     TempFolder folder;
-    for (const auto& [what, image] : cases) {
-        SCOPED_TRACE(what);
-        const std::string path = folder.write("bad.mkg", image);
-        HeaderBlock header;
-        header.linkLines = 1;
-        MarkerTable markers;
-        markers.append(5, 6, 0x123456);
-        const auto markersBefore = recordsOf(markers);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto image = c.image;
+        const auto plain = parseMarkerFile(
+            std::span(image).first(kMarkerRecordsAt + c.recordsRead * kMarkerRecordSize));
+        ASSERT_TRUE(plain);
+        const std::string path = folder.write("damaged.mkg", image);
         ScriptedUi ui;
-        EXPECT_FALSE(readMarkerFile(path, header, markers, ui));
-        ASSERT_EQ(ui.shownIds(), std::vector<int>{msg::ReadFailed});
-        EXPECT_EQ(ui.shown()[0].text, path + "\nファイルの読込みに失敗しました");
-        EXPECT_EQ(header, HeaderBlock{.linkLines = 1});
-        EXPECT_EQ(recordsOf(markers), markersBefore);
+        const auto read = readMarkerFile(path, ui);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->records, plain->records);
+        if (c.told != msg::WideMarkersUnread) {
+            EXPECT_EQ(read->extent, plain->extent) << "nothing of the block is taken";
+        }
+        EXPECT_TRUE(read->extension.leavesContentUnread());
+        ASSERT_EQ(ui.shownIds(), std::vector<int>{c.told});
+        EXPECT_EQ(ui.shown()[0].text, path + "\n" + std::string(stringText(c.told)));
     }
     EXPECT_TRUE(parseMarkerFile(fileWith(4998, {wideSection({0, 4999})}))) << "5000 markers";
+    // Told only when asked to: the workflow reads a file twice when it opens it.
+    ScriptedUi quiet;
+    EXPECT_TRUE(readMarkerFile(folder.write("damaged.mkg", cases[0].image), quiet,
+                               ExtensionNotes::Untold));
+    EXPECT_TRUE(quiet.shown().empty());
     // A reversed marker of an old file, moved past 2 GiB, is saved with a negative offset and
     // must read back.
     const auto reversed = parseMarkerFile(fileWith(0, {negative}));
