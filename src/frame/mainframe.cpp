@@ -57,6 +57,9 @@ QRect primaryScreenAvailableGeometry() {
     return screen ? screen->availableGeometry() : primaryScreenGeometry();
 }
 
+// How long a notice stays in the status bar.
+constexpr int kNoticeMs = 5000;
+
 // Events after which a command's state may have changed.
 bool mayChangeCommandState(QEvent::Type type) {
     switch (type) {
@@ -104,6 +107,12 @@ CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
     setStatusBar(m_status);
     m_overview->addProgressTo(*m_status);
     connect(m_view, &CTormelView::hintChanged, m_status, &CMyStatusBar::showHint);
+    connect(m_view, &CTormelView::noticed, m_status, [this](const QString& text) {
+        if (text.isEmpty())
+            m_status->clearMessage();
+        else
+            m_status->showMessage(text, kNoticeMs);
+    });
     connect(m_view, &CTormelView::referencePointChanged, this, &CMainFrame::scheduleUpdate);
     connect(m_view, &CTormelView::contextMenuRequested, m_markerCommands,
             &MarkerCommands::showMenu);

@@ -83,8 +83,9 @@ const std::map<int, std::string>& stringTable() {
         // Our own: no rewrite without its backup.
         {30113, "バックアップを作成できないため、ファイルは変更していません"},
         // Our own: told at the start when a rewrite in place never ended.
-        {30114, "このファイルの書き換えは、前回終わる前に中断されました\n"
-                "ファイルの内容が欠けている可能性があります。書き換える前の内容はバックアップにあります"},
+        {30114,
+         "このファイルの書き換えは、前回終わる前に中断されました\n"
+         "ファイルの内容が欠けている可能性があります。書き換える前の内容はバックアップにあります"},
         // Our own: files a killed program was writing lie beside the dump file.
         {30115, "中断された書き換えの一時ファイルが残っています。削除しますか"},
         // Our own: a file the user saves may not replace the open dump file or the work's
@@ -145,6 +146,17 @@ const std::map<int, std::string>& stringTable() {
                 "マーカを再検出"},
         // A count leads it: accepted markers whose new place other markers' bytes hold.
         {30252, " 個のマーカは、移動先が他のマーカと重なるため元の位置のままです"},
+        // Our own: the walk through the bytes no marker covers has reached its last gap.
+        {30380, "これより後に、マーカのない部分はありません"},
+        {30381, "これより前に、マーカのない部分はありません"},
+        // Our own: files from markers that a shrinking replace left past the file's end; a
+        // count leads 30383, which itself leads 30030.
+        {30382, "マーカがファイルの終端より後にあるため、書き出すバイトがありません\n"
+                "ファイルは作成していません"},
+        {30383, " 個のマーカはファイルの終端を越えているため、終端までのバイトを書き出しました"},
+        // Our own: a marker past the end of its file, named by the lead.
+        {30384, "は、ファイルの終端より後にあります"},
+        {30385, "は、ファイルの終端を越えています"},
 
         // Version history, oldest first.
         {30200, "Ver. 1.00 2010.06.26 新規作成"},
