@@ -178,8 +178,8 @@ void CTormelView::ScrollToMarker(int index) {
     RepaintDumpView(RepaintRegion::WholeView);
     // Left behind by a replace that shrank the file: the list ends before it.
     if (markerReach(markers[index], work().dump().size()) == MarkerReach::WhollyPastEnd)
-        emit noticed(
-            QString::fromStdString(markerPastEndText(index, markers[index], work().dump().size())));
+        emit noticed(QString::fromStdString(
+            markerPastEndText(index, markers[index], work().dump().size(), false)));
 }
 
 void CTormelView::ShowChangedPlace(Offset offset) {

@@ -445,7 +445,8 @@ private slots:
         CMainFrame& frame = p.showFrame();
         QSignalSpy noticed(frame.view(), &CTormelView::noticed);
         frame.view()->ScrollToMarker(2);
-        QCOMPARE(frame.statusBar()->currentMessage(), pastEnd);
+        QCOMPARE(frame.statusBar()->currentMessage(),
+                 QStringLiteral("マーカ№3 は、ファイルの終端より後にあります"));
         frame.view()->ScrollToMarker(1);
         frame.view()->ScrollToMarker(0);
         QCOMPARE(noticed.count(), 1);

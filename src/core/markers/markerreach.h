@@ -13,9 +13,10 @@ enum class MarkerReach { InFile, PastEnd, WhollyPastEnd };
 [[nodiscard]] MarkerReach markerReach(const MarkerRecord& marker, std::int64_t fileSize);
 
 // What the user is told of a marker past the end (UTF-8), numbered as the list shows it:
-// "マーカ№3 (00009C40-00009C4F) は、ファイルの終端より後にあります (ファイルサイズ 1,028 バイト)";
-// empty for a marker in the file.
+// "マーカ№3 (00009C40-00009C4F) は、ファイルの終端より後にあります (ファイルサイズ 1,028 バイト)",
+// or without the range and the size, short enough for the status bar; empty for a marker in
+// the file.
 [[nodiscard]] std::string markerPastEndText(int index, const MarkerRecord& marker,
-                                            std::int64_t fileSize);
+                                            std::int64_t fileSize, bool withPlace = true);
 
 } // namespace byzel

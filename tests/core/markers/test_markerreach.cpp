@@ -24,6 +24,8 @@ TEST(MarkerReach, MarkersAShrunkenFileNoLongerHolds) {
     EXPECT_EQ(markerPastEndText(4, marker(0x1000, 0x100F), 1028),
               "マーカ№5 (00001000-0000100F) は、ファイルの終端より後にあります (ファイルサイズ "
               "1,028 バイト)");
+    EXPECT_EQ(markerPastEndText(4, marker(0x1000, 0x100F), 1028, false),
+              "マーカ№5 は、ファイルの終端より後にあります");
     EXPECT_EQ(markerPastEndText(0, marker(0x1'0000'0000, 0x1'0000'0001), 4),
               "マーカ№1 (100000000-100000001) は、ファイルの終端より後にあります (ファイルサイズ 4 "
               "バイト)");
