@@ -1,7 +1,9 @@
 // Composes dump lists of arbitrary data, markers and remarks, from any top row and remark
-// column, with a reader that may hand out short reads. Whatever comes in, every row line is 76
-// characters holding the row's address and its bytes in hexadecimal, the rows follow one
-// another, and a remark entry belongs to the marker the remark column names.
+// column, with a reader that may hand out short reads. Whatever comes in, the address has eight
+// hexadecimal digits, or as many as the listing's highest address needs past 4 GiB, the header
+// stands over it, every row line holds the row's address and its bytes in hexadecimal in the
+// columns that width gives, the rows follow one another, and a remark entry belongs to the
+// marker the remark column names.
 #include "core/dumplist/dumplist.h"
 #include "core/markers/markertable.h"
 #include "fuzzinput.h"
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -17,39 +20,60 @@ namespace {
 using namespace byzel;
 using fuzz::require;
 
+// Hexadecimal digits of the listing's addresses: eight, or as many as the highest address
+// needs, that of the data's last row or of the top row where that lies further on.
+int addressDigits(std::size_t dataSize, Offset topRow) {
+    const auto lastRow =
+        std::max(static_cast<std::uint64_t>(dataSize / kBytesPerRow),
+                 topRow > 0 ? static_cast<std::uint64_t>(topRow) : std::uint64_t{0});
+    char digits[24];
+    const int width = std::snprintf(digits, sizeof digits, "%llX",
+                                    static_cast<unsigned long long>(lastRow * kBytesPerRow));
+    return std::max(width, 8);
+}
+
 class CheckingTarget : public DumpListTarget {
 public:
-    CheckingTarget(const std::vector<std::uint8_t>& data, const MarkerTable& markers,
-                   Offset topRow, int remarkColumnStart, bool dumpOnly)
+    CheckingTarget(const std::vector<std::uint8_t>& data, const MarkerTable& markers, Offset topRow,
+                   int remarkColumnStart, bool dumpOnly)
         : m_data(data), m_markers(markers), m_topRow(topRow),
-          m_remarkColumnStart(remarkColumnStart), m_dumpOnly(dumpOnly) {}
+          m_remarkColumnStart(remarkColumnStart), m_dumpOnly(dumpOnly),
+          m_digits(addressDigits(data.size(), topRow)) {}
 
     void headerLines(std::string_view header, std::string_view) override {
         require(m_headers == 0 && m_rows == 0);
         ++m_headers;
-        require(header.substr(0, kRowLineLength) == kDumpHeader);
+        // The eight-digit header, moved right by the extra digits.
+        const auto extra = static_cast<std::size_t>(m_digits - 8);
+        require(header.size() >= extra + kDumpHeader.size());
+        require(header.substr(0, extra) == std::string(extra, ' '));
+        require(header.substr(extra, kDumpHeader.size()) == kDumpHeader);
     }
 
     bool row(const DumpRow& row) override {
         require(m_headers == 1);
         require(row.lineIndex == m_rows && row.number == m_topRow + m_rows);
-        require(row.line.size() == static_cast<std::size_t>(kRowLineLength));
+        require(row.columns.addressDigits == m_digits);
+        const int extra = m_digits - 8;
+        require(row.line.size() == static_cast<std::size_t>(kRowLineLength + extra));
 
         const std::int64_t first = static_cast<std::int64_t>(row.number) * kBytesPerRow;
         const auto available = std::clamp<std::int64_t>(
             static_cast<std::int64_t>(m_data.size()) - first, 0, kBytesPerRow);
         require(row.byteCount == available);
 
-        char expected[16];
-        std::snprintf(expected, sizeof expected, "%07X0 ", static_cast<unsigned>(row.number));
-        require(row.line.substr(0, 9) == expected);
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%0*llX ", m_digits,
+                      static_cast<unsigned long long>(first));
+        require(row.line.substr(0, static_cast<std::size_t>(m_digits + 1)) == expected);
+        const int hexColumn = kHexColumn + extra;
         for (int i = 0; i < row.byteCount; ++i) {
             std::snprintf(expected, sizeof expected, "%02X ",
                           m_data[static_cast<std::size_t>(first + i)]);
-            require(row.line.substr(static_cast<std::size_t>(kHexColumn + 3 * i), 3) == expected);
+            require(row.line.substr(static_cast<std::size_t>(hexColumn + 3 * i), 3) == expected);
         }
         for (int i = row.byteCount; i < kBytesPerRow; ++i)
-            require(row.line.substr(static_cast<std::size_t>(kHexColumn + 3 * i), 3) == "   ");
+            require(row.line.substr(static_cast<std::size_t>(hexColumn + 3 * i), 3) == "   ");
 
         const std::int64_t entry = static_cast<std::int64_t>(m_remarkColumnStart) + m_rows;
         const bool hasEntry = !m_dumpOnly && entry >= 0 && entry < m_markers.count();
@@ -75,6 +99,7 @@ private:
     Offset m_topRow;
     int m_remarkColumnStart;
     bool m_dumpOnly;
+    int m_digits;
     int m_headers = 0;
     int m_rows = 0;
 };

@@ -30,13 +30,14 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
 #include <QDockWidget>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -56,6 +57,9 @@ QRect primaryScreenAvailableGeometry() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : primaryScreenGeometry();
 }
+
+// How long a notice stays in the status bar.
+constexpr int kNoticeMs = 5000;
 
 // Events after which a command's state may have changed.
 bool mayChangeCommandState(QEvent::Type type) {
@@ -104,6 +108,12 @@ CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
     setStatusBar(m_status);
     m_overview->addProgressTo(*m_status);
     connect(m_view, &CTormelView::hintChanged, m_status, &CMyStatusBar::showHint);
+    connect(m_view, &CTormelView::noticed, m_status, [this](const QString& text) {
+        if (text.isEmpty())
+            m_status->clearMessage();
+        else
+            m_status->showMessage(text, kNoticeMs);
+    });
     connect(m_view, &CTormelView::referencePointChanged, this, &CMainFrame::scheduleUpdate);
     connect(m_view, &CTormelView::contextMenuRequested, m_markerCommands,
             &MarkerCommands::showMenu);
@@ -135,9 +145,16 @@ CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
     connect(&m_app, &CTormelApp::workChanged, this, &CMainFrame::scheduleUpdate);
     qApp->installEventFilter(this);
 
-    CInspectorPanel* inspector = addInspectorPanel(m_app, *m_view, *this);
-    m_ribbon->addPanelToggle(inspector->toggleViewAction())
-        ->setObjectName(QStringLiteral("inspectorButton"));
+    m_inspector = addInspectorPanel(m_app, *m_view, *this);
+    QAction* inspectorToggle = m_inspector->toggleViewAction();
+    inspectorToggle->setToolTip(inspectorToggle->toolTip() +
+                                tr("\nF6 キーで、キー入力の先をダンプリストとの間で切り替えます"));
+    m_ribbon->addPanelToggle(inspectorToggle)->setObjectName(QStringLiteral("inspectorButton"));
+    auto* inspectorKey = new QAction(this);
+    inspectorKey->setObjectName(QStringLiteral("inspectorKey"));
+    inspectorKey->setShortcut(QKeySequence(Qt::Key_F6));
+    connect(inspectorKey, &QAction::triggered, this, &CMainFrame::switchKeyboardPanel);
+    addAction(inspectorKey);
 
     setWindowTitle(m_app.title());
     setAcceptDrops(true);
@@ -170,13 +187,26 @@ void CMainFrame::addCommands() {
 void CMainFrame::addFileCommands() {
     auto& workflow = m_app.workflow();
     CommandTable& c = *m_commands;
-    c.add(ID_FILE_NEW, tr("新規作成(&N)"), [&workflow] { workflow.newWork(); });
-    c.add(ID_FILE_OPEN, tr("開く(&O)..."), [&workflow] { workflow.openWork(); });
+    c.add(ID_FILE_NEW, tr("新規作成(&N)"), [&workflow] {
+         workflow.newWork();
+     })->setShortcut(QKeySequence::New);
+    c.add(ID_FILE_OPEN, tr("開く(&O)..."), [&workflow] {
+         workflow.openWork();
+     })->setShortcut(QKeySequence::Open);
     c.add(ID_FILE_SAVE, tr("上書き保存(&S)"), [&workflow] {
         if (workflow.canSave())
             workflow.saveWork();
     });
     c.add(ID_FILE_SAVE_AS, tr("名前を付けて保存(&A)..."), [&workflow] { workflow.saveWorkAs(); });
+    // Ctrl+S saves where "上書き保存" can, and asks for a name where the work has none yet.
+    auto* saveKey = new QAction(this);
+    saveKey->setObjectName(QStringLiteral("saveKey"));
+    saveKey->setShortcut(QKeySequence::Save);
+    connect(saveKey, &QAction::triggered, this, [this] {
+        updateCommands();
+        m_commands->trigger(m_commands->action(ID_FILE_SAVE)->isEnabled() ? ID_FILE_SAVE
+                                                                          : ID_FILE_SAVE_AS);
+    });
     c.add(ID_PRINT_OUT, tr("印刷(&P)"), [this] {
          runPrintCommand(m_app, *m_view, this);
      })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -266,6 +296,22 @@ void CMainFrame::addMarkerCommands() {
           [this] { layMarkersFromDescription(m_app, *m_view, this); });
     c.add(ID_REFIND_MARKERS, tr("マーカを再検出"),
           [this] { m_app.workflow().refindFromFingerprint(); });
+}
+
+void CMainFrame::switchKeyboardPanel() {
+    if (m_inspector->isAncestorOf(QApplication::focusWidget())) {
+        m_view->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    if (m_inspector->isHidden())
+        m_inspector->toggleViewAction()->trigger();
+    // On a row's value, so that F2 types over it and the arrows go from row to row.
+    QTableWidget* table = m_inspector->table();
+    if (table->currentRow() < 0 && table->rowCount() > 0)
+        table->setCurrentCell(0, 1);
+    if (m_inspector->isFloating())
+        m_inspector->activateWindow();
+    table->setFocus(Qt::ShortcutFocusReason);
 }
 
 void CMainFrame::setMode(InteractionMode mode) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/settings/windowplacement.h"
 #include "core/viewmodel/commandstate.h"
 #include "core/viewmodel/viewgeometry.h"
-#include "core/settings/windowplacement.h"
 #include "markers/markertools.h"
 
 #include <QMainWindow>
@@ -13,6 +13,7 @@ namespace byzel {
 
 class CTormelApp;
 class CommandTable;
+class CInspectorPanel;
 class CMyStatusBar;
 class MarkerCommands;
 class OverviewCommands;
@@ -68,6 +69,8 @@ private:
     void addModeCommands();
     void addMarkerCommands();
     void connectMarkerTools();
+    // F6: the keyboard goes to the data inspector (shown first if hidden), or back to the list.
+    void switchKeyboardPanel();
     void setMode(InteractionMode mode);
     void limitMarkerNumber();
     void showMarkerAtTop();
@@ -84,6 +87,7 @@ private:
     MarkerToolHooks m_markerTools;
     MarkerCommands* m_markerCommands;
     OverviewCommands* m_overview = nullptr;
+    CInspectorPanel* m_inspector = nullptr;
     bool m_updatePending = false;
 };
 

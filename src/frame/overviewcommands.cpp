@@ -3,6 +3,7 @@
 #include "app/tormelapp.h"
 #include "core/markers/coverage.h"
 #include "core/settings/settings.h"
+#include "core/text/messages.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
 #include "view/overviewstrip.h"
@@ -74,13 +75,13 @@ OverviewCommands::OverviewCommands(CTormelApp& app, CTormelView& view, CommandTa
     toggle->setIcon(stripIcon());
     QAction* next = commands.add(ID_NEXT_GAP, tr("次の隙間"), [this] {
         if (!moveToNextGap())
-            QApplication::beep();
+            tellNoGap(msg::NoGapAfter);
     });
     next->setShortcut(QKeySequence(Qt::Key_F8));
     next->setIcon(gapIcon(true));
     QAction* previous = commands.add(ID_PREVIOUS_GAP, tr("前の隙間"), [this] {
         if (!moveToPreviousGap())
-            QApplication::beep();
+            tellNoGap(msg::NoGapBefore);
     });
     previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
     previous->setIcon(gapIcon(false));
@@ -128,6 +129,12 @@ bool OverviewCommands::moveToPreviousGap() {
     return moveToGap(false);
 }
 
+void OverviewCommands::tellNoGap(int messageId) {
+    QApplication::beep();
+    // Said in the status bar, where the eye is while walking the gaps, with no box to close.
+    emit m_view.noticed(QString::fromUtf8(stringText(messageId)));
+}
+
 bool OverviewCommands::moveToGap(bool forward) {
     if (!m_app.work().isOpen())
         return false;
@@ -137,6 +144,7 @@ bool OverviewCommands::moveToGap(bool forward) {
     if (!gap)
         return false;
     m_view.MoveReferencePoint(static_cast<Offset>(*gap));
+    emit m_view.noticed({});
     return true;
 }
 

@@ -15,8 +15,9 @@ class OverviewStrip;
 
 // The overview strip beside the dump list and its commands: "全体像" shows and hides it (the
 // choice kept in the settings), "次の隙間" (F8) and "前の隙間" (Shift+F8) move the reference
-// point to the start of the next or previous run of bytes no marker covers. While the strip
-// summarises the file, a bar in the status bar shows how far it came.
+// point to the start of the next or previous run of bytes no marker covers, and say so in the
+// status bar when there is none that way. While the strip summarises the file, a bar in the
+// status bar shows how far it came.
 class OverviewCommands : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ public:
 
 private:
     bool moveToGap(bool forward);
+    void tellNoGap(int messageId);
 
     CTormelApp& m_app;
     CTormelView& m_view;

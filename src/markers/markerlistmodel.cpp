@@ -1,7 +1,10 @@
 #include "markers/markerlistmodel.h"
 
+#include "core/markers/markerreach.h"
 #include "core/markers/remarktext.h"
 #include "core/text/thousands.h"
+
+#include <QColor>
 
 namespace byzel {
 namespace {
@@ -12,8 +15,8 @@ QString grouped(std::int64_t value) {
 
 } // namespace
 
-MarkerListModel::MarkerListModel(MarkerTable& markers, QObject* parent)
-    : QAbstractTableModel(parent), m_markers(markers),
+MarkerListModel::MarkerListModel(MarkerTable& markers, std::int64_t fileSize, QObject* parent)
+    : QAbstractTableModel(parent), m_markers(markers), m_fileSize(fileSize),
       m_checked(static_cast<size_t>(markers.count()), false) {}
 
 int MarkerListModel::rowCount(const QModelIndex& parent) const {
@@ -52,6 +55,14 @@ QVariant MarkerListModel::data(const QModelIndex& index, int role) const {
         if (index.column() == NumberColumn)
             return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
         return {};
+    case Qt::ForegroundRole:
+        if (index.column() >= StartColumn && markerReach(r, m_fileSize) != MarkerReach::InFile)
+            return QColor(Qt::red);
+        return {};
+    case Qt::ToolTipRole: {
+        const std::string pastEnd = markerPastEndText(index.row(), r, m_fileSize);
+        return pastEnd.empty() ? QVariant() : QString::fromStdString(pastEnd);
+    }
     case Qt::TextAlignmentRole:
         return index.column() >= StartColumn ? int(Qt::AlignRight | Qt::AlignVCenter)
                                              : int(Qt::AlignLeft | Qt::AlignVCenter);

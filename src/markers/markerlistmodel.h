@@ -4,18 +4,21 @@
 
 #include <QAbstractTableModel>
 
+#include <cstdint>
 #include <vector>
 
 namespace byzel {
 
 // The management list's rows: row i is marker i of the table, with a check mark that lives
-// only here. Texts are made when a row is shown, so thousands of markers open at once.
+// only here. Texts are made when a row is shown, so thousands of markers open at once. Markers
+// past the end of the dump file (fileSize bytes) show their offsets in red and say why in
+// their tool tip.
 class MarkerListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { NumberColumn, RemarkColumn, StartColumn, EndColumn, BytesColumn, ColumnCount };
 
-    explicit MarkerListModel(MarkerTable& markers, QObject* parent = nullptr);
+    MarkerListModel(MarkerTable& markers, std::int64_t fileSize, QObject* parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
@@ -39,6 +42,7 @@ private:
     void announceChecks(int firstRow, int lastRow);
 
     MarkerTable& m_markers;
+    std::int64_t m_fileSize;
     std::vector<bool> m_checked;
 };
 

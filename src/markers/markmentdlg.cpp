@@ -16,8 +16,8 @@ namespace byzel {
 CMarkMentDlg::CMarkMentDlg(const MarkerEditing& editing, const MarkerToolHooks& tools,
                            QWidget* parent)
     : QDialog(parent), m_editing(editing), m_tools(tools),
-      m_model(new MarkerListModel(editing.markers(), this)), m_list(new QTableView(this)),
-      m_menu(new QMenu(this)) {
+      m_model(new MarkerListModel(editing.markers(), editing.work.dump().size(), this)),
+      m_list(new QTableView(this)), m_menu(new QMenu(this)) {
     setWindowTitle(tr("マーカ管理"));
     setSizeGripEnabled(true);
 
@@ -82,13 +82,13 @@ CMarkMentDlg::CMarkMentDlg(const MarkerEditing& editing, const MarkerToolHooks& 
 void CMarkMentDlg::widenNumberColumns() {
     // Offsets past 2 GiB carry more digits than the columns' usual widths hold.
     const QFontMetrics metrics = m_list->fontMetrics();
-    for (int c : {MarkerListModel::StartColumn, MarkerListModel::EndColumn,
-                  MarkerListModel::BytesColumn}) {
+    for (int c :
+         {MarkerListModel::StartColumn, MarkerListModel::EndColumn, MarkerListModel::BytesColumn}) {
         int widest = m_list->columnWidth(c);
         for (int row = 0; row < m_model->rowCount(); ++row)
-            widest = std::max(widest, metrics.horizontalAdvance(
-                                          m_model->index(row, c).data().toString()) +
-                                          2 * metrics.averageCharWidth());
+            widest = std::max(widest,
+                              metrics.horizontalAdvance(m_model->index(row, c).data().toString()) +
+                                  2 * metrics.averageCharWidth());
         m_list->setColumnWidth(c, widest);
     }
 }

@@ -1,5 +1,6 @@
 #include "markers/propertydlg.h"
 
+#include "core/markers/markerreach.h"
 #include "core/markers/remarktext.h"
 #include "core/markers/stepnames.h"
 #include "markers/colorpickbutton.h"
@@ -66,6 +67,12 @@ CPropertyDlg::CPropertyDlg(const MarkerEditing& editing, int index, QWidget* par
     m_bytesHex = valueLabel(this);
     m_bytesDec = valueLabel(this);
 
+    m_pastEnd = new QLabel(this);
+    m_pastEnd->setObjectName(QStringLiteral("pastEnd"));
+    m_pastEnd->setTextFormat(Qt::PlainText);
+    m_pastEnd->setWordWrap(true);
+    m_pastEnd->setStyleSheet(QStringLiteral("color: red"));
+
     m_remarkEdit = new QPlainTextEdit(this);
     m_remarkEdit->setTabChangesFocus(true);
     m_remarkEdit->setMinimumHeight(m_remarkEdit->fontMetrics().lineSpacing() * 4 + 12);
@@ -116,6 +123,7 @@ CPropertyDlg::CPropertyDlg(const MarkerEditing& editing, int index, QWidget* par
     layout->addSpacing(6);
     layout->addWidget(new QLabel(tr("2 アドレス(16進)："), this));
     layout->addLayout(addresses);
+    layout->addWidget(m_pastEnd);
     layout->addSpacing(6);
     layout->addLayout(remarkHeading);
     layout->addWidget(m_remarkEdit, 1);
@@ -239,6 +247,10 @@ void CPropertyDlg::showAddresses() {
     m_endDec->setText(QString::number(r.end));
     m_bytesHex->setText(QString::number(bytes, 16).toUpper());
     m_bytesDec->setText(QString::number(bytes));
+    // A replace that shrank the file may have left the marker where no byte is.
+    const std::string pastEnd = markerPastEndText(m_index, r, m_editing.work.dump().size());
+    m_pastEnd->setText(QString::fromStdString(pastEnd));
+    m_pastEnd->setVisible(!pastEnd.empty());
     if (m_editing.repaint)
         m_editing.repaint(RepaintRegion::HexArea);
 }

@@ -59,6 +59,8 @@ private:
     QLabel* m_endDec;
     QLabel* m_bytesHex;
     QLabel* m_bytesDec;
+    // Says so when the marker lies past the end of the file.
+    QLabel* m_pastEnd;
     QPlainTextEdit* m_remarkEdit;
     QLabel* m_counter;
     // Characters the user chose to edit rather than store as "?": not asked about again while

@@ -429,10 +429,13 @@ void CConsoleDlg::offsetBoxChanged(HexBox* box) {
 }
 
 void CConsoleDlg::updateOffsetLabels() {
+    std::vector<std::string> texts;
+    for (int i = 0; i < kOffsetRowBoxes; ++i)
+        texts.push_back(static_cast<HexBox*>(control(kOffsetRowId + i))->text().toStdString());
+    // The boxes the offset search reads.
     ByteString bytes;
-    for (int i = 0; i < kOffsetRowBoxes; ++i) {
-        const std::string text =
-            static_cast<HexBox*>(control(kOffsetRowId + i))->text().toStdString();
+    for (std::size_t i = hexRowStart(texts); i < texts.size(); ++i) {
+        const std::string& text = texts[i];
         if (text.empty())
             break;
         // A single digit is not read until the row is: it counts as 00 meanwhile.

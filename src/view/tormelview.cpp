@@ -3,6 +3,7 @@
 #include "app/listingfont.h"
 #include "app/tormelapp.h"
 #include "core/dumpfile/dumpgeometry.h"
+#include "core/markers/markerreach.h"
 #include "core/settings/settings.h"
 #include "view/dumppainter.h"
 #include "view/linklinepainter.h"
@@ -175,6 +176,10 @@ void CTormelView::ScrollToMarker(int index) {
     state().topRow =
         clampTopRow(markers[index].start / 16, work().dump().totalRows(), state().visibleRows);
     RepaintDumpView(RepaintRegion::WholeView);
+    // Left behind by a replace that shrank the file: the list ends before it.
+    if (markerReach(markers[index], work().dump().size()) == MarkerReach::WhollyPastEnd)
+        emit noticed(QString::fromStdString(
+            markerPastEndText(index, markers[index], work().dump().size(), false)));
 }
 
 void CTormelView::ShowChangedPlace(Offset offset) {

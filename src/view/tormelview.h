@@ -102,6 +102,8 @@ public:
 signals:
     // Hint for the first pane of the status bar; empty to clear it.
     void hintChanged(const QString& text);
+    // Why a command did not show what was asked, for the status bar a while; empty to clear it.
+    void noticed(const QString& text);
     void referencePointChanged(Offset offset);
     void markerPropertiesRequested(int index);
     void bulkEditorRequested();

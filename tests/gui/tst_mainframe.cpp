@@ -13,15 +13,18 @@
 #include "frame/ribbon.h"
 #include "frame/valuebox.h"
 #include "scriptedui.h"
+#include "tools/inspectorpanel.h"
 #include "view/tormelview.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
@@ -643,6 +646,63 @@ private slots:
         p.run(ID_FILE_MRU_FIRST + 1);
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::AskRemoveRecent});
         QCOMPARE(p.app->recentFiles().entries().size(), 1u);
+    }
+
+    void fileKeysNewOpenAndSaveWork() {
+        Program p;
+        CMainFrame& frame = p.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        p.openDumpFile(0x100);
+        const auto titles = [&p] {
+            QStringList asked;
+            for (const FileDialogRequest& request : p.ui.fileRequests())
+                asked << QString::fromStdString(request.title);
+            return asked;
+        };
+        // Each chooser comes up (and is cancelled here).
+        QTest::keyClick(frame.view(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(frame.view(), Qt::Key_O, Qt::ControlModifier);
+        // A work never saved is given a name first.
+        QTest::keyClick(frame.view(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(titles(), (QStringList{"ダンプリストを表示するファイルを指定",
+                                        "マーカファイルを指定", "マーカを保存するファイルを指定"}));
+        const QString saved = p.folder.filePath("work.mkg");
+        p.ui.chooseFile(saved.toStdString());
+        QTest::keyClick(frame.view(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(p.app->work().markerFilePath(), saved.toStdString());
+
+        // A named one is saved over, without a question.
+        p.app->work().markers().append(1, 2, 0);
+        p.app->work().setModified(true);
+        QTest::keyClick(frame.view(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!p.app->work().modified());
+        QCOMPARE(titles().size(), 4);
+        QVERIFY(QFileInfo(saved).size() > 276);
+    }
+
+    void f6TakesTheKeyboardToTheInspectorAndBack() {
+        Program p;
+        CMainFrame& frame = p.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        p.openDumpFile(0x100);
+        auto* inspector = frame.findChild<CInspectorPanel*>();
+        QVERIFY(inspector->isHidden());
+        QVERIFY(frame.findChild<QToolButton*>("inspectorButton")->toolTip().contains("F6"));
+        frame.view()->setFocus();
+
+        // Hidden, it is shown first; the keys then move through its rows.
+        QTest::keyClick(frame.view(), Qt::Key_F6);
+        QVERIFY(!inspector->isHidden());
+        QCOMPARE(QApplication::focusWidget(), inspector->table());
+        QCOMPARE(inspector->table()->currentRow(), 0);
+        QTest::keyClick(inspector->table(), Qt::Key_Down);
+        QCOMPARE(inspector->table()->currentRow(), 1);
+        QCOMPARE(p.app->view().referencePoint, 0);
+
+        QTest::keyClick(inspector->table(), Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), frame.view());
+        QTest::keyClick(frame.view(), Qt::Key_Right);
+        QCOMPARE(p.app->view().referencePoint, 1);
     }
 
     void droppedFilesGoToTheWorkflow() {

@@ -20,10 +20,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -404,6 +406,52 @@ private slots:
         }
     }
 
+    void markersAShrinkingReplaceLeftPastTheEndAreMarkedAndToldOf() {
+        Program p;
+        p.addMarkers({{0, 15}, {0xF8, 0x107}, {0x200, 0x20F}});
+        const QString overEnd =
+            QStringLiteral("マーカ№2 (000000F8-00000107) は、ファイルの終端を越えています "
+                           "(ファイルサイズ 256 バイト)");
+        const QString pastEnd = QStringLiteral(
+            "マーカ№3 (00000200-0000020F) は、ファイルの終端より後にあります (ファイルサイズ 256 "
+            "バイト)");
+
+        // Listed with their offsets in red, and why in the tool tip.
+        MarkerToolHooks hooks;
+        CMarkMentDlg list(p.editing(), hooks);
+        const MarkerListModel& model = *list.model();
+        const auto data = [&](int row, int column, int role) {
+            return model.data(model.index(row, column), role);
+        };
+        QVERIFY(!data(0, MarkerListModel::StartColumn, Qt::ForegroundRole).isValid());
+        QVERIFY(!data(0, MarkerListModel::NumberColumn, Qt::ToolTipRole).isValid());
+        QCOMPARE(data(1, MarkerListModel::RemarkColumn, Qt::ToolTipRole).toString(), overEnd);
+        QCOMPARE(data(2, MarkerListModel::EndColumn, Qt::ForegroundRole).value<QColor>(),
+                 QColor(Qt::red));
+        QCOMPARE(data(2, MarkerListModel::StartColumn, Qt::ToolTipRole).toString(), pastEnd);
+
+        // The property dialog says it under the addresses, as long as it holds.
+        CPropertyDlg inFile(p.editing(), 0);
+        QVERIFY(inFile.findChild<QLabel*>("pastEnd")->isHidden());
+        CPropertyDlg straddling(p.editing(), 1);
+        auto* note = straddling.findChild<QLabel*>("pastEnd");
+        QCOMPARE(note->text(), overEnd);
+        QVERIFY(!note->isHidden());
+        for (int i = 0; i < 8; ++i)
+            straddling.nudgeButton(MarkerNudge::EndEarlier)->click();
+        QVERIFY(note->isHidden());
+
+        // Shown at the top, it is named in the status bar: the list ends before it.
+        CMainFrame& frame = p.showFrame();
+        QSignalSpy noticed(frame.view(), &CTormelView::noticed);
+        frame.view()->ScrollToMarker(2);
+        QCOMPARE(frame.statusBar()->currentMessage(),
+                 QStringLiteral("マーカ№3 は、ファイルの終端より後にあります"));
+        frame.view()->ScrollToMarker(1);
+        frame.view()->ScrollToMarker(0);
+        QCOMPARE(noticed.count(), 1);
+    }
+
     void managementListShowsGroupedNumbersAndClearsCheckedMarkers() {
         Program p;
         p.addMarkers({{0, 15}, {20, 21}, {30, 31}, {40, 41}, {1000, 1999}});
@@ -600,13 +648,13 @@ private slots:
                               "-", "出現回数表示(&A)", "構造定義からマーカを配置(&D)...", "-",
                               "元に戻す", "やり直し"}));
         std::unique_ptr<QMenu> marker(p.commands().buildMenu("VIEW_MARKER", 0, {}));
-        QCOMPARE(itemTexts(marker.get()),
-                 (QStringList{"ここを基準点にする(&K)\tWClick", "基準点からここまでのCRCを表示(&R)",
-                              "-", "この色のマーカの色を全て変更(&A)",
-                              "この色を現在のマーカ色にする(&S)", "-", "このマーカをクリア(&C)",
-                              "このマーカ以下を移動(&M)", "-", "マーカからファイル作成(&F)",
-                              "構造定義からマーカを配置(&D)...", "-", "このマーカのプロパティ(&Q)",
-                              "-", "元に戻す", "やり直し"}));
+        QCOMPARE(
+            itemTexts(marker.get()),
+            (QStringList{"ここを基準点にする(&K)\tWClick", "基準点からここまでのCRCを表示(&R)", "-",
+                         "この色のマーカの色を全て変更(&A)", "この色を現在のマーカ色にする(&S)",
+                         "-", "このマーカをクリア(&C)", "このマーカ以下を移動(&M)", "-",
+                         "マーカからファイル作成(&F)", "構造定義からマーカを配置(&D)...", "-",
+                         "このマーカのプロパティ(&Q)", "-", "元に戻す", "やり直し"}));
         QCOMPARE(itemTexts(marker->actions()[9]->menu()),
                  (QStringList{"このマーカのみのファイル作成(&F)",
                               "すべてのマーカ部分でファイル作成(&Z)"}));

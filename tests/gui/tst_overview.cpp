@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -229,8 +230,16 @@ private slots:
         }
         QCOMPARE(visited, (QList<Offset>{100, 300, 300}));
         QCOMPARE(moved.count(), 2);
+        // Past the last gap the status bar says why nothing moved, until the next move.
+        QCOMPARE(frame.statusBar()->currentMessage(),
+                 QStringLiteral("これより後に、マーカのない部分はありません"));
         QTest::keyClick(frame.view(), Qt::Key_F8, Qt::ShiftModifier);
         QCOMPARE(vs.referencePoint, 100);
+        QVERIFY(frame.statusBar()->currentMessage().isEmpty());
+        QTest::keyClick(frame.view(), Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(vs.referencePoint, 100);
+        QCOMPARE(frame.statusBar()->currentMessage(),
+                 QStringLiteral("これより前に、マーカのない部分はありません"));
 
         // A gap far down the file is brought onto the page.
         QVERIFY(p.open(std::string(1 << 20, 'x')));

@@ -289,6 +289,23 @@ private slots:
         QCOMPARE(in<QLabel>(console, 1036)->text(), QString("258"));
     }
 
+    void bytesPastedIntoALaterBoxAreWhatIsSearchedFor() {
+        Program p(Bytes{0x41, 0x42, 0x43});
+        CConsoleDlg console(*p.app, *p.frame->view());
+        console.show();
+        QVERIFY(QTest::qWaitForWindowActive(&console));
+        QGuiApplication::clipboard()->setText("42 43");
+        QTest::keyClick(in<HexBox>(console, 8002), Qt::Key_V, Qt::ControlModifier);
+        click(console, 1002);
+        QCOMPARE(p.ui.shownIds(), std::vector<int>{});
+        QCOMPARE(p.app->work().searchHit().start, 1);
+        QCOMPARE(p.app->work().searchHit().length, 2);
+        // The offset row reads the same way, and its label says so.
+        QGuiApplication::clipboard()->setText("02");
+        QTest::keyClick(in<HexBox>(console, 8102), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(in<QLabel>(console, 1036)->text(), QString("2"));
+    }
+
     void textThatShiftJisCannotHoldIsNamedOnce() {
         Program p(Bytes(16, 0));
         CConsoleDlg console(*p.app, *p.frame->view());

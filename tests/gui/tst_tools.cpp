@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(p.app.work().markers().count(), 2);
         QCOMPARE(p.app.work().markers()[0].start, 3);
         QVERIFY(p.app.work().modified());
-        QCOMPARE(p.app.title(), QString("[マーカファイル名未定義]"));
+        QCOMPARE(p.app.title(), QString("[マーカファイル名未定義]*"));
 
         const std::string small = p.file("small.bin", std::string(999, 'y'));
         p.ui.chooseFile(small);
@@ -385,7 +385,8 @@ private slots:
         QCOMPARE(frame.windowTitle(), QString("work*"));
         QCOMPARE(dialog.findChild<QLabel*>("dumpSize")->text(), QString("10 bytes"));
 
-        // Quoted markers belong to no marker file yet: the field says so as the title does.
+        // Quoted markers belong to no marker file yet: the field says so as the title does, and
+        // the title marks them unsaved.
         HeaderBlock header;
         MarkerTable table;
         table.append(4, 5, 0);
@@ -394,7 +395,7 @@ private slots:
         p.ui.answer(Yes).chooseFile(quoted).answer(No);
         dialog.findChild<QPushButton*>("quoteButton")->click();
         QCOMPARE(p.app.work().markers()[0].start, 4);
-        QCOMPARE(frame.windowTitle(), QString("[マーカファイル名未定義]"));
+        QCOMPARE(frame.windowTitle(), QString("[マーカファイル名未定義]*"));
         QCOMPARE(markerPath->text(), QString("[マーカファイル名未定義]"));
     }
 

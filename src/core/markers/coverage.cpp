@@ -106,6 +106,9 @@ std::optional<std::int64_t> MarkerCoverage::previousGap(std::int64_t offset) con
 
 std::string coveragePercentText(std::int64_t covered, std::int64_t size) {
     const std::int64_t tenths = size > 0 ? scaledBy(covered, 1000, size) : 0;
+    // A few marked bytes in a large file are still not nothing.
+    if (tenths == 0 && covered > 0 && size > 0)
+        return "<0.1%";
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
 }
 

@@ -44,7 +44,8 @@ private:
 };
 
 // The covered share in percent with one decimal, cut rather than rounded, so that 100.0% means
-// every byte and 0.0% no byte: "73.4%". An empty file is "0.0%".
+// every byte and 0.0% no byte: "73.4%"; a share too small for one decimal is "<0.1%". An empty
+// file is "0.0%".
 [[nodiscard]] std::string coveragePercentText(std::int64_t covered, std::int64_t size);
 
 // One pixel row of the markers' band beside the overview: the colour of the marker that covers

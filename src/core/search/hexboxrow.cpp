@@ -22,11 +22,18 @@ std::string upper(std::string text) {
 
 } // namespace
 
+std::size_t hexRowStart(std::span<const std::string> boxes) {
+    const auto filled =
+        std::ranges::find_if(boxes, [](const std::string& b) { return !b.empty(); });
+    return filled == boxes.end() ? 0 : static_cast<std::size_t>(filled - boxes.begin());
+}
+
 HexRowReading ReadHexBoxRow(std::vector<std::string>& boxes, int firstId, bool emptyAllowed,
                             UiPort& ui, SettingsStore& settings) {
     HexRowReading reading;
+    const std::size_t rowStart = hexRowStart(boxes);
     std::size_t rowEnd = boxes.size();
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
+    for (std::size_t i = rowStart; i < boxes.size(); ++i) {
         std::string& box = boxes[i];
         if (box.size() == 1) {
             if (!IsHexDigitText(box, ui)) {
@@ -50,15 +57,16 @@ HexRowReading ReadHexBoxRow(std::vector<std::string>& boxes, int firstId, bool e
             break;
         }
     }
-    if (rowEnd == 0 && !emptyAllowed) {
+    if (rowEnd == rowStart && !emptyAllowed) {
         showMessage(ui, msg::EnterSearchText, {}, BoxStyle::Error);
-        reading.focusBox = 0;
+        reading.focusBox = static_cast<int>(rowStart);
         return reading;
     }
     std::string entry;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const std::string text = i < rowEnd ? boxes[i] : std::string();
-        if (i < rowEnd)
+        const bool inRow = i >= rowStart && i < rowEnd;
+        const std::string text = inRow ? boxes[i] : std::string();
+        if (inRow)
             reading.bytes.push_back(HexPairToByte(text));
         entry += text;
         settings.writeText(section::Last, std::to_string(firstId + static_cast<int>(i)), text);

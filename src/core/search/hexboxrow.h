@@ -2,6 +2,7 @@
 
 #include "core/search/hextext.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,9 +30,14 @@ struct HexRowReading {
     int focusBox = -1;
 };
 
-// Reads a row of hexadecimal boxes into bytes. The row ends at the first empty box or one of
-// three or more characters. A single digit X is read as 0X when the user agrees, and the box
-// then shows 0X. Stores every box of the row under "Last" (those after the row's end as empty)
+// Where a row of boxes starts: at its first box that holds anything, so that bytes pasted or
+// typed into a later box, with the boxes before it left empty, are the bytes meant. 0 when
+// every box is empty.
+[[nodiscard]] std::size_t hexRowStart(std::span<const std::string> boxes);
+
+// Reads a row of hexadecimal boxes into bytes. The row runs from hexRowStart to the next empty
+// box or one of three or more characters. A single digit X is read as 0X when the user agrees,
+// and the box then shows 0X. Stores every box under "Last" (those outside the row as empty)
 // and, for the search and replacement rows, puts the row first in its recent list.
 HexRowReading ReadHexBoxRow(std::vector<std::string>& boxes, int firstId, bool emptyAllowed,
                             UiPort& ui, SettingsStore& settings);

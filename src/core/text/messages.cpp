@@ -195,6 +195,17 @@ const std::map<int, std::string>& stringTable() {
         // Its tip.
         {30368, "0x80000000 以降にかかるマーカは、マーカファイルの拡張ブロックに保存しました。\n"
                 "古い版のバイゼル (Windows 版など) は、拡張ブロックを読みません"},
+        // Our own: the walk through the bytes no marker covers has reached its last gap.
+        {30380, "これより後に、マーカのない部分はありません"},
+        {30381, "これより前に、マーカのない部分はありません"},
+        // Our own: files from markers that a shrinking replace left past the file's end; a
+        // count leads 30383, which itself leads 30030.
+        {30382, "マーカがファイルの終端より後にあるため、書き出すバイトがありません\n"
+                "ファイルは作成していません"},
+        {30383, " 個のマーカはファイルの終端を越えているため、終端までのバイトを書き出しました"},
+        // Our own: a marker past the end of its file, named by the lead.
+        {30384, "は、ファイルの終端より後にあります"},
+        {30385, "は、ファイルの終端を越えています"},
 
         // Version history, oldest first.
         {30200, "Ver. 1.00 2010.06.26 新規作成"},

@@ -116,6 +116,12 @@ inline constexpr int KsyMarkersLaid = 30273;
 inline constexpr int KsyFieldsOverlapping = 30274;
 inline constexpr int KsyFieldsOverCapacity = 30275;
 inline constexpr int KsyNotesHeading = 30276;
+inline constexpr int NoGapAfter = 30380;
+inline constexpr int NoGapBefore = 30381;
+inline constexpr int MarkersHoldNoBytes = 30382;
+inline constexpr int MarkersCutShortAtEnd = 30383;
+inline constexpr int MarkerPastEnd = 30384;
+inline constexpr int MarkerOverEnd = 30385;
 inline constexpr int ProgramName = 57344;
 inline constexpr int DocumentTemplate = 128;
 } // namespace msg

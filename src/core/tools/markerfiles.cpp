@@ -41,6 +41,24 @@ MarkerBytesResult copyMarker(const ByteSource& source, const MarkerRecord& marke
 
 } // namespace
 
+MarkerBytesHeld markerBytesHeld(const MarkerTable& markers, std::span<const int> indexes,
+                                std::int64_t fileSize) {
+    MarkerBytesHeld held;
+    for (const int index : indexes) {
+        const MarkerRecord& marker = markers[index];
+        // As the copy reads them: from the marker's start up to its end or the file's.
+        const std::int64_t last = std::min<std::int64_t>(marker.end, fileSize - 1);
+        const std::int64_t bytes =
+            marker.start >= 0 && last >= marker.start ? last - marker.start + 1 : 0;
+        if (marker.start < 0 || last < marker.end)
+            ++held.cutShort;
+        held.bytes = bytes > std::numeric_limits<std::int64_t>::max() - held.bytes
+                         ? std::numeric_limits<std::int64_t>::max()
+                         : held.bytes + bytes;
+    }
+    return held;
+}
+
 std::string folderOfPath(std::string_view path) {
     const auto cut = path.find_last_of("/\\");
     return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut));
@@ -102,6 +120,12 @@ bool WriteMarkersToFile(const ByteSource& source, const MarkerTable& markers,
         std::any_of(indexes.begin(), indexes.end(),
                     [&](int i) { return i < 0 || i >= markers.count(); }))
         return false;
+    // Markers a shrinking replace left past the file's end hold no bytes to write.
+    const MarkerBytesHeld held = markerBytesHeld(markers, indexes, source.size());
+    if (held.bytes == 0) {
+        showMessage(ui, msg::MarkersHoldNoBytes, {}, BoxStyle::Information);
+        return false;
+    }
     FileDialogRequest request;
     request.title = "ファイルを指定";
     request.filter = "すべてのファイル(*.*)|*.*||";
@@ -116,7 +140,11 @@ bool WriteMarkersToFile(const ByteSource& source, const MarkerTable& markers,
     reportFailure(result, path, ui);
     if (result != MarkerBytesResult::Written)
         return false;
-    if (showMessage(ui, msg::AskShowSavedFolder, {}, BoxStyle::YesNo) == Yes && showFolder)
+    const std::string cutShort = held.cutShort > 0
+                                     ? std::to_string(held.cutShort) +
+                                           std::string(stringText(msg::MarkersCutShortAtEnd)) + "\n"
+                                     : std::string();
+    if (showMessage(ui, msg::AskShowSavedFolder, cutShort, BoxStyle::YesNo) == Yes && showFolder)
         showFolder(path);
     return true;
 }

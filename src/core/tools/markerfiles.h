@@ -2,6 +2,7 @@
 
 #include "core/ui/progress.h"
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -26,6 +27,15 @@ using FolderShower = std::function<bool(const std::string& path)>;
 // The indexes 0 .. count-1: every marker, in table order.
 [[nodiscard]] std::vector<int> allMarkerIndexes(const MarkerTable& markers);
 
+// How many of the listed markers' bytes a file of fileSize bytes holds, and how many of the
+// markers reach past its end (or lie wholly beyond it, as a shrinking replace may leave them).
+struct MarkerBytesHeld {
+    std::int64_t bytes = 0;
+    int cutShort = 0;
+};
+[[nodiscard]] MarkerBytesHeld markerBytesHeld(const MarkerTable& markers,
+                                              std::span<const int> indexes, std::int64_t fileSize);
+
 enum class MarkerBytesResult { Written, CannotCreate, WriteFailed, Stopped };
 
 // Writes the bytes under the listed markers, in list order and with nothing between them, to
@@ -43,9 +53,10 @@ copyMarkerBytes(const ByteSource& source, const MarkerTable& markers, std::span<
 
 // Creates a file from the listed markers: asks for its name, refuses the kept files (the work's
 // own), asks 30005 before replacing an existing file, writes it through runPass, then offers
-// with 30030 to show its folder. False, without asking anything, when the list is empty or
-// names a marker that does not exist; false too when the user cancels or declines, the name is
-// refused or writing fails.
+// with 30030 to show its folder, saying first how many markers ended at the file's end. False,
+// without asking anything, when the list is empty or names a marker that does not exist; false
+// after 30382 when the markers hold no byte of the file; false too when the user cancels or
+// declines, the name is refused or writing fails.
 bool WriteMarkersToFile(const ByteSource& source, const MarkerTable& markers,
                         std::span<const int> indexes, std::span<const KeptFile> kept, UiPort& ui,
                         const FolderShower& showFolder, const PassRunner& runPass = runPassHere);

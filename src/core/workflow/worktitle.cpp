@@ -8,12 +8,13 @@ std::string_view fileNameOf(std::string_view path) {
 }
 
 std::string windowTitle(std::string_view markerFilePath, bool modified) {
-    if (markerFilePath == kUnnamedMarkerFile)
-        return std::string(kUnnamedMarkerFile);
-    std::string_view name = fileNameOf(markerFilePath);
-    if (auto dot = name.rfind('.'); dot != std::string_view::npos)
-        name = name.substr(0, dot);
-    std::string title(name);
+    std::string title(kUnnamedMarkerFile);
+    if (markerFilePath != kUnnamedMarkerFile) {
+        std::string_view name = fileNameOf(markerFilePath);
+        if (auto dot = name.rfind('.'); dot != std::string_view::npos)
+            name = name.substr(0, dot);
+        title = name;
+    }
     if (modified)
         title += '*';
     return title;

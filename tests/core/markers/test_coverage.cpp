@@ -70,10 +70,13 @@ TEST(Coverage, NextAndPreviousGapWalkTheGapStarts) {
     EXPECT_FALSE(MarkerCoverage({}, 100).nextGap(0));
 }
 
-TEST(Coverage, PercentIsCutSoThatOnlyAWholeCoverIsAHundred) {
+TEST(Coverage, PercentIsCutSoThatOnlyAWholeCoverIsAHundredAndOnlyNoCoverIsZero) {
     EXPECT_EQ(coveragePercentText(734, 1000), "73.4%");
     EXPECT_EQ(coveragePercentText(9999, 10000), "99.9%");
-    EXPECT_EQ(coveragePercentText(1, 10000), "0.0%");
+    EXPECT_EQ(coveragePercentText(1, 10000), "<0.1%");
+    EXPECT_EQ(coveragePercentText(10, 10000), "0.1%");
+    EXPECT_EQ(coveragePercentText(0, 10000), "0.0%");
+    EXPECT_EQ(coveragePercentText(16, std::int64_t{1} << 32), "<0.1%");
     EXPECT_EQ(coveragePercentText(100, 100), "100.0%");
     EXPECT_EQ(coveragePercentText(0, 0), "0.0%");
     EXPECT_EQ(coveragePercentText(std::int64_t{1} << 30, std::int64_t{1} << 31), "50.0%");

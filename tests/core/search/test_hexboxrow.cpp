@@ -33,6 +33,38 @@ TEST_F(HexBoxRowTest, EmptyBoxEndsTheRowAndLaterBoxesAreStoredEmpty) {
     EXPECT_EQ(settings.readText(section::Recent, "Search0"), "4142");
 }
 
+TEST_F(HexBoxRowTest, BytesPastedIntoALaterBoxAreTheRowWhateverEmptyBoxesComeFirst) {
+    // Pasted into the third box: searched for, not refused as an empty pattern.
+    auto search = row({"", "", "52", "49", "46", "46"}, kSearchRowBoxes);
+    auto r = ReadHexBoxRow(search, kSearchRowId, false, ui, settings);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.bytes, (ByteString{0x52, 0x49, 0x46, 0x46}));
+    EXPECT_TRUE(ui.shown().empty());
+    EXPECT_EQ(storedHexRow(settings, kSearchRowId, 7),
+              (std::vector<std::string>{"", "", "52", "49", "46", "46", ""}));
+    EXPECT_EQ(settings.readText(section::Recent, "Search0"), "52494646");
+
+    // A replacement in a later box replaces by those bytes rather than deleting the hit.
+    auto replacement = row({"", "0A"}, kReplaceRowBoxes);
+    r = ReadHexBoxRow(replacement, kReplaceRowId, true, ui, settings);
+    EXPECT_EQ(r.bytes, ByteString{0x0A});
+
+    auto offset = row({"", "01", "02"}, kOffsetRowBoxes);
+    r = ReadHexBoxRow(offset, kOffsetRowId, false, ui, settings);
+    EXPECT_EQ(r.bytes, (ByteString{1, 2}));
+
+    // An empty box after the row's first bytes still ends it, and a row of nothing is refused
+    // with the focus where its boxes start.
+    auto gap = row({"", "41", "", "43"}, kSearchRowBoxes);
+    r = ReadHexBoxRow(gap, kSearchRowId, false, ui, settings);
+    EXPECT_EQ(r.bytes, ByteString{0x41});
+    auto tooLong = row({"", "", "ABC"}, kSearchRowBoxes);
+    r = ReadHexBoxRow(tooLong, kSearchRowId, false, ui, settings);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.focusBox, 2);
+    EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::EnterSearchText});
+}
+
 TEST_F(HexBoxRowTest, SingleDigitAskedAboutAndPaddedOnYes) {
     auto boxes = row({"A"}, kSearchRowBoxes);
     ui.answer(Yes);

@@ -109,6 +109,32 @@ TEST_F(MarkerFilesTest, LargeMarkersAreCopiedWholeAndShortOnesEndAtTheData) {
     EXPECT_EQ(TempFolder::read(out).size(), 3u * kPassBlockSize + 6);
 }
 
+TEST_F(MarkerFilesTest, MarkersLeftPastTheEndAreToldOfAndNeverMakeAnEmptyFile) {
+    // As a replace that shrank the file to 0x40 bytes leaves them.
+    markers.append(0x3E, 0x45, 0);
+    markers.append(0x50, 0x5F, 0);
+    const std::string out = tmp.write("keep.bin", std::string(2, 'k'));
+    EXPECT_FALSE(write({3}));
+    EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::MarkersHoldNoBytes});
+    EXPECT_TRUE(ui.fileRequests().empty());
+    EXPECT_EQ(TempFolder::read(out), (std::vector<std::uint8_t>{'k', 'k'}));
+
+    ui.clearRecord();
+    ui.chooseFile(tmp.path("part.bin")).answer(No);
+    EXPECT_TRUE(write({0, 2, 3}));
+    EXPECT_EQ(TempFolder::read(tmp.path("part.bin")),
+              (std::vector<std::uint8_t>{0x10, 0x11, 0x12, 0x13, 0x3E, 0x3F}));
+    ASSERT_EQ(ui.shownIds(), std::vector<int>{msg::AskShowSavedFolder});
+    EXPECT_TRUE(ui.shown()[0].text.starts_with(
+        "2 個のマーカはファイルの終端を越えているため、終端までのバイトを書き出しました\n"
+        "正常に保存しました"));
+
+    const int all[] = {0, 1, 2, 3};
+    const MarkerBytesHeld held = markerBytesHeld(markers, all, 0x40);
+    EXPECT_EQ(held.bytes, 4 + 2 + 2);
+    EXPECT_EQ(held.cutShort, 2);
+}
+
 TEST_F(MarkerFilesTest, AsksNothingForAListThatNamesNoMarkers) {
     EXPECT_FALSE(write({}));
     EXPECT_FALSE(write({0, 1, 0}));

@@ -28,6 +28,11 @@ TEST(DocumentInfo, CoverageCountsOverlapsOnceAndNamesTheGaps) {
     EXPECT_EQ(coverageText(markers, 1000),
               "マーカが覆う割合 73.4% (734 / 1,000 bytes、隙間 1 箇所)");
     EXPECT_EQ(coverageText({}, 0), "マーカが覆う割合 0.0% (0 / 0 bytes、隙間 0 箇所)");
+    // A header field marked in a large file is not "0.0%".
+    b.start = 8;
+    b.end = 11;
+    EXPECT_EQ(coverageText(std::vector<MarkerRecord>{b}, 1 << 20),
+              "マーカが覆う割合 <0.1% (4 / 1,048,576 bytes、隙間 2 箇所)");
 }
 
 } // namespace

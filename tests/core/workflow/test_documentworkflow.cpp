@@ -1,11 +1,11 @@
-#include "core/workflow/documentworkflow.h"
-#include "core/workflow/dumprelocation.h"
+#include "core/dumpfile/workfolder.h"
 #include "core/markerfile/markerfile.h"
 #include "core/settings/memorysettings.h"
-#include "core/workflow/recentfiles.h"
 #include "core/viewmodel/viewstate.h"
+#include "core/workflow/documentworkflow.h"
+#include "core/workflow/dumprelocation.h"
+#include "core/workflow/recentfiles.h"
 #include "core/workflow/work.h"
-#include "core/dumpfile/workfolder.h"
 #include "core/workflow/workview.h"
 #include "scriptedui.h"
 #include "tempfolder.h"
@@ -368,13 +368,13 @@ TEST_F(DocumentWorkflowTest, QuotingIntoAnEmptyTableAsksNothingAndKeepsTheDumpFi
     ASSERT_EQ(work.markers().count(), 2);
     EXPECT_EQ(work.markers()[0].start, 4);
     EXPECT_EQ(work.markers()[1].start, 20);
-    // The open work keeps its dump file, its path and its switches, and is unnamed and changed
-    // without the change mark in the title.
+    // The open work keeps its dump file, its path and its switches, and is unnamed and changed,
+    // which the title shows.
     EXPECT_TRUE(work.isOpen());
     EXPECT_EQ(work.dump().size(), 64);
     EXPECT_EQ(work.header().dumpPathCandidates().front(), dump);
     EXPECT_FALSE(work.header().linkLinesOn());
-    EXPECT_EQ(work.title(), "[マーカファイル名未定義]");
+    EXPECT_EQ(work.title(), "[マーカファイル名未定義]*");
     EXPECT_TRUE(work.modified());
     EXPECT_GE(view.popupsHidden, 1);
 }
@@ -389,7 +389,8 @@ TEST_F(DocumentWorkflowTest, QuotingOverMarkersAsksFirstAndIgnoresOtherExtension
     std::filesystem::copy_file(other, tmp.path("other.dat"));
     ui.answer(Yes).chooseFile(tmp.path("other.dat"));
     EXPECT_FALSE(flow.quoteMarkers());
-    EXPECT_EQ(ui.shownIds(), (std::vector<int>{msg::AskOverwriteMarkers, msg::AskOverwriteMarkers}));
+    EXPECT_EQ(ui.shownIds(),
+              (std::vector<int>{msg::AskOverwriteMarkers, msg::AskOverwriteMarkers}));
     EXPECT_EQ(work.markers()[0].start, 8);
 
     // Changed work: the save question comes next, and Cancel there keeps everything.
@@ -444,7 +445,7 @@ TEST_F(DocumentWorkflowTest, TheTitleFollowsReplacingTheDumpFileAndQuoting) {
     ui.answer(Yes).chooseFile(markerFile("quoted.mkg", dumpFile("q.bin"))).answer(No);
     ASSERT_TRUE(flow.quoteMarkers());
     ASSERT_FALSE(titles.empty());
-    EXPECT_EQ(titles.back(), "[マーカファイル名未定義]");
+    EXPECT_EQ(titles.back(), "[マーカファイル名未定義]*");
     EXPECT_TRUE(work.isUnnamed());
     EXPECT_TRUE(work.modified());
 }

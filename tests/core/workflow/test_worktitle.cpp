@@ -1,5 +1,5 @@
-#include "core/workflow/work.h"
 #include "core/dumpfile/workfolder.h"
+#include "core/workflow/work.h"
 #include "core/workflow/worktitle.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,9 @@ TEST(WindowTitle, FollowsTheMarkerFileName) {
     EXPECT_EQ(windowTitle("/home/user/work/README", true), "README*");
     EXPECT_EQ(windowTitle("C:\\work\\sample.mkg", false), "sample");
     EXPECT_EQ(windowTitle("/home/user/v1.0/notes", false), "notes");
-    // The placeholder never gets the modified mark.
-    EXPECT_EQ(windowTitle(kUnnamedMarkerFile, true), "[マーカファイル名未定義]");
+    // Unsaved markers of a work never saved show as any others do.
+    EXPECT_EQ(windowTitle(kUnnamedMarkerFile, false), "[マーカファイル名未定義]");
+    EXPECT_EQ(windowTitle(kUnnamedMarkerFile, true), "[マーカファイル名未定義]*");
 }
 
 TEST(Work, TheTitleFollowsEveryChangeOfTheFlagAndTheName) {
@@ -29,7 +30,7 @@ TEST(Work, TheTitleFollowsEveryChangeOfTheFlagAndTheName) {
     work.setMarkerFilePath(std::string(kUnnamedMarkerFile));
     work.setModified(true);
     EXPECT_EQ(titles, (std::vector<std::string>{"data", "data*", "data", "[マーカファイル名未定義]",
-                                                "[マーカファイル名未定義]"}));
+                                                "[マーカファイル名未定義]*"}));
     EXPECT_TRUE(work.isUnnamed());
     EXPECT_TRUE(work.modified());
 }
