@@ -103,6 +103,7 @@ inline constexpr int KsyMarkersLaid = 30273;
 inline constexpr int KsyFieldsOverlapping = 30274;
 inline constexpr int KsyFieldsOverCapacity = 30275;
 inline constexpr int KsyNotesHeading = 30276;
+inline constexpr int KsyAskPastMismatch = 30340;
 inline constexpr int ProgramName = 57344;
 inline constexpr int DocumentTemplate = 128;
 } // namespace msg
