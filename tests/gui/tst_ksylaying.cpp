@@ -6,9 +6,11 @@
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
 #include "frame/mainframe.h"
+#include "markers/markercommands.h"
 #include "scriptedui.h"
 #include "tools/ksyoffsetdlg.h"
 #include "tools/ksyreportdlg.h"
+#include "view/tormelview.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -198,6 +200,21 @@ private slots:
         QVERIFY(*reported);
         QVERIFY(notes.contains(QStringLiteral("instances: instances は読み取りません")));
         QCOMPARE(p.work().markers().count(), 3);
+    }
+
+    void theContextMenuProposesTheClickedByte() {
+        Program p;
+        p.app->view().referencePoint = 0x2A;
+        p.ui.chooseFile(p.file("pair.ksy", kPair));
+        QString prefilled;
+        whenShown<CKsyOffsetDlg>(p.frame.get(), [&](CKsyOffsetDlg& dialog) {
+            prefilled = dialog.offsetBox()->text();
+            dialog.reject();
+        });
+        const PixelRect cell = p.frame->view()->ByteCellRect(0x35);
+        p.frame->markerCommands().run(ID_LAY_FROM_DESCRIPTION, -1,
+                                      QPoint((cell.left + cell.right) / 2, cell.top + 2));
+        QCOMPARE(prefilled, QStringLiteral("35"));
     }
 
     // At offset 0x20 the bytes are 20 21 22 23: the signature 22 24 differs from 22 23.
