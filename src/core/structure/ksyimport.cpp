@@ -9,8 +9,12 @@ namespace byzel {
 std::variant<KsyLaying, KsyRefusal, KsyCancelled>
 layKsyDescription(std::string_view description, const ByteSource& source, Offset at,
                   const KsyLayOptions& options, const ProgressFn& progress) {
-    // Reading the YAML takes a small share of the time; the fields take the rest.
-    auto loaded = loadKsyYaml(description, options.limits, {});
+    // Reading the YAML can be stopped too; how far it came is not told, as what the progress
+    // tells is how far through the file the fields reach.
+    ProgressFn reading;
+    if (progress)
+        reading = [&](std::int64_t, std::int64_t) { return progress(0, 0); };
+    auto loaded = loadKsyYaml(description, options.limits, reading);
     if (auto* refusal = std::get_if<KsyRefusal>(&loaded))
         return std::move(*refusal);
     if (std::holds_alternative<KsyCancelled>(loaded))

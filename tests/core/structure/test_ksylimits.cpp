@@ -209,6 +209,16 @@ TEST(KsyLimitsTest, ProgressIsToldInBytesOfTheFileAndCanStopTheLaying) {
     EXPECT_TRUE(std::is_sorted(reached.begin(), reached.end()));
     EXPECT_LE(reached.back(), 4000);
 
+    // Reading a long description asks too, before any field is laid.
+    std::vector<std::pair<std::int64_t, std::int64_t>> told;
+    laid = layKsyDescription("list: [" + repeated("0", 10'000, ",") + "]\nseq: []", file, 0, {},
+                             [&](std::int64_t done, std::int64_t total) {
+                                 told.emplace_back(done, total);
+                                 return false;
+                             });
+    EXPECT_TRUE(std::holds_alternative<KsyCancelled>(laid));
+    EXPECT_EQ(told, (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 0}}));
+
     // A string looked for its terminator over a long window asks too.
     int asked = 0;
     laid = layKsyDescription("seq: [{id: s, type: strz}]", file, 0, {},
