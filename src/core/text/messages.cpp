@@ -138,7 +138,7 @@ const std::map<int, std::string>& stringTable() {
         {30273, " 個のマーカを配置しました"},
         {30274, " 項目は、既にあるマーカと重なるため配置していません"},
         {30275, " 項目は、マーカの上限 (5,000 個) を超えるため配置していません"},
-        {30276, "構造定義のうち、読み取れずに飛ばしたもの:"},
+        {30276, "構造定義のうち、読み取れずに飛ばしたものと、配置を止めたところ:"},
         // Our own: asked where the file's bytes differ from what the description demands; the
         // place and the difference lead it.
         {30340, "ここから先も、構造定義のとおりに配置しますか\n"
