@@ -3,6 +3,7 @@
 #include "core/settings/memorysettings.h"
 #include "core/structure/ksyfile.h"
 #include "core/text/messages.h"
+#include "core/ui/termination.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
 #include "frame/mainframe.h"
@@ -20,6 +21,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 #include <fstream>
 #include <functional>
@@ -251,7 +254,14 @@ private slots:
         }
     }
 
+    // By its button, or by a termination signal, which the program then follows at once.
+    void aLongLayingShowsItsProgressAndCanBeStopped_data() {
+        QTest::addColumn<bool>("bySignal");
+        QTest::newRow("中止") << false;
+        QTest::newRow("SIGTERM") << true;
+    }
     void aLongLayingShowsItsProgressAndCanBeStopped() {
+        QFETCH(bool, bySignal);
         Program p;
         const auto before = p.image();
         // Each element evaluates an expression of some 4,000 bytes: seconds of work in all.
@@ -267,10 +277,13 @@ private slots:
         QObject::connect(&poll, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* dialog = qobject_cast<QProgressDialog*>(w);
-                    dialog && dialog->isVisible()) {
+                    dialog && dialog->isVisible() && !stopped) {
                     QVERIFY(dialog->labelText().contains(QStringLiteral("構造定義")));
                     stopped = true;
-                    dialog->findChild<QPushButton*>()->click();
+                    if (bySignal)
+                        requestTermination(SIGTERM);
+                    else
+                        dialog->findChild<QPushButton*>()->click();
                 }
         });
         poll.start(50);
@@ -280,6 +293,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         p.run();
+        clearTerminationRequest();
         QVERIFY(stopped);
         QVERIFY(!*reported);
         QVERIFY(timer.elapsed() < 2500);
