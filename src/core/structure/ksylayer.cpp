@@ -16,8 +16,11 @@
 namespace byzel {
 namespace {
 
-// Progress is told, and asked whether to go on, after this many fields.
+// Progress is told, and asked whether to go on, after this many fields, and after this much
+// work (some hundredths of a second): a stop is followed within moments whatever the fields
+// cost.
 constexpr std::int64_t kFieldsPerProgress = 256;
+constexpr std::int64_t kWorkPerProgress = 10'000'000;
 // Work is counted in units of about a nanosecond of laying: what text costs, by what is done
 // with it. Evaluating an expression takes far longer per byte than copying a name.
 constexpr std::int64_t kWorkPerExpressionByte = 128;
@@ -137,8 +140,8 @@ std::optional<Offset> KsyLayer::stopped(const Placement& at, const KsyText& why)
     return std::nullopt;
 }
 
-bool KsyLayer::keepGoing(Offset reached) {
-    if (!m_progress || m_progress(reached - m_start, m_source.size() - m_start))
+bool KsyLayer::keepGoing() {
+    if (!m_progress || m_progress(m_reached - m_start, m_source.size() - m_start))
         return true;
     m_cancelled = true;
     m_halted = true;
@@ -148,6 +151,11 @@ bool KsyLayer::keepGoing(Offset reached) {
 bool KsyLayer::spend(std::size_t bytes, std::int64_t perByte, const std::string& where) {
     // No overflow: bytes is at most the size of a description, and m_work stops at the limit.
     m_work += static_cast<std::int64_t>(bytes) * perByte;
+    if (m_work >= m_nextProgress) {
+        m_nextProgress = m_work + kWorkPerProgress;
+        if (!keepGoing())
+            return false;
+    }
     if (m_work <= m_limits.work)
         return true;
     halt({"the description asks for more work than a laying may take; laying stops at " + where,
@@ -163,13 +171,15 @@ bool KsyLayer::visit(const Placement& at) {
                   " の前で配置を止めました"});
         return false;
     }
-    if (m_fieldsVisited % kFieldsPerProgress == 0 && !keepGoing(at.pos))
+    m_reached = std::max(m_reached, at.pos);
+    if (m_fieldsVisited % kFieldsPerProgress == 0 && !keepGoing())
         return false;
     return spend(at.path.size() + at.location.size(), kWorkPerTextByte, at.location);
 }
 
 bool KsyLayer::layDescription(const YAML::Node& root, Offset at) {
     m_start = at;
+    m_reached = at;
     TypeContext top{root, "", nullptr, byteOrderOf(root, std::nullopt, "")};
     KsyScope scope;
     laySeq(top, at, m_source.size(), 0, "", scope);
@@ -735,7 +745,8 @@ std::optional<Offset> KsyLayer::layTerminated(const YAML::Node& field, const Pla
     const bool eosError = !key(field, "eos-error") || isTrue(key(field, "eos-error"));
     std::vector<std::uint8_t> block(64 * 1024);
     for (Offset pos = at.pos; pos < at.windowEnd;) {
-        if (!keepGoing(pos))
+        m_reached = std::max(m_reached, pos);
+        if (!keepGoing())
             return std::nullopt;
         const auto want = static_cast<std::size_t>(
             std::min<Offset>(static_cast<Offset>(block.size()), at.windowEnd - pos));

@@ -93,7 +93,8 @@ private:
     // Counts the work of handling bytes of text at a cost per byte; false when laying stops
     // there.
     [[nodiscard]] bool spend(std::size_t bytes, std::int64_t perByte, const std::string& where);
-    [[nodiscard]] bool keepGoing(Offset reached);
+    // Tells how far laying reached and asks whether to go on; false when it is to stop.
+    [[nodiscard]] bool keepGoing();
 
     YAML::Node key(const YAML::Node& node, std::string_view name);
     void note(KsyText text);
@@ -111,8 +112,10 @@ private:
     bool m_halted = false;
     bool m_cancelled = false;
     Offset m_start = 0;
+    Offset m_reached = 0;
     std::int64_t m_fieldsVisited = 0;
     std::int64_t m_work = 0;
+    std::int64_t m_nextProgress = 0;
 };
 
 } // namespace byzel
