@@ -36,13 +36,14 @@ constexpr bool kBoundAddressSpace = false;
 constexpr bool kBoundAddressSpace = true;
 #endif
 
-// Limits the process to a minute and (where the sanitizer allows) a gigabyte of address space.
+// Limits the process to twenty seconds and (where the sanitizer allows) a gigabyte of address
+// space.
 void boundThisProcess() {
     if (kBoundAddressSpace) {
         const rlimit memory{rlim_t{1} << 30, rlim_t{1} << 30};
         ::setrlimit(RLIMIT_AS, &memory);
     }
-    ::alarm(60);
+    ::alarm(20);
 }
 
 // Whether check holds, run in a child process bounded as above: a description that takes
