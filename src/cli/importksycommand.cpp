@@ -33,11 +33,21 @@ int runImportKsy(const QStringList& arguments, ConsoleUi& ui) {
         "\n"
         "What the description uses beyond this (instances, switch-on, repeat: eos, bit types,\n"
         "process, methods in expressions ...) is named on standard error, and the rest is laid;\n"
-        "a field whose size cannot be known ends its seq. A field past the end of FILE, or\n"
-        "more than 5000 markers, ends the laying there with a note.\n"
+        "a field whose size cannot be known ends its seq. Where a parser of the description\n"
+        "stops, laying stops too, with a note, and the markers before are written: at a field\n"
+        "whose bytes differ from its contents or whose integer fails its valid (eq, min, max,\n"
+        "any-of; see --past-mismatch), a field past the end of FILE, a string without its\n"
+        "terminator. More than 5000 markers end the laying there too.\n"
         "\n"
-        "Refused, with exit status 2 and nothing written: a description that is not YAML or\n"
-        "has no top-level seq, an OFFSET outside FILE, WORK.mkg naming DESC or FILE.\n"
+        "A description is bounded as hostile input may be: its size, its YAML nodes before\n"
+        "and after aliases are expanded, how deep lists and maps nest and how many entries\n"
+        "they hold, the length of names, type paths, expressions and contents, how deep types\n"
+        "nest, the fields visited and the work done. A description past a bound of its YAML is\n"
+        "refused; past the others, laying stops there with a note that names the bound.\n"
+        "\n"
+        "Refused, with exit status 2 and nothing written: a description that is not YAML, has\n"
+        "no top-level seq or goes past the bounds of its YAML, an OFFSET outside FILE, WORK.mkg\n"
+        "naming DESC or FILE.\n"
         "\n"
         "Exit status: 0 done, 1 a file could not be read or written (or WORK.mkg exists\n"
         "without --force), 2 the command line or the description was refused.");
@@ -50,7 +60,10 @@ int runImportKsy(const QStringList& arguments, ConsoleUi& ui) {
                                 "after 0x; default 0).",
                                 "OFFSET");
     const QCommandLineOption force("force", "Overwrite WORK.mkg when it exists.");
-    parser.addOptions({output, at, force});
+    const QCommandLineOption pastMismatch(
+        "past-mismatch", "Lay on past fields whose bytes differ from their contents or whose\n"
+                         "value fails its valid, each noted, instead of stopping at the first.");
+    parser.addOptions({output, at, force, pastMismatch});
     if (auto status = parseCommandLine(parser, arguments, 2, ui))
         return *status;
     if (!parser.isSet(output)) {
@@ -90,15 +103,17 @@ int runImportKsy(const QStringList& arguments, ConsoleUi& ui) {
     if (auto status = openFileArgument(source, file, ui))
         return *status;
 
+    KsyLayOptions options;
+    options.pastMismatch = parser.isSet(pastMismatch);
     const auto laid = layKsyDescription({reinterpret_cast<const char*>(text->data()), text->size()},
-                                        source, *start);
+                                        source, *start, options);
     if (const auto* refusal = std::get_if<KsyRefusal>(&laid)) {
-        ui.error(desc + ": " + refusal->reason + "; nothing was written");
+        ui.error(desc + ": " + refusal->reason.english + "; nothing was written");
         return Refused;
     }
     const KsyLaying& laying = std::get<KsyLaying>(laid);
     for (const auto& note : laying.notes)
-        ui.note(desc + ": " + note);
+        ui.note(desc + ": " + note.english);
     if (source.readFailed()) {
         ui.error(file + ": could not be read to its end; nothing was written");
         return FileFailed;

@@ -88,7 +88,12 @@ void CMainFrame::connectMarkerTools() {
     };
     m_markerTools.showCrcReport = [this](Offset clicked) { ReportCrc(m_app, clicked, this); };
     m_markerTools.showOccurrences = [this] { openAppearanceDialog(m_app, this); };
-    m_markerTools.layFromDescription = [this] { m_commands->trigger(ID_LAY_KSY); };
+    m_markerTools.layFromDescription = [this](Offset clicked) {
+        if (!m_commands->action(ID_LAY_KSY)->isEnabled())
+            return;
+        layMarkersFromDescription(m_app, *m_view, this,
+                                  clicked >= 0 ? std::optional(clicked) : std::nullopt);
+    };
 }
 
 CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)

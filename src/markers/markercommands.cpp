@@ -131,7 +131,7 @@ void MarkerCommands::run(int command, int marker, QPoint clickedPoint) {
         break;
     case ID_LAY_FROM_DESCRIPTION:
         if (m_tools.layFromDescription)
-            m_tools.layFromDescription();
+            m_tools.layFromDescription(m_view.OffsetAtPoint(clickedPoint));
         break;
     case ID_FILE_FROM_ALL_MARKERS:
         if (m_tools.writeMarkersToFile && !m_app.work().markers().empty()) {

@@ -19,8 +19,9 @@ struct MarkerToolHooks {
     std::function<void(Offset clickedOffset)> showCrcReport;
     // The occurrence counter.
     std::function<void()> showOccurrences;
-    // "構造定義からマーカを配置": markers laid from a Kaitai Struct description.
-    std::function<void()> layFromDescription;
+    // "構造定義からマーカを配置": markers laid from a Kaitai Struct description, from the
+    // right-clicked byte (-1 when the click was not on a byte).
+    std::function<void(Offset clickedOffset)> layFromDescription;
 };
 
 } // namespace byzel

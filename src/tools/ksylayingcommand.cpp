@@ -1,5 +1,6 @@
 #include "tools/ksylayingcommand.h"
 
+#include "app/progressrunner.h"
 #include "app/tormelapp.h"
 #include "core/structure/ksyfile.h"
 #include "core/structure/ksylaying.h"
@@ -17,7 +18,7 @@ namespace {
 void showRefusal(UiPort& ui, const std::string& path, const KsyRefusal& refusal) {
     ui.showMessageBox(msg::KsyRefused,
                       path + "\n" + std::string(stringText(msg::KsyRefused)) + "\n" +
-                          refusal.reason,
+                          refusal.reason.japanese,
                       BoxStyle::Error);
 }
 
@@ -27,13 +28,25 @@ void showReport(UiPort& ui, const KsyWorkLaying& laying, QWidget* parent) {
         ui.showMessageBox(msg::KsyMarkersLaid, summary, BoxStyle::Information);
         return;
     }
-    CKsyReportDlg report(QString::fromStdString(summary), laying.notes, parent);
+    std::vector<std::string> notes;
+    for (const KsyText& note : laying.notes)
+        notes.push_back(note.japanese);
+    CKsyReportDlg report(QString::fromStdString(summary), notes, parent);
     report.exec();
+}
+
+// Whether to lay on past the field where the file stopped matching the description.
+bool askPastMismatch(UiPort& ui, const KsyText& mismatch) {
+    return ui.showMessageBox(msg::KsyAskPastMismatch,
+                             mismatch.japanese + "\n\n" +
+                                 std::string(stringText(msg::KsyAskPastMismatch)),
+                             BoxStyle::YesNo) == Yes;
 }
 
 } // namespace
 
-bool layMarkersFromDescription(CTormelApp& app, CTormelView& view, QWidget* parent) {
+bool layMarkersFromDescription(CTormelApp& app, CTormelView& view, QWidget* parent,
+                               std::optional<Offset> start) {
     Work& work = app.work();
     if (!work.isOpen())
         return false;
@@ -48,21 +61,31 @@ bool layMarkersFromDescription(CTormelApp& app, CTormelView& view, QWidget* pare
     if (!description)
         return false;
 
-    CKsyOffsetDlg ask(QFileInfo(QString::fromStdString(path)).fileName(), app.view().referencePoint,
-                      work.dump().lastOffset(), parent);
+    CKsyOffsetDlg ask(QFileInfo(QString::fromStdString(path)).fileName(),
+                      start.value_or(app.view().referencePoint), work.dump().lastOffset(), parent);
     if (ask.exec() != QDialog::Accepted || !work.isOpen())
         return false;
 
-    const auto laying = layDescriptionIntoWork(work, *description, ask.offset());
-    if (const auto* refusal = std::get_if<KsyRefusal>(&laying)) {
+    const PassRunner runner =
+        ProgressRunner::runnerFor(parent, QStringLiteral("構造定義からマーカを配置しています..."));
+    KsyLayOptions options;
+    auto laid = layKsyDescriptionAsPass(runner, *description, work.dump(), ask.offset(), options);
+    if (const auto* laying = std::get_if<KsyLaying>(&laid);
+        laying && laying->mismatch && askPastMismatch(ui, *laying->mismatch)) {
+        options.pastMismatch = true;
+        laid = layKsyDescriptionAsPass(runner, *description, work.dump(), ask.offset(), options);
+    }
+    if (const auto* refusal = std::get_if<KsyRefusal>(&laid)) {
         showRefusal(ui, path, *refusal);
         return false;
     }
-    const auto& laid = std::get<KsyWorkLaying>(laying);
-    if (laid.merge.laid > 0)
+    if (std::holds_alternative<KsyCancelled>(laid) || !work.isOpen())
+        return false;
+    const KsyWorkLaying applied = applyKsyLaying(work, std::move(std::get<KsyLaying>(laid)));
+    if (applied.merge.laid > 0)
         view.RepaintDumpView(RepaintRegion::WholeView);
-    showReport(ui, laid, parent);
-    return laid.merge.laid > 0;
+    showReport(ui, applied, parent);
+    return applied.merge.laid > 0;
 }
 
 } // namespace byzel

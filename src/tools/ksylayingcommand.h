@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/types.h"
+
+#include <optional>
+
 class QWidget;
 
 namespace byzel {
@@ -8,9 +12,11 @@ class CTormelApp;
 class CTormelView;
 
 // "構造定義から マーカを配置": asks for a Kaitai Struct description and the offset to lay it
-// from, lays its fields as markers as one undoable step and reports what was laid, what was
-// left out and what the description uses that could not be evaluated. True when markers were
-// laid.
-bool layMarkersFromDescription(CTormelApp& app, CTormelView& view, QWidget* parent);
+// from (start, else the reference point), lays its fields as markers behind a progress dialog
+// that can stop it, and applies them as one undoable step. Where the file stops matching the
+// description, asks whether to lay on past it. Reports what was laid, what was left out and
+// what the description uses that could not be evaluated. True when markers were laid.
+bool layMarkersFromDescription(CTormelApp& app, CTormelView& view, QWidget* parent,
+                               std::optional<Offset> start = std::nullopt);
 
 } // namespace byzel

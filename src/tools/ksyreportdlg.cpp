@@ -26,7 +26,9 @@ CKsyReportDlg::CKsyReportDlg(const QString& summary, const std::vector<std::stri
 
     m_notes = new QPlainTextEdit(this);
     m_notes->setReadOnly(true);
-    m_notes->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Each note whole in view: a long one wraps rather than running off to the right.
+    m_notes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_notes->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     QStringList lines;
     for (const std::string& note : notes)
         lines << QString::fromStdString(note);

@@ -125,5 +125,121 @@ TEST(ImportKsy, WritesOnlyANewWorkAndRefusesWhatItCannotLay) {
     EXPECT_EQ(TempFolder::read(dump), dumpBytes);
 }
 
+// An ELF header as gcc writes it for x86-64, and the program headers after it.
+const char* const kElfDescription = R"(meta: {id: elf64, endian: le}
+seq:
+  - {id: magic, contents: [0x7f, ELF]}
+  - {id: bits, type: u1, valid: 2}
+  - {id: byte_order, type: u1, valid: 1}
+  - {id: ident_version, type: u1}
+  - {id: abi, type: u1}
+  - {id: padding, size: 8}
+  - {id: file_type, type: u2}
+  - {id: machine, type: u2}
+  - {id: version, type: u4}
+  - {id: entry, type: u8}
+  - {id: program_headers_at, type: u8, valid: 64}
+  - {id: section_headers_at, type: u8}
+  - {id: flags, type: u4}
+  - {id: header_size, type: u2}
+  - {id: program_header_size, type: u2, valid: 56}
+  - {id: program_header_count, type: u2}
+  - {id: section_header_size, type: u2}
+  - {id: section_header_count, type: u2}
+  - {id: names_section, type: u2}
+  - {id: program_headers, type: program_header, repeat: expr, repeat-expr: program_header_count}
+types:
+  program_header:
+    seq:
+      - {id: kind, type: u4}
+      - {id: flags, type: u4}
+      - {id: offset, type: u8}
+      - {id: address, type: u8}
+      - {id: physical_address, type: u8}
+      - {id: file_size, type: u8}
+      - {id: memory_size, type: u8}
+      - {id: alignment, type: u8}
+)";
+
+// The canonical 44-byte header of a PCM WAV file and its samples.
+const char* const kWavDescription = R"(meta: {id: wav, endian: le}
+seq:
+  - {id: riff, contents: RIFF}
+  - {id: riff_size, type: u4}
+  - {id: wave, contents: WAVE}
+  - {id: format_chunk, contents: "fmt "}
+  - {id: format_size, type: u4, valid: 16}
+  - {id: format_tag, type: u2, valid: 1}
+  - {id: channels, type: u2}
+  - {id: sample_rate, type: u4}
+  - {id: byte_rate, type: u4}
+  - {id: block_align, type: u2}
+  - {id: bits_per_sample, type: u2}
+  - {id: data_chunk, contents: data}
+  - {id: data_size, type: u4}
+  - {id: samples, size: data_size}
+)";
+
+TEST(ImportKsy, ADescriptionLaysNothingPastWhereARealFileStopsMatchingIt) {
+    TempFolder dir;
+    // A WAV file from Python's wave module; the ELF file is byzel-cli itself, as gcc made it.
+    const std::string wav = dir.path("tone.wav");
+    ASSERT_EQ(std::system(("python3 -c \"import wave; w = wave.open('" + wav +
+                           "', 'wb'); w.setnchannels(1); w.setsampwidth(2); "
+                           "w.setframerate(8000); w.writeframes(bytes(range(256)) * 8); "
+                           "w.close()\"")
+                              .c_str()),
+              0);
+    const std::string elf = BYZEL_CLI_PATH;
+    const std::string elfKsy = dir.write("elf.ksy", kElfDescription);
+    const std::string wavKsy = dir.write("wav.ksy", kWavDescription);
+    const std::string out = dir.path("out.mkg");
+    const auto lay = [&](const std::string& ksy, const std::string& file,
+                         const std::string& options = "") {
+        return runCli(dir, "import-ksy " + ksy + " " + file + " -o " + out + " --force" + options);
+    };
+    const auto laidCount = [&] { return markersOf(dir, out)["markers"].toArray().size(); };
+
+    // Each description over its own kind of file lays every field.
+    CliRun r = lay(elfKsy, elf);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto elfMarkers = markersOf(dir, out)["markers"].toArray();
+    ASSERT_GT(elfMarkers.size(), 19);
+    EXPECT_EQ((elfMarkers.size() - 19) % 8, 0);
+    r = lay(wavKsy, wav);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(shown(markersOf(dir, out))[5], "20..21 #FFFFAC format_tag");
+    EXPECT_EQ(laidCount(), 14);
+
+    // Over the other kind, laying stops at the signature, as a Kaitai Struct parser stops.
+    r = lay(elfKsy, wav);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("seq/0 (magic): the file's bytes at offset 0 (52 49 46 46) differ from "
+                         "its contents (7F 45 4C 46); a Kaitai Struct parser stops here"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(laidCount(), 0);
+    r = lay(wavKsy, elf);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(laidCount(), 0);
+    // A signature that matches by chance, then a field that fails its valid.
+    const std::string fake = dir.write("fake.bin", std::string("\x7f"
+                                                               "ELF\x01\x01",
+                                                               6) +
+                                                       std::string(200, '\0'));
+    r = lay(elfKsy, fake);
+    EXPECT_NE(r.err.find("seq/1 (bits): its value 1 fails valid/eq"), std::string::npos) << r.err;
+    EXPECT_EQ(laidCount(), 1);
+
+    // Asked to, it lays on past the difference, and says so.
+    r = lay(elfKsy, wav, " --past-mismatch");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("differ from its contents (7F 45 4C 46); laid anyway"), std::string::npos)
+        << r.err;
+    EXPECT_GT(laidCount(), 19);
+}
+
 } // namespace
 } // namespace byzel::cli

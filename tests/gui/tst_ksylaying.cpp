@@ -3,18 +3,26 @@
 #include "core/settings/memorysettings.h"
 #include "core/structure/ksyfile.h"
 #include "core/text/messages.h"
+#include "core/ui/termination.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
 #include "frame/mainframe.h"
+#include "markers/markercommands.h"
 #include "scriptedui.h"
 #include "tools/ksyoffsetdlg.h"
 #include "tools/ksyreportdlg.h"
+#include "view/tormelview.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 #include <fstream>
 #include <functional>
@@ -154,7 +162,7 @@ private slots:
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::KsyRefused});
         const std::string& text = p.ui.shown()[0].text;
         QVERIFY(text.starts_with(path + "\n" + std::string(stringText(msg::KsyRefused)) + "\n"));
-        QVERIFY(text.size() > path.size() + stringText(msg::KsyRefused).size() + 2);
+        QVERIFY(text.ends_with("Kaitai Struct の構造定義 (YAML のマップ) ではありません"));
         QCOMPARE(p.image(), before);
         QVERIFY(!p.work().modified());
     }
@@ -193,8 +201,105 @@ private slots:
         });
         p.run();
         QVERIFY(*reported);
-        QVERIFY(notes.contains(QStringLiteral("instances")));
+        QVERIFY(notes.contains(QStringLiteral("instances: instances は読み取りません")));
         QCOMPARE(p.work().markers().count(), 3);
+    }
+
+    void theContextMenuProposesTheClickedByte() {
+        Program p;
+        p.app->view().referencePoint = 0x2A;
+        p.ui.chooseFile(p.file("pair.ksy", kPair));
+        QString prefilled;
+        whenShown<CKsyOffsetDlg>(p.frame.get(), [&](CKsyOffsetDlg& dialog) {
+            prefilled = dialog.offsetBox()->text();
+            dialog.reject();
+        });
+        const PixelRect cell = p.frame->view()->ByteCellRect(0x35);
+        p.frame->markerCommands().run(ID_LAY_FROM_DESCRIPTION, -1,
+                                      QPoint((cell.left + cell.right) / 2, cell.top + 2));
+        QCOMPARE(prefilled, QStringLiteral("35"));
+    }
+
+    // At offset 0x20 the bytes are 20 21 22 23: the signature 22 24 differs from 22 23.
+    void whereTheFileDiffersTheUserChoosesWhetherToLayOn() {
+        const std::string signed_ = "meta: {endian: be}\n"
+                                    "seq:\n  - {id: a, type: u2}\n"
+                                    "  - {id: sig, contents: [0x22, 0x24]}\n"
+                                    "  - {id: b, type: u1}\n";
+        for (const bool layOn : {false, true}) {
+            Program p;
+            p.ui.chooseFile(p.file("signed.ksy", signed_));
+            p.ui.answer(layOn ? Yes : No);
+            acceptOffset(p, QStringLiteral("20"));
+            QString notes;
+            bool allInView = false;
+            const auto reported =
+                whenShown<CKsyReportDlg>(p.frame.get(), [&](CKsyReportDlg& dialog) {
+                    notes = dialog.notesBox()->toPlainText();
+                    allInView = dialog.notesBox()->horizontalScrollBar()->maximum() == 0;
+                    dialog.accept();
+                });
+            p.run();
+            QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::KsyAskPastMismatch});
+            const std::string& question = p.ui.shown()[0].text;
+            QVERIFY(
+                question.starts_with("seq/1 (sig): オフセット 0x22 のバイト (22 23) が contents "
+                                     "(22 24) と異なります。"));
+            QVERIFY(question.ends_with(std::string(stringText(msg::KsyAskPastMismatch))));
+            QVERIFY(*reported);
+            QVERIFY(allInView);
+            QCOMPARE(p.work().markers().count(), layOn ? 4 : 2);
+            QVERIFY(notes.contains(layOn ? QStringLiteral("構わずに配置を続けました")
+                                         : QStringLiteral("配置もここで止めました")));
+        }
+    }
+
+    // By its button, or by a termination signal, which the program then follows at once.
+    void aLongLayingShowsItsProgressAndCanBeStopped_data() {
+        QTest::addColumn<bool>("bySignal");
+        QTest::newRow("中止") << false;
+        QTest::newRow("SIGTERM") << true;
+    }
+    void aLongLayingShowsItsProgressAndCanBeStopped() {
+        QFETCH(bool, bySignal);
+        Program p;
+        const auto before = p.image();
+        // Each element evaluates an expression of some 4,000 bytes: seconds of work in all.
+        std::string slow = "(";
+        for (int i = 0; i < 1990; ++i)
+            slow += "1+";
+        slow += "1) - 1991";
+        p.ui.chooseFile(p.file("slow.ksy", "seq: [{id: e, size: '" + slow +
+                                               "', repeat: expr, repeat-expr: 50000}]\n"));
+        acceptOffset(p, QStringLiteral("0"));
+        bool stopped = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QProgressDialog*>(w);
+                    dialog && dialog->isVisible() && !stopped) {
+                    QVERIFY(dialog->labelText().contains(QStringLiteral("構造定義")));
+                    stopped = true;
+                    if (bySignal)
+                        requestTermination(SIGTERM);
+                    else
+                        dialog->findChild<QPushButton*>()->click();
+                }
+        });
+        poll.start(50);
+        // Should the laying end before the dialog shows, the test fails rather than waits.
+        const auto reported =
+            whenShown<CKsyReportDlg>(p.frame.get(), [](CKsyReportDlg& dialog) { dialog.reject(); });
+        QElapsedTimer timer;
+        timer.start();
+        p.run();
+        clearTerminationRequest();
+        QVERIFY(stopped);
+        QVERIFY(!*reported);
+        QVERIFY(timer.elapsed() < 2500);
+        QVERIFY(p.ui.shown().empty());
+        QCOMPARE(p.image(), before);
+        QVERIFY(!p.work().modified());
     }
 };
 

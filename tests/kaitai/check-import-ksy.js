@@ -115,6 +115,23 @@ const cases = [
                      "mm", "rest"),
     },
     {
+        name: "stops where the parser stops, at contents that differ",
+        stops: true,
+        ksy: { meta: { id: "stops", endian: "le" }, seq: [
+            { id: "len", type: "u1" }, { id: "body", size: "len" },
+            { id: "magic", contents: "PK" }, { id: "after", type: "u2" } ] },
+        data: bytes([2], "ab", "ZZ", u16le(7)),
+    },
+    {
+        name: "stops where the parser stops, at a value that fails valid",
+        stops: true,
+        ksy: { meta: { id: "valid", endian: "be" }, seq: [
+            { id: "version", type: "u2", valid: { min: 1, max: 3 } },
+            { id: "kind", type: "u1", valid: { "any-of": [4, 5] } },
+            { id: "count", type: "u1", valid: 2 }, { id: "after", type: "u2" } ] },
+        data: bytes(u16be(2), [5, 3], u16be(1)),
+    },
+    {
         name: "laid from an offset",
         at: 5,
         ksy: { meta: { id: "offset", endian: "be" }, seq: [
@@ -173,9 +190,21 @@ async function check(c, index) {
     const io = new KaitaiStream(new Uint8Array(c.data));
     io.seek(c.at || 0);
     const parsed = new Parser(io);
-    parsed._read();
+    let stopped = false;
+    try {
+        parsed._read();
+    } catch (e) {
+        if (!c.stops)
+            throw e;
+        stopped = true;
+    }
+    if (Boolean(c.stops) !== stopped)
+        fail(c.name + ": the parser " + (stopped ? "stopped" : "read to the end"));
 
     const want = leaves(parsed, 0, []);
+    // The parser has read the field whose check failed; laying leaves it out.
+    if (stopped)
+        want.pop();
     const show = (list) => list.map((f) => (f.key || "") + "@" + f.start + ".." + f.end).join(" ");
     const got = markers.map((m) => ({ start: m.start, end: m.end + 1 }));
     if (want.length !== got.length)

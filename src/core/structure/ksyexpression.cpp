@@ -9,12 +9,8 @@ namespace {
 
 // Thrown inside the evaluator only; evaluateKsyExpression turns it into an error value.
 struct Failure {
-    std::string reason;
+    KsyText reason;
 };
-
-// Deeper nesting than any real description has, shallow enough that hostile text cannot
-// exhaust the stack.
-constexpr int kMaxNesting = 200;
 
 bool isNameStart(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
@@ -25,18 +21,24 @@ bool isNameChar(char c) {
 
 class Evaluator {
 public:
-    Evaluator(std::string_view text, const KsyScope& scope) : m_text(text), m_scope(scope) {}
+    Evaluator(std::string_view text, const KsyScope& scope, int maxNesting)
+        : m_text(text), m_scope(scope), m_maxNesting(maxNesting) {}
 
     KsyValue run() {
         KsyValue value = conditional();
         skipSpace();
         if (m_at < m_text.size())
-            fail("cannot read \"" + std::string(m_text.substr(m_at)) + "\"");
+            fail({"cannot read \"" + quotedKsyText(m_text.substr(m_at)) + "\"",
+                  "「" + quotedKsyText(m_text.substr(m_at)) + "」を読めません"});
         return value;
     }
 
 private:
-    [[noreturn]] static void fail(std::string reason) { throw Failure{std::move(reason)}; }
+    [[noreturn]] static void fail(KsyText reason) { throw Failure{std::move(reason)}; }
+    [[noreturn]] static void overflow() { fail({"an integer overflows", "整数があふれます"}); }
+    [[noreturn]] static void enums() {
+        fail({"enums are not read", "列挙型 (enum) は読み取りません"});
+    }
 
     void skipSpace() {
         while (m_at < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_at])))
@@ -65,9 +67,9 @@ private:
     }
 
     struct Nested {
-        explicit Nested(int& depth) : m_depth(depth) {
-            if (++m_depth > kMaxNesting)
-                fail("the expression nests too deeply");
+        Nested(int& depth, int maxDepth) : m_depth(depth) {
+            if (++m_depth > maxDepth)
+                fail({"the expression nests too deeply", "式の入れ子が深すぎます"});
         }
         ~Nested() { --m_depth; }
         Nested(const Nested&) = delete;
@@ -77,24 +79,26 @@ private:
 
     static std::int64_t integerOf(const KsyValue& v, std::string_view op) {
         if (v.kind != KsyValue::Kind::Integer)
-            fail("\"" + std::string(op) + "\" needs integers");
+            fail({"\"" + std::string(op) + "\" needs integers",
+                  "「" + std::string(op) + "」には整数が要ります"});
         return v.integer;
     }
     static bool booleanOf(const KsyValue& v, std::string_view op) {
         if (v.kind != KsyValue::Kind::Boolean)
-            fail("\"" + std::string(op) + "\" needs true or false");
+            fail({"\"" + std::string(op) + "\" needs true or false",
+                  "「" + std::string(op) + "」には true か false が要ります"});
         return v.boolean;
     }
 
     KsyValue conditional() {
-        Nested nested(m_depth);
+        Nested nested(m_depth, m_maxNesting);
         KsyValue condition = logicalOr();
         if (!take("?"))
             return condition;
         const bool chosen = booleanOf(condition, "?");
         KsyValue yes = conditional();
         if (!take(":"))
-            fail("\"?\" without \":\"");
+            fail({"\"?\" without \":\"", "「?」に続く「:」がありません"});
         KsyValue no = conditional();
         return chosen ? yes : no;
     }
@@ -121,7 +125,7 @@ private:
 
     KsyValue logicalNot() {
         if (take("not")) {
-            Nested nested(m_depth);
+            Nested nested(m_depth, m_maxNesting);
             return KsyValue::ofBoolean(!booleanOf(logicalNot(), "not"));
         }
         return comparison();
@@ -135,7 +139,9 @@ private:
             const KsyValue right = bitOr();
             if (op == "==" || op == "!=") {
                 if (left.kind != right.kind || left.kind == KsyValue::Kind::Structure)
-                    fail("\"" + std::string(op) + "\" compares integers or truth values");
+                    fail({"\"" + std::string(op) + "\" compares integers or truth values",
+                          "「" + std::string(op) +
+                              "」で比べられるのは整数どうしか真偽値どうしです"});
                 const bool same = left.kind == KsyValue::Kind::Integer
                                       ? left.integer == right.integer
                                       : left.boolean == right.boolean;
@@ -180,11 +186,12 @@ private:
             const std::int64_t l = integerOf(left, leftShift ? "<<" : ">>");
             const std::int64_t r = integerOf(additive(), leftShift ? "<<" : ">>");
             if (r < 0 || r > 63)
-                fail("a shift by " + std::to_string(r) + " bits");
+                fail({"a shift by " + std::to_string(r) + " bits",
+                      std::to_string(r) + " ビットのシフトはできません"});
             if (leftShift) {
                 const auto shifted = static_cast<std::int64_t>(static_cast<std::uint64_t>(l) << r);
                 if ((shifted >> r) != l)
-                    fail("an integer overflows");
+                    overflow();
                 left = KsyValue::ofInteger(shifted);
             } else {
                 left = KsyValue::ofInteger(l >> r);
@@ -203,7 +210,7 @@ private:
             std::int64_t result = 0;
             if (plus ? __builtin_add_overflow(l, r, &result)
                      : __builtin_sub_overflow(l, r, &result))
-                fail("an integer overflows");
+                overflow();
             left = KsyValue::ofInteger(result);
         }
     }
@@ -219,12 +226,12 @@ private:
             std::int64_t result = 0;
             if (op == "*") {
                 if (__builtin_mul_overflow(l, r, &result))
-                    fail("an integer overflows");
+                    overflow();
             } else {
                 if (r == 0)
-                    fail("a division by zero");
+                    fail({"a division by zero", "0 で割っています"});
                 if (l == std::numeric_limits<std::int64_t>::min() && r == -1)
-                    fail("an integer overflows");
+                    overflow();
                 // Integer division rounds down and the remainder takes the divisor's sign, as
                 // the parsers Kaitai Struct generates do it.
                 std::int64_t quotient = l / r;
@@ -241,14 +248,14 @@ private:
 
     KsyValue unary() {
         if (take("-")) {
-            Nested nested(m_depth);
+            Nested nested(m_depth, m_maxNesting);
             const std::int64_t v = integerOf(unary(), "-");
             if (v == std::numeric_limits<std::int64_t>::min())
-                fail("an integer overflows");
+                overflow();
             return KsyValue::ofInteger(-v);
         }
         if (take("~")) {
-            Nested nested(m_depth);
+            Nested nested(m_depth, m_maxNesting);
             return KsyValue::ofInteger(~integerOf(unary(), "~"));
         }
         return postfix(primary());
@@ -258,17 +265,18 @@ private:
         for (;;) {
             skipSpace();
             if (take("::"))
-                fail("enums are not read");
+                enums();
             if (take("["))
-                fail("indexing with [] is not read");
+                fail({"indexing with [] is not read", "[] による添字は読み取りません"});
             if (take("("))
-                fail("methods are not read");
+                fail({"methods are not read", "メソッドは読み取りません"});
             if (!take("."))
                 return value;
             skipSpace();
             const std::string name = nameAt();
             if (value.kind != KsyValue::Kind::Structure)
-                fail("methods are not read (." + name + ")");
+                fail({"methods are not read (." + name + ")",
+                      "メソッドは読み取りません (." + name + ")"});
             value = member(*value.structure, name);
         }
     }
@@ -278,50 +286,50 @@ private:
         while (m_at < m_text.size() && isNameChar(m_text[m_at]))
             ++m_at;
         if (from == m_at || !isNameStart(m_text[from]))
-            fail("a name is missing");
+            fail({"a name is missing", "名前がありません"});
         return std::string(m_text.substr(from, m_at - from));
     }
 
     static KsyValue member(const KsyScope& scope, const std::string& name) {
         if (name == "_parent") {
             if (!scope.parent)
-                fail("_parent of the top level");
+                fail({"_parent of the top level", "最上位の _parent です"});
             return KsyValue::ofStructure(scope.parent);
         }
         if (name == "_root")
             return KsyValue::ofStructure(scope.root ? scope.root : &scope);
         if (name == "_io")
-            fail("_io is not read");
+            fail({"_io is not read", "_io は読み取りません"});
         if (auto found = scope.values.find(name); found != scope.values.end())
             return found->second;
         if (auto why = scope.unreadable.find(name); why != scope.unreadable.end())
-            fail(name + ": " + why->second);
-        fail("no earlier field " + name);
+            fail({name + ": " + why->second.english, name + ": " + why->second.japanese});
+        fail({"no earlier field " + name, "これより前に " + name + " という項目がありません"});
     }
 
     KsyValue primary() {
         skipSpace();
         if (m_at >= m_text.size())
-            fail("the expression ends too early");
+            fail({"the expression ends too early", "式が途中で終わっています"});
         if (take("(")) {
             KsyValue inner = conditional();
             if (!take(")"))
-                fail("a \")\" is missing");
+                fail({"a \")\" is missing", "「)」がありません"});
             return inner;
         }
         const char c = m_text[m_at];
         if (c == '"' || c == '\'')
-            fail("strings are not read");
+            fail({"strings are not read", "文字列は読み取りません"});
         if (std::isdigit(static_cast<unsigned char>(c)))
             return KsyValue::ofInteger(number());
         const std::string name = nameAt();
         if (name == "true" || name == "false")
             return KsyValue::ofBoolean(name == "true");
         if (name == "sizeof" || name == "bitsizeof")
-            fail(name + " is not read");
+            fail({name + " is not read", name + " は読み取りません"});
         skipSpace();
         if (m_text.substr(m_at, 2) == "::")
-            fail("enums are not read");
+            enums();
         return member(m_scope, name);
     }
 
@@ -350,36 +358,42 @@ private:
             if (digit < 0 || digit >= base) {
                 if (c == '.' && base == 10 && m_at + 1 < m_text.size() &&
                     std::isdigit(static_cast<unsigned char>(m_text[m_at + 1])))
-                    fail("floating-point numbers are not read");
+                    fail({"floating-point numbers are not read", "浮動小数点数は読み取りません"});
                 if (isNameChar(c))
-                    fail("cannot read the number \"" + std::string(m_text.substr(m_at)) + "\"");
+                    fail({"cannot read the number \"" + quotedKsyText(m_text.substr(m_at)) + "\"",
+                          "数「" + quotedKsyText(m_text.substr(m_at)) + "」を読めません"});
                 break;
             }
             if (value > (std::numeric_limits<std::uint64_t>::max() - static_cast<unsigned>(digit)) /
                             static_cast<unsigned>(base))
-                fail("an integer overflows");
+                overflow();
             value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
             ++digits;
         }
         if (digits == 0)
-            fail("a number without digits");
+            fail({"a number without digits", "数字のない数です"});
         if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            fail("an integer overflows");
+            overflow();
         return static_cast<std::int64_t>(value);
     }
 
     std::string_view m_text;
     const KsyScope& m_scope;
+    int m_maxNesting;
     std::size_t m_at = 0;
     int m_depth = 0;
 };
 
 } // namespace
 
-std::variant<KsyValue, KsyExpressionError> evaluateKsyExpression(std::string_view expression,
-                                                                 const KsyScope& scope) {
+std::variant<KsyValue, KsyExpressionError>
+evaluateKsyExpression(std::string_view expression, const KsyScope& scope, const KsyLimits& limits) {
+    if (expression.size() > limits.expressionBytes)
+        return KsyExpressionError{
+            {"longer than " + std::to_string(limits.expressionBytes) + " bytes",
+             std::to_string(limits.expressionBytes) + " バイトを超える式です"}};
     try {
-        return Evaluator(expression, scope).run();
+        return Evaluator(expression, scope, limits.expressionNesting).run();
     } catch (const Failure& failure) {
         return KsyExpressionError{failure.reason};
     }

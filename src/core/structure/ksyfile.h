@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/structure/ksylimits.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -9,7 +11,7 @@ namespace byzel {
 class UiPort;
 
 // Descriptions are small text files; anything larger is not one, and is not read whole.
-inline constexpr std::size_t kMaxDescriptionBytes = std::size_t{4} << 20;
+inline constexpr std::size_t kMaxDescriptionBytes = KsyLimits{}.descriptionBytes;
 
 // The text of a description file. A file that cannot be opened or is no regular file (30003),
 // one larger than kMaxDescriptionBytes (30271) or one that fails while read (30044) gets its

@@ -7,6 +7,7 @@
 #include "core/workflow/work.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace byzel {
 namespace {
@@ -97,12 +98,19 @@ KsyWorkLaying applyKsyLaying(Work& work, KsyLaying laying) {
     return result;
 }
 
-std::variant<KsyWorkLaying, KsyRefusal>
-layDescriptionIntoWork(Work& work, std::string_view description, Offset at) {
-    auto laying = layKsyDescription(description, work.dump(), at);
-    if (auto* refusal = std::get_if<KsyRefusal>(&laying))
-        return std::move(*refusal);
-    return applyKsyLaying(work, std::move(std::get<KsyLaying>(laying)));
+std::variant<KsyLaying, KsyRefusal, KsyCancelled>
+layKsyDescriptionAsPass(const PassRunner& runner, std::string_view description,
+                        const ByteSource& source, Offset at, const KsyLayOptions& options) {
+    std::optional<std::variant<KsyLaying, KsyRefusal, KsyCancelled>> laid;
+    const bool ran = runner([&](const ProgressFn& progress) {
+        laid = layKsyDescription(description, source, at, options, progress);
+        return !std::holds_alternative<KsyCancelled>(*laid);
+    });
+    if (!laid)
+        return KsyRefusal{{"there is not enough memory", std::string(stringText(msg::NoMemory))}};
+    if (!ran)
+        return KsyCancelled{};
+    return std::move(*laid);
 }
 
 std::string ksyMergeSummary(const KsyMerge& merge) {

@@ -2,6 +2,7 @@
 
 #include "core/markers/markerrecord.h"
 #include "core/structure/ksyimport.h"
+#include "core/ui/progress.h"
 
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 
 namespace byzel {
 
+class ByteSource;
 class MarkerTable;
 class Work;
 
@@ -31,17 +33,19 @@ KsyMerge mergeLaidMarkers(MarkerTable& table, std::span<const MarkerRecord> laid
 // could not be evaluated.
 struct KsyWorkLaying {
     KsyMerge merge;
-    std::vector<std::string> notes;
+    std::vector<KsyText> notes;
 };
+
+// Lays the description over source as long work through runner (in the program, off the
+// interface thread behind a progress dialog that can stop it). Stopped, it gives KsyCancelled;
+// run out of memory, a refusal that says so.
+[[nodiscard]] std::variant<KsyLaying, KsyRefusal, KsyCancelled>
+layKsyDescriptionAsPass(const PassRunner& runner, std::string_view description,
+                        const ByteSource& source, Offset at, const KsyLayOptions& options);
 
 // Merges what a description laid into the work as one undoable step. A laying that adds no
 // marker leaves the work and its history untouched.
 KsyWorkLaying applyKsyLaying(Work& work, KsyLaying laying);
-
-// Lays the description over the work's dump file from offset at and applies it. A refusal
-// leaves the work untouched.
-std::variant<KsyWorkLaying, KsyRefusal>
-layDescriptionIntoWork(Work& work, std::string_view description, Offset at);
 
 // The report's summary in UTF-8 lines: how many markers were laid and how many fields were
 // left out, and why.

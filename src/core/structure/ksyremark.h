@@ -6,8 +6,8 @@
 
 namespace byzel {
 
-// Puts text (UTF-8) into the marker's remark as Shift-JIS: characters Shift-JIS cannot hold
-// become "?", and what does not fit is cut at a character boundary.
-void setKsyRemark(MarkerRecord& marker, std::string_view text);
+// Puts text (UTF-8), or only its first line, into the marker's remark as Shift-JIS: characters
+// Shift-JIS cannot hold become "?", and what does not fit is cut at a character boundary.
+void setKsyRemark(MarkerRecord& marker, std::string_view text, bool firstLineOnly = false);
 
 } // namespace byzel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/structure/ksytext.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,7 +35,7 @@ struct KsyScope {
     const KsyScope* parent = nullptr;
     const KsyScope* root = nullptr;
     std::map<std::string, KsyValue, std::less<>> values;
-    std::map<std::string, std::string, std::less<>> unreadable;
+    std::map<std::string, KsyText, std::less<>> unreadable;
     // Scopes of the user-type fields, kept here so that values pointing at them stay valid.
     std::vector<std::unique_ptr<KsyScope>> children;
 };

@@ -150,7 +150,11 @@ const std::map<int, std::string>& stringTable() {
         {30273, " 個のマーカを配置しました"},
         {30274, " 項目は、既にあるマーカと重なるため配置していません"},
         {30275, " 項目は、マーカの上限 (5,000 個) を超えるため配置していません"},
-        {30276, "構造定義のうち、読み取れずに飛ばしたもの:"},
+        {30276, "構造定義のうち、読み取れずに飛ばしたものと、配置を止めたところ:"},
+        // Our own: asked where the file's bytes differ from what the description demands; the
+        // place and the difference lead it.
+        {30340, "ここから先も、構造定義のとおりに配置しますか\n"
+                "(ファイルがこの構造定義の形式でなければ、意味のないマーカになります)"},
         // Markers found again in a changed dump file by the fingerprint kept on saving.
         {30250, "ダンプファイルがマーカを保存したときと異なります。\nマーカを再検出しますか"},
         {30251, "保存時の指紋をもとに、変更されたダンプファイルの中でマーカを探し直します\n"

@@ -116,6 +116,7 @@ inline constexpr int KsyMarkersLaid = 30273;
 inline constexpr int KsyFieldsOverlapping = 30274;
 inline constexpr int KsyFieldsOverCapacity = 30275;
 inline constexpr int KsyNotesHeading = 30276;
+inline constexpr int KsyAskPastMismatch = 30340;
 inline constexpr int NoGapAfter = 30380;
 inline constexpr int NoGapBefore = 30381;
 inline constexpr int MarkersHoldNoBytes = 30382;

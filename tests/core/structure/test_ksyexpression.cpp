@@ -22,11 +22,15 @@ bool truth(std::string_view text, const KsyScope& scope = {}) {
     return value && value->boolean;
 }
 
-std::string error(std::string_view text, const KsyScope& scope = {}) {
-    const auto result = evaluateKsyExpression(text, scope);
+KsyText reasons(std::string_view text, const KsyScope& scope = {}, const KsyLimits& limits = {}) {
+    const auto result = evaluateKsyExpression(text, scope, limits);
     const auto* failure = std::get_if<KsyExpressionError>(&result);
     EXPECT_TRUE(failure) << text;
-    return failure ? failure->reason : std::string();
+    return failure ? failure->reason : KsyText();
+}
+
+std::string error(std::string_view text, const KsyScope& scope = {}, const KsyLimits& limits = {}) {
+    return reasons(text, scope, limits).english;
 }
 
 TEST(KsyExpression, ArithmeticFollowsKaitaiPrecedenceAndRounding) {
@@ -53,7 +57,7 @@ TEST(KsyExpression, NamesReachEarlierFieldsAndTheScopesAround) {
     header->parent = &root;
     header->root = &root;
     header->values["len"] = KsyValue::ofInteger(40);
-    header->unreadable["name"] = "strings are not read in expressions";
+    header->unreadable["name"] = {"strings are not read in expressions", "文字列は読み取りません"};
     root.values["header"] = KsyValue::ofStructure(header.get());
     KsyScope inner;
     inner.parent = header.get();
@@ -88,11 +92,24 @@ TEST(KsyExpression, WhatTheSubsetCannotEvaluateIsNamed) {
     EXPECT_FALSE(error("(1 + 2").empty());
     EXPECT_FALSE(error("1 2").empty());
     EXPECT_FALSE(error("").empty());
-    // Hostile nesting is an error, not a stack overflow.
-    EXPECT_NE(error(std::string(100000, '(') + "1" + std::string(100000, ')')).find("deeply"),
-              std::string::npos);
-    EXPECT_NE(error(std::string(100000, '-') + "1").find("deeply"), std::string::npos);
-    EXPECT_NE(error(std::string(100000, '~') + "1").find("deeply"), std::string::npos);
+    EXPECT_EQ(reasons("a.to_s", scope).japanese, "メソッドは読み取りません (.to_s)");
+}
+
+TEST(KsyExpression, HostileTextIsAnErrorNotAStackOverflow) {
+    KsyLimits roomy;
+    roomy.expressionBytes = 1 << 20;
+    EXPECT_NE(
+        error(std::string(100000, '(') + "1" + std::string(100000, ')'), {}, roomy).find("deeply"),
+        std::string::npos);
+    EXPECT_NE(error(std::string(100000, '-') + "1", {}, roomy).find("deeply"), std::string::npos);
+    EXPECT_NE(error(std::string(100000, '~') + "1", {}, roomy).find("deeply"), std::string::npos);
+    // Long text is refused before it is read.
+    const KsyText longer = reasons("1" + std::string(4096, ' '));
+    EXPECT_EQ(longer.english, "longer than 4096 bytes");
+    EXPECT_EQ(longer.japanese, "4096 バイトを超える式です");
+    EXPECT_EQ(integer("1" + std::string(4095, ' ')), 1);
+    // What an error quotes of the text is short, whatever the text.
+    EXPECT_LT(error("1 " + std::string(4000, 'x')).size(), 120u);
 }
 
 } // namespace

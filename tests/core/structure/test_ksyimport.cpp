@@ -23,7 +23,7 @@ struct Laid {
 KsyLaying lay(std::string_view yaml, const ByteSource& source, Offset at = 0) {
     auto result = layKsyDescription(yaml, source, at);
     if (const auto* refusal = std::get_if<KsyRefusal>(&result)) {
-        ADD_FAILURE() << "refused: " << refusal->reason;
+        ADD_FAILURE() << "refused: " << refusal->reason.english;
         return {};
     }
     return std::get<KsyLaying>(std::move(result));
@@ -33,7 +33,7 @@ std::string refusal(std::string_view yaml, const ByteSource& source, Offset at =
     const auto result = layKsyDescription(yaml, source, at);
     const auto* refused = std::get_if<KsyRefusal>(&result);
     EXPECT_TRUE(refused) << yaml;
-    return refused ? refused->reason : std::string();
+    return refused ? refused->reason.english : std::string();
 }
 
 void expectMarkers(const KsyLaying& laying, const std::vector<Laid>& want) {
@@ -50,7 +50,7 @@ void expectMarkers(const KsyLaying& laying, const std::vector<Laid>& want) {
 
 bool noted(const KsyLaying& laying, std::string_view text) {
     for (const auto& note : laying.notes)
-        if (note.find(text) != std::string::npos)
+        if (note.english.find(text) != std::string::npos)
             return true;
     return false;
 }
@@ -58,7 +58,7 @@ bool noted(const KsyLaying& laying, std::string_view text) {
 std::string notes(const KsyLaying& laying) {
     std::string all;
     for (const auto& note : laying.notes)
-        all += note + "\n";
+        all += note.english + "\n";
     return all;
 }
 
@@ -180,8 +180,8 @@ seq:
     size: 2
   - id: wide
     type: u2
-  - id: differs
-    contents: "AB"
+  - id: same
+    contents: "xx"
   - id: by_method
     size: kind.to_s.length
   - id: never
@@ -205,11 +205,10 @@ types:
     EXPECT_TRUE(noted(laying, "instances are not read"));
     EXPECT_TRUE(noted(laying, "seq/2 (body): switch-on is not read"));
     EXPECT_TRUE(noted(laying, "seq/3 (wide): type u2 has no byte order"));
-    EXPECT_TRUE(noted(laying, "seq/4 (differs): the file's bytes at offset 9 differ"));
     EXPECT_TRUE(noted(laying, "seq/5 (by_method): size \"kind.to_s.length\": methods"));
     // The head's window is known, so the seq goes on after it; by_method's size is not.
-    expectMarkers(
-        laying, {{0, 0, "head.a", 1}, {4, 4, "kind", 0}, {7, 8, "wide", 0}, {9, 10, "differs", 0}});
+    expectMarkers(laying,
+                  {{0, 0, "head.a", 1}, {4, 4, "kind", 0}, {7, 8, "wide", 0}, {9, 10, "same", 0}});
 }
 
 TEST(KsyImport, RefusesWhatCannotStart) {
@@ -305,6 +304,83 @@ seq:
     EXPECT_EQ(laying.markers[0].color, rgb(0x00, 0x80, 0xFF));
     EXPECT_EQ(laying.markers[1].remarkText(), "two\nlines");
     EXPECT_EQ(laying.markers[1].color, 0u);
+}
+
+TEST(KsyImport, LayingStopsWhereTheFileDiffersFromItsContentsUnlessAskedToGoOn) {
+    const MemorySource file(std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16));
+    const std::string elf = "meta: {endian: le}\n"
+                            "seq:\n"
+                            "  - {id: magic, contents: [0x7f, ELF]}\n"
+                            "  - {id: class, type: u1}\n"
+                            "  - {id: rest, size: 4}\n";
+    KsyLaying laying = lay(elf, file);
+    EXPECT_TRUE(laying.markers.empty());
+    ASSERT_TRUE(laying.mismatch);
+    EXPECT_EQ(laying.mismatch->english,
+              "seq/0 (magic): the file's bytes at offset 0 (52 49 46 46) differ from its contents "
+              "(7F 45 4C 46); a Kaitai Struct parser stops here, and so does laying");
+    EXPECT_EQ(laying.mismatch->japanese,
+              "seq/0 (magic): オフセット 0x0 のバイト (52 49 46 46) が contents (7F 45 4C 46) "
+              "と異なります。Kaitai Struct のパーサはここで読むのをやめるため、配置もここで止め"
+              "ました");
+    EXPECT_EQ(laying.notes, std::vector<KsyText>{*laying.mismatch});
+
+    // Matching contents further in, then a difference: the fields before it stay.
+    laying = lay("seq: [{id: riff, contents: RIFF}, {id: size, type: u4le},"
+                 " {id: form, contents: 'AVI '}, {id: after, size: 1}]",
+                 file);
+    expectMarkers(laying, {{0, 3, "riff", 0}, {4, 7, "size", 0}});
+    EXPECT_TRUE(noted(laying, "seq/2 (form): the file's bytes at offset 8 (57 41 56 45)"));
+
+    KsyLayOptions goOn;
+    goOn.pastMismatch = true;
+    const auto onward = layKsyDescription(elf, file, 0, goOn);
+    ASSERT_TRUE(std::holds_alternative<KsyLaying>(onward));
+    laying = std::get<KsyLaying>(onward);
+    EXPECT_FALSE(laying.mismatch);
+    EXPECT_TRUE(noted(laying, "differ from its contents (7F 45 4C 46); laid anyway"));
+    expectMarkers(laying, {{0, 3, "magic", 0}, {4, 4, "class", 0}, {5, 8, "rest", 0}});
+}
+
+TEST(KsyImport, IntegersThatFailTheirValidStopTheLaying) {
+    const MemorySource file(std::string("\x05\x10\x00\xff", 4));
+    struct Case {
+        std::string valid;
+        bool passes;
+    };
+    const std::vector<Case> cases = {
+        {"5", true},
+        {"0x06", false},
+        {"{eq: 2 + 3}", true},
+        {"{min: 5}", true},
+        {"{min: 6}", false},
+        {"{max: 4}", false},
+        {"{min: 1, max: 9}", true},
+        {"{any-of: [1, 5]}", true},
+        {"{any-of: [1, 2]}", false},
+    };
+    for (const Case& c : cases) {
+        const KsyLaying laying =
+            lay("seq: [{id: v, type: u1, valid: " + c.valid + "}, {id: w, type: u2le}]", file);
+        EXPECT_EQ(laying.markers.size(), c.passes ? 2u : 0u) << c.valid << "\n" << notes(laying);
+        EXPECT_EQ(bool(laying.mismatch), !c.passes) << c.valid;
+    }
+    // Of repeated fields too, and in Japanese.
+    const KsyLaying laying =
+        lay("seq: [{id: v, type: u1, repeat: expr, repeat-expr: 4, valid: {max: 0x10}}]", file);
+    EXPECT_EQ(laying.markers.size(), 3u);
+    ASSERT_TRUE(laying.mismatch);
+    EXPECT_EQ(laying.mismatch->english.substr(0, 46),
+              "seq/0 (v): its value 255 fails valid/max; a Ka");
+    EXPECT_NE(laying.mismatch->japanese.find("値 255 が valid/max を満たしません"),
+              std::string::npos);
+    // What is not checked is said so, and laid.
+    const KsyLaying unchecked =
+        lay("seq: [{id: f, type: f4le, valid: 1}, {id: s, size: 1, valid: {expr: _ == 1}}]",
+            MemorySource(std::string(8, '\0')));
+    EXPECT_EQ(unchecked.markers.size(), 2u);
+    EXPECT_TRUE(noted(unchecked, "valid of floating-point numbers is not checked"));
+    EXPECT_TRUE(noted(unchecked, "valid of bytes and strings is not checked"));
 }
 
 } // namespace

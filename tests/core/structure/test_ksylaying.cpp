@@ -106,10 +106,11 @@ protected:
 
 TEST_F(KsyWorkTest, EveryLaidMarkerIsOneUndoStep) {
     const KsyWorkLaying result = applyKsyLaying(
-        rig.work, {{field(0, 3), field(4, 7, 2), field(0x88, 0x89), field(8, 9, 3)}, {"pos"}});
+        rig.work,
+        {{field(0, 3), field(4, 7, 2), field(0x88, 0x89), field(8, 9, 3)}, {{"pos", "位置"}}, {}});
     EXPECT_EQ(result.merge.laid, 3);
     EXPECT_EQ(result.merge.overlapping, 1);
-    EXPECT_EQ(result.notes, std::vector<std::string>{"pos"});
+    EXPECT_EQ(result.notes, (std::vector<KsyText>{{"pos", "位置"}}));
     EXPECT_EQ(rig.work.markers().count(), 4);
     EXPECT_TRUE(rig.work.modified());
     EXPECT_EQ(rig.work.history().undoName(), "構造定義から マーカ 3 個を配置");
@@ -120,34 +121,48 @@ TEST_F(KsyWorkTest, EveryLaidMarkerIsOneUndoStep) {
 }
 
 TEST_F(KsyWorkTest, NothingLaidLeavesTheWorkUnmodifiedAndTheHistoryAsItWas) {
-    applyKsyLaying(rig.work, {{field(0x80, 0x80)}, {}});
+    applyKsyLaying(rig.work, {{field(0x80, 0x80)}, {}, {}});
     applyKsyLaying(rig.work, {});
     EXPECT_EQ(image(), saved);
     EXPECT_FALSE(rig.work.modified());
     EXPECT_EQ(rig.work.history().undoName(), "");
 }
 
-TEST_F(KsyWorkTest, ARefusedDescriptionChangesNothing) {
-    const auto result = layDescriptionIntoWork(rig.work, "[not, a, map]", 0);
-    ASSERT_TRUE(std::holds_alternative<KsyRefusal>(result));
-    EXPECT_FALSE(std::get<KsyRefusal>(result).reason.empty());
-    EXPECT_EQ(image(), saved);
-    EXPECT_FALSE(rig.work.modified());
-}
-
-TEST_F(KsyWorkTest, DescriptionsAreLaidOverTheWorksDumpFromTheOffsetGiven) {
-    const auto result = layDescriptionIntoWork(rig.work,
-                                               "meta:\n  id: pair\n  endian: le\n"
-                                               "seq:\n  - id: a\n    type: u2\n"
-                                               "  - id: b\n    type: u4\n    doc: second\n",
-                                               0x10);
-    ASSERT_TRUE(std::holds_alternative<KsyWorkLaying>(result));
-    EXPECT_EQ(std::get<KsyWorkLaying>(result).merge.laid, 2);
+TEST_F(KsyWorkTest, DescriptionsAreLaidAsLongWorkAndAppliedFromTheOffsetGiven) {
+    auto laid = layKsyDescriptionAsPass(runPassHere,
+                                        "meta:\n  id: pair\n  endian: le\n"
+                                        "seq:\n  - id: a\n    type: u2\n"
+                                        "  - id: b\n    type: u4\n    doc: second\n",
+                                        rig.work.dump(), 0x10, {});
+    ASSERT_TRUE(std::holds_alternative<KsyLaying>(laid));
+    EXPECT_EQ(applyKsyLaying(rig.work, std::get<KsyLaying>(std::move(laid))).merge.laid, 2);
     EXPECT_EQ(rangesOf(rig.work.markers()),
               (std::vector<std::pair<Offset, Offset>>{{0x10, 0x11}, {0x12, 0x15}, {0x80, 0x8F}}));
     EXPECT_EQ(rig.work.markers()[1].remarkText(), "second");
     rig.work.undo();
     EXPECT_EQ(image(), saved);
+}
+
+TEST_F(KsyWorkTest, AStoppedOrRefusedLayingGivesNothingToApply) {
+    int reports = 0;
+    const PassRunner stoppedAtOnce = [&](const Pass& pass) {
+        return pass([&](std::int64_t, std::int64_t) {
+            ++reports;
+            return false;
+        });
+    };
+    const std::string many = "seq: [{id: e, size: 0, repeat: expr, repeat-expr: 100000}]";
+    EXPECT_TRUE(std::holds_alternative<KsyCancelled>(
+        layKsyDescriptionAsPass(stoppedAtOnce, many, rig.work.dump(), 0, {})));
+    EXPECT_EQ(reports, 1) << "the laying stops at the first report that says so";
+
+    const auto refused =
+        layKsyDescriptionAsPass(runPassHere, "[not, a, map]", rig.work.dump(), 0, {});
+    ASSERT_TRUE(std::holds_alternative<KsyRefusal>(refused));
+    EXPECT_NE(std::get<KsyRefusal>(refused).reason.japanese.find("Kaitai Struct の構造定義"),
+              std::string::npos);
+    EXPECT_EQ(image(), saved);
+    EXPECT_FALSE(rig.work.modified());
 }
 
 TEST(KsyFileTest, FilesThatAreNoDescriptionAreRefusedWithTheirPath) {
