@@ -6,6 +6,7 @@
 #include "core/refind/windowscan.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -221,12 +222,33 @@ private:
     void followCertainNeighbours() {
         const std::size_t count = m_sought.size();
         std::vector<bool> certain(count);
+        for (std::size_t i = 0; i < count; ++i)
+            certain[i] = placeIsCertain(i);
+        followAgreeingAnchors(certain, [](std::size_t) { return true; });
+        // A run of zeros or repeated records usually reaches past the markers over it, so their
+        // bytes are often at the old place as well as at the shift of everything around them.
+        // The old place is then only a coincidence: such markers go with the markers found on
+        // both sides, once these agree on a move.
+        std::vector<bool> anchors(count);
+        std::vector<bool> coincidental(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const RefindOutcome o = m_results[m_sought[i].index].outcome;
+            coincidental[i] = !certain[i] && o == RefindOutcome::AtOldPlace;
+            anchors[i] = o != RefindOutcome::NotFound && !coincidental[i];
+        }
+        followAgreeingAnchors(anchors, [&](std::size_t i) { return coincidental[i]; });
+    }
+
+    // Places each marker that may follow, and is not an anchor itself, at the shift the nearest
+    // anchors before and after it agree on, where its bytes lie at that shift.
+    void followAgreeingAnchors(const std::vector<bool>& anchors,
+                               const std::function<bool(std::size_t)>& mayFollow) {
+        const std::size_t count = m_sought.size();
         std::vector<std::optional<std::int64_t>> shiftBefore(count);
         std::optional<std::int64_t> shift;
         for (std::size_t i = 0; i < count; ++i) {
-            certain[i] = placeIsCertain(i);
             shiftBefore[i] = shift;
-            if (certain[i]) {
+            if (anchors[i]) {
                 const Sought& s = m_sought[i];
                 shift = m_results[s.index].end - s.print->end;
             }
@@ -234,11 +256,11 @@ private:
         std::optional<std::int64_t> shiftAfter;
         for (std::size_t i = count; i-- > 0;) {
             const Sought& s = m_sought[i];
-            if (certain[i]) {
+            if (anchors[i]) {
                 shiftAfter = m_results[s.index].shift;
                 continue;
             }
-            if (!shiftBefore[i] || shiftBefore[i] != shiftAfter ||
+            if (!mayFollow(i) || !shiftBefore[i] || shiftBefore[i] != shiftAfter ||
                 (foundWhole(s) && m_results[s.index].shift == *shiftAfter))
                 continue;
             const std::int64_t agreed = *shiftAfter;

@@ -194,6 +194,21 @@ TEST(Refind, MarkersOverBytesThatTellNothingGoWithTheMarkersAroundThem) {
     EXPECT_EQ(applied.moved, 24u);
     EXPECT_TRUE(applied.leftInPlace.empty());
 
+    // As a tone generator writes it: the same clean tone before and after a silence that reaches
+    // a few bytes past the markers over it, so their zeros are at their old place too.
+    const auto tone = toneSamples(80);
+    std::vector<std::int16_t> samples = tone;
+    samples.insert(samples.end(), 26, 0);
+    samples.insert(samples.end(), tone.begin(), tone.end());
+    const auto repeated = pcmWav(samples);
+    std::vector<MarkerRecord> backToBack;
+    for (Offset k = 0; k < 24; ++k)
+        backToBack.push_back(markerAt(16 * k, 16 * k + 15));
+    const Work recording(repeated, backToBack);
+    const auto shifted = recording.refind(inserted(repeated, 0, 4));
+    for (std::size_t i = 0; i < backToBack.size(); ++i)
+        expectOutcome(shifted[i], RefindOutcome::Moved, 4, backToBack[i]);
+
     // Twenty copies of one record, 25 bytes further on: another copy lies 15 bytes before each
     // marker's old place, nearer than its own.
     auto bytes = randomBytes(6000, 30);
