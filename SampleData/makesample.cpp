@@ -7,11 +7,11 @@
 // wherever they are built, installed or copied, so the marker file records no folder of this
 // machine (see kStoredDumpPath).
 
-#include "core/ui/consoleui.h"
 #include "core/markerfile/headerblock.h"
 #include "core/markerfile/markerfile.h"
 #include "core/markers/markertable.h"
 #include "core/text/sjis.h"
+#include "core/ui/consoleui.h"
 
 #include <cmath>
 #include <cstdint>

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
             ++atOldPlace;
     int unchangedBefore = 0;
     for (int i = 7; i < kMarkers && markers[static_cast<std::size_t>(i)].start <
-                                         static_cast<byzel::Offset>(between(50));
+                                        static_cast<byzel::Offset>(between(50));
          i += 241)
         ++unchangedBefore;
     atOldPlace -= unchangedBefore;

@@ -57,9 +57,9 @@ int main(int argc, char** argv) {
     QScrollBar* bar = view.verticalScrollBar();
     for (int i = 0; i <= jumps; ++i) {
         const int step = i * 7919 % (jumps + 1);
-        bar->setValue(bar->minimum() + static_cast<int>(static_cast<long long>(bar->maximum() -
-                                                                               bar->minimum()) *
-                                                        step / jumps));
+        bar->setValue(bar->minimum() +
+                      static_cast<int>(static_cast<long long>(bar->maximum() - bar->minimum()) *
+                                       step / jumps));
         view.viewport()->render(&image);
     }
     bar->setValue(bar->maximum());

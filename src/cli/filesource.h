@@ -10,7 +10,7 @@
 namespace byzel {
 class ConsoleUi;
 class UiPort;
-}
+} // namespace byzel
 
 namespace byzel::cli {
 

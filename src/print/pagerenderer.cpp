@@ -85,9 +85,8 @@ QFont pageFont(const QFont& listingFont, double points, double dotsPerInch) {
 DumpPageRenderer::DumpPageRenderer(const QFont& font, QPoint origin, const QRect& clip)
     : m_font(font), m_origin(origin), m_clip(clip), m_metrics(listingMetrics(font)) {}
 
-const std::optional<std::string>& DumpPageRenderer::listedRemark(int markerIndex,
-                                                                 std::string_view remark,
-                                                                 ListingColumns columns) {
+const std::optional<std::string>&
+DumpPageRenderer::listedRemark(int markerIndex, std::string_view remark, ListingColumns columns) {
     const auto [it, added] = m_listed.try_emplace(markerIndex);
     if (!added)
         return it->second;

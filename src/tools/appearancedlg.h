@@ -22,8 +22,9 @@ class UiPort;
 
 // "出現回数": how often each Shift-JIS character and each byte value of the dump file occurs.
 // The character list follows the kind filter and the capacity chosen in the dialog (both
-// remembered at once); the byte value table and its histogram are made once per opening. The counting runs off
-// the interface thread and can be stopped; a stopped count leaves the dialog as it was.
+// remembered at once); the byte value table and its histogram are made once per opening. The
+// counting runs off the interface thread and can be stopped; a stopped count leaves the dialog as
+// it was.
 class CAppearanceDlg : public QDialog {
     Q_OBJECT
 public:

@@ -1,8 +1,8 @@
 #include "view/dumppainter.h"
 
 #include "app/colors.h"
-#include "core/dumplist/dumplist.h"
 #include "core/dumpfile/dumpgeometry.h"
+#include "core/dumplist/dumplist.h"
 #include "core/text/sjis.h"
 #include "view/linklinepainter.h"
 
@@ -262,9 +262,8 @@ void fillCells(QPainter& p, const RenderInput& in, ListingColumns columns, std::
         const std::int64_t rowEnd = std::min(to, from | (kBytesPerRow - 1));
         const PixelRect a =
             ByteCellRect(static_cast<Offset>(from), in.metrics, in.topRow, in.visibleRows, columns);
-        const PixelRect b =
-            ByteCellRect(static_cast<Offset>(rowEnd), in.metrics, in.topRow, in.visibleRows,
-                         columns);
+        const PixelRect b = ByteCellRect(static_cast<Offset>(rowEnd), in.metrics, in.topRow,
+                                         in.visibleRows, columns);
         if (!a.isEmpty())
             p.fillRect(QRect(a.left, a.top, b.right - a.left, a.height()), color);
         from = rowEnd + 1;

@@ -220,13 +220,15 @@ TEST(MarkerValues, OffsetsPastFourGiBReadTheirOwnBytes) {
     row.start = k4G + 14;
     row.end = k4G + 15;
     EXPECT_EQ(csvRecord(row).substr(0, 26), "3,4294967310,4294967311,8,");
-    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(jsonObject(row))).object();
+    const QJsonObject o =
+        QJsonDocument::fromJson(QByteArray::fromStdString(jsonObject(row))).object();
     EXPECT_EQ(o["start"].toInteger(), k4G + 14);
     EXPECT_EQ(o["end"].toInteger(), k4G + 15);
 
     MarkerTable markers;
     markers.assign(std::vector<MarkerRecord>{marker(k2G - 1, k2G), marker(k4G, k4G + 15)});
-    const YAML::Node seq = YAML::Load(describeMarkers(markers, k4G + 16, {"big", false, ""}).yaml)["seq"];
+    const YAML::Node seq =
+        YAML::Load(describeMarkers(markers, k4G + 16, {"big", false, ""}).yaml)["seq"];
     ASSERT_EQ(seq.size(), 5u);
     EXPECT_EQ(seq[0]["size"].as<std::int64_t>(), k2G - 1);
     EXPECT_EQ(seq[2]["id"].as<std::string>(), "gap_2");

@@ -35,11 +35,12 @@ TEST(CliWideDump, RowsPast4GiBGetANinthDigitAndTheColumnsMoveWithIt) {
     for (int i = 0; i < 16; ++i)
         row += "00 ";
     row += std::string(19, ' ') + "\r\n";
-    const std::string last = "100000010 42 79 7A 65 6C" + std::string(34, ' ') + "Byzel" +
-                             std::string(14, ' ') + "\r\n";
-    EXPECT_EQ(run.out, "  address 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F  [     text     ]  "
-                       "\r\n" +
-                           std::string(75, '-') + "\r\n" + row + last);
+    const std::string last =
+        "100000010 42 79 7A 65 6C" + std::string(34, ' ') + "Byzel" + std::string(14, ' ') + "\r\n";
+    EXPECT_EQ(run.out,
+              "  address 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F  [     text     ]  "
+              "\r\n" +
+                  std::string(75, '-') + "\r\n" + row + last);
 
     // The rows around 2 GiB keep their eight digits in a file of less than 4 GiB.
     const std::string smaller = sparseFile(dir, k4G - 1, (off_t{1} << 31) - 1, "AB");

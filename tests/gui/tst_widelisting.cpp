@@ -148,7 +148,8 @@ private slots:
         QVERIFY(markers.setRemark(0, std::string(200, 'r')));
         const auto kept = [&](const ByteSource& source, Row top) {
             const DumpPage page{source, markers, top, sheet.rowsPerPage};
-            const auto cuts = DumpPageRenderer(sheet.font, sheet.origin, sheet.clip).cutRemarks(page);
+            const auto cuts =
+                DumpPageRenderer(sheet.font, sheet.origin, sheet.clip).cutRemarks(page);
             return cuts.size() == 1 ? cuts.front().remark.size() : std::size_t{0};
         };
         const testing::MemorySource narrow(std::string_view("0123456789"));

@@ -25,9 +25,8 @@ public:
     std::int32_t readAt(Offset offset, std::span<std::uint8_t> buffer) const override {
         if (offset < 0 || offset >= m_size)
             return 0;
-        const auto n = static_cast<size_t>(
-            std::min<std::int64_t>({static_cast<std::int64_t>(buffer.size()), m_size - offset,
-                                    std::int64_t{1} << 20}));
+        const auto n = static_cast<size_t>(std::min<std::int64_t>(
+            {static_cast<std::int64_t>(buffer.size()), m_size - offset, std::int64_t{1} << 20}));
         std::memset(buffer.data(), 0, n);
         for (auto it = m_bytes.lower_bound(offset);
              it != m_bytes.end() && it->first < offset + static_cast<Offset>(n); ++it)

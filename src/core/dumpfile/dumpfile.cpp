@@ -61,9 +61,9 @@ bool DumpFile::open(const std::string& path, UiPort& ui, UniqueFd content) {
     UniqueFd source = content.valid()
                           ? std::move(content)
                           : UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    const std::optional<std::int64_t> size =
-        source.valid() && ::fstat(source.get(), &st) == 0 ? dumpSourceSize(source.get(), st)
-                                                          : std::nullopt;
+    const std::optional<std::int64_t> size = source.valid() && ::fstat(source.get(), &st) == 0
+                                                 ? dumpSourceSize(source.get(), st)
+                                                 : std::nullopt;
     if (!size) {
         showMessage(ui, msg::OpenFailed, pathLine);
         return false;

@@ -209,8 +209,9 @@ private:
     bool m_atEnd = false;
 };
 
-// Builds row lines one after the other, with the address in the given columns. A lead byte in a row's last position opens the next
-// row's text column, so the composer carries it from row to row within one listing.
+// Builds row lines one after the other, with the address in the given columns. A lead byte in a
+// row's last position opens the next row's text column, so the composer carries it from row to row
+// within one listing.
 class RowComposer {
 public:
     explicit RowComposer(ListingColumns columns) : m_columns(columns) {}

@@ -22,9 +22,7 @@ inline constexpr int kMaxAddressDigits = 16;
 struct ListingColumns {
     int addressDigits = kNarrowAddressDigits;
 
-    [[nodiscard]] constexpr int extraDigits() const {
-        return addressDigits - kNarrowAddressDigits;
-    }
+    [[nodiscard]] constexpr int extraDigits() const { return addressDigits - kNarrowAddressDigits; }
     // Every row line is exactly this many single-byte characters; the remark entry follows it.
     [[nodiscard]] constexpr int rowLineLength() const { return 76 + extraDigits(); }
     [[nodiscard]] constexpr int hexColumn() const { return 9 + extraDigits(); }

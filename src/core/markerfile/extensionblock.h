@@ -16,7 +16,7 @@ namespace byzel {
 // The payload is a run of sections, each a 4-byte tag, a u32 length and that many bytes.
 // Every number is little-endian. A reader skips the sections whose tag it does not know.
 inline constexpr std::array<std::uint8_t, 8> kExtensionSignature = {'B', 'Y', 'Z', 'E',
-                                                                   'L', 'E', 'X', 'T'};
+                                                                    'L', 'E', 'X', 'T'};
 inline constexpr std::uint32_t kExtensionVersion = 1;
 inline constexpr std::size_t kExtensionHeadSize = 20;
 inline constexpr std::size_t kSectionHeadSize = 8;

@@ -6,9 +6,9 @@
 namespace byzel {
 namespace {
 constexpr std::size_t kSizeAt = 0, kFlagsAt = 8, kCrcAt = 12, kCountAt = 16;
-constexpr std::size_t kStartAt = 0, kEndAt = 8, kLengthAt = 16, kBytesHashAt = 24,
-                      kHeadHashAt = 32, kBeforeHashAt = 40, kAfterHashAt = 48,
-                      kHeadLengthAt = 56, kBeforeLengthAt = 57, kAfterLengthAt = 58;
+constexpr std::size_t kStartAt = 0, kEndAt = 8, kLengthAt = 16, kBytesHashAt = 24, kHeadHashAt = 32,
+                      kBeforeHashAt = 40, kAfterHashAt = 48, kHeadLengthAt = 56,
+                      kBeforeLengthAt = 57, kAfterLengthAt = 58;
 constexpr std::uint32_t kCrcHeld = 1;
 
 bool isHash(std::uint64_t value) {
@@ -18,9 +18,9 @@ bool isHash(std::uint64_t value) {
 } // namespace
 
 ExtensionSection fingerprintSection(const DumpFingerprint& fingerprint) {
-    ExtensionSection section{kFingerprintTag, std::vector<std::uint8_t>(
-                                                  kFingerprintHeadSize + fingerprint.markers.size() *
-                                                                             kFingerprintEntrySize)};
+    ExtensionSection section{kFingerprintTag, std::vector<std::uint8_t>(kFingerprintHeadSize +
+                                                                        fingerprint.markers.size() *
+                                                                            kFingerprintEntrySize)};
     std::uint8_t* head = section.data.data();
     storeLe64(&head[kSizeAt], static_cast<std::uint64_t>(fingerprint.size));
     storeLe32(&head[kFlagsAt], fingerprint.crc ? kCrcHeld : 0);
@@ -80,8 +80,8 @@ std::optional<DumpFingerprint> readFingerprintSection(std::span<const std::uint8
             m.headLength <= kNeighbourhoodBytes && m.headLength <= m.bytesLength &&
             m.beforeLength <= kNeighbourhoodBytes && m.afterLength <= kNeighbourhoodBytes &&
             entry[kAfterLengthAt + 1] == 0;
-        if (!lengthsSound || !isHash(m.bytesHash) || !isHash(m.headHash) ||
-            !isHash(m.beforeHash) || !isHash(m.afterHash))
+        if (!lengthsSound || !isHash(m.bytesHash) || !isHash(m.headHash) || !isHash(m.beforeHash) ||
+            !isHash(m.afterHash))
             return std::nullopt;
         print.markers.push_back(m);
     }

@@ -8,8 +8,8 @@
 
 namespace byzel {
 namespace {
-constexpr std::size_t kIndexAt = 0, kStartAt = 4, kEndAt = 12, kColorIndexAt = 20,
-                      kRemarkAt = 22, kColorAt = kRemarkAt + kRemarkFieldSize;
+constexpr std::size_t kIndexAt = 0, kStartAt = 4, kEndAt = 12, kColorIndexAt = 20, kRemarkAt = 22,
+                      kColorAt = kRemarkAt + kRemarkFieldSize;
 
 bool fitsIn32(Offset offset) {
     return offset >= std::numeric_limits<std::int32_t>::min() &&
@@ -45,8 +45,8 @@ std::optional<ExtensionSection> wideMarkerSection(std::span<const MarkerRecord> 
     return section;
 }
 
-std::optional<std::vector<MarkerRecord>>
-joinWideMarkers(std::vector<MarkerRecord> records, std::span<const std::uint8_t> section) {
+std::optional<std::vector<MarkerRecord>> joinWideMarkers(std::vector<MarkerRecord> records,
+                                                         std::span<const std::uint8_t> section) {
     if (section.size() < 4)
         return std::nullopt;
     const std::size_t count = loadLe32(section.data());

@@ -124,7 +124,8 @@ PrintPlan planPages(ExportRange range, int pageCount, int rowsPerPage, Offset to
     }
     // Pages past the last row of the data are not printed.
     const std::int64_t remaining = totalRows - topRow;
-    const std::int64_t needed = std::max<std::int64_t>(1, (remaining + rowsPerPage - 1) / rowsPerPage);
+    const std::int64_t needed =
+        std::max<std::int64_t>(1, (remaining + rowsPerPage - 1) / rowsPerPage);
     plan.pages = std::min<std::int64_t>(std::max(1, pageCount), needed);
     return plan;
 }

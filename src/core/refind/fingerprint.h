@@ -66,12 +66,13 @@ inline constexpr std::int64_t kLargestFileWithCrc = std::int64_t{4} << 30;
 // Takes the fingerprint of the markers over source: its size, its CRC-32 up to
 // kLargestFileWithCrc, and the hashes of every marker. Nothing when progress asked to stop or
 // the source could not be read.
-[[nodiscard]] std::optional<DumpFingerprint>
-takeFingerprint(const ByteSource& source, std::span<const MarkerRecord> markers,
-                const ProgressFn& progress);
+[[nodiscard]] std::optional<DumpFingerprint> takeFingerprint(const ByteSource& source,
+                                                             std::span<const MarkerRecord> markers,
+                                                             const ProgressFn& progress);
 
 // Whether source still holds what the fingerprint was taken of: its size, and its CRC-32 when
-// the fingerprint holds one, else the bytes of its markers. Nothing when progress asked to stop or the source could not be read.
+// the fingerprint holds one, else the bytes of its markers. Nothing when progress asked to stop or
+// the source could not be read.
 [[nodiscard]] std::optional<bool> stillMatches(const ByteSource& source,
                                                const DumpFingerprint& fingerprint,
                                                const ProgressFn& progress);

@@ -24,8 +24,8 @@ std::size_t filterBit(std::uint64_t hash) {
 
 // The lookouts grouped by the window they look for, each group ordered by reference.
 struct WindowTable {
-    std::vector<std::uint64_t> filter = std::vector<std::uint64_t>(std::size_t{1}
-                                                                   << (kFilterBits - 6));
+    std::vector<std::uint64_t> filter =
+        std::vector<std::uint64_t>(std::size_t{1} << (kFilterBits - 6));
     std::unordered_map<std::uint64_t, std::size_t> windowOf;
     std::vector<std::vector<std::size_t>> lookoutsOf;
 
@@ -197,8 +197,8 @@ std::optional<WindowSightings> findWindows(const ByteSource& source,
                 return scanPart(source, table, middle - kWindowWidth + 1, size, high, p);
             },
             size, progress);
-        complete = !ends.stopped && ends.own == ScanEnd::Complete &&
-                   ends.helper == ScanEnd::Complete;
+        complete =
+            !ends.stopped && ends.own == ScanEnd::Complete && ends.helper == ScanEnd::Complete;
     }
     if (!complete)
         return std::nullopt;

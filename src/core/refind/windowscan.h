@@ -33,8 +33,8 @@ struct WindowSightings {
 
 // Looks for every lookout's window in one pass over source (in two parts at once when that
 // pays). Nothing when progress asked to stop or source could not be read to its end.
-[[nodiscard]] std::optional<WindowSightings>
-findWindows(const ByteSource& source, std::span<const WindowLookout> lookouts,
-            const ProgressFn& progress);
+[[nodiscard]] std::optional<WindowSightings> findWindows(const ByteSource& source,
+                                                         std::span<const WindowLookout> lookouts,
+                                                         const ProgressFn& progress);
 
 } // namespace byzel

@@ -56,7 +56,8 @@ ReplaceStreamResult ReplaceStream(int input, const ByteSink* output,
     ReplaceStreamResult result;
     const std::size_t n = pattern.size();
     // Each occurrence adds this much; every other byte of the input goes out once.
-    const auto growth = static_cast<std::int64_t>(replacement.size()) - static_cast<std::int64_t>(n);
+    const auto growth =
+        static_cast<std::int64_t>(replacement.size()) - static_cast<std::int64_t>(n);
     OutputBuffer out(output);
     // The bytes of the previous block that may still begin an occurrence lead the next one.
     // Left uninitialised: a short input touches only the pages it fills.

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
-#include <utility>
 #include <cstring>
+#include <utility>
 
 namespace byzel {
 namespace {

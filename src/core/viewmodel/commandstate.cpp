@@ -1,7 +1,7 @@
 #include "core/viewmodel/commandstate.h"
 
-#include "core/viewmodel/commandids.h"
 #include "core/markers/markerrecord.h"
+#include "core/viewmodel/commandids.h"
 
 #include <algorithm>
 #include <array>

@@ -25,7 +25,8 @@ int listedLines(const LinkLinePage& page) {
 
 std::optional<PageLinkLine> lineOnPage(const MarkerTable& markers, const LinkLinePage& page,
                                        int index, int line) {
-    const LinkLine full = linkLineGeometry(markers[index].start, line, page.topRow, page.metrics, page.columns);
+    const LinkLine full =
+        linkLineGeometry(markers[index].start, line, page.topRow, page.metrics, page.columns);
     // A band a few lines beyond the page on both sides: nothing drawn there can show, and the
     // points of lines that run off the page stay small.
     const std::int64_t lh = page.metrics.lineHeight;

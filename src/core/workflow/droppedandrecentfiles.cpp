@@ -1,8 +1,8 @@
 #include "core/workflow/documentworkflow.h"
 
 #include "core/text/messages.h"
-#include "core/workflow/recentfiles.h"
 #include "core/ui/uiport.h"
+#include "core/workflow/recentfiles.h"
 #include "core/workflow/work.h"
 
 #include <filesystem>

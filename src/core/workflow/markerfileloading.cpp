@@ -1,9 +1,9 @@
 #include "core/workflow/documentworkflow.h"
 
-#include "core/workflow/dumprelocation.h"
 #include "core/markerfile/markerfile.h"
 #include "core/text/messages.h"
 #include "core/ui/uiport.h"
+#include "core/workflow/dumprelocation.h"
 #include "core/workflow/work.h"
 #include "core/workflow/workview.h"
 

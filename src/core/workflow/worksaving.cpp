@@ -2,8 +2,8 @@
 
 #include "core/markerfile/widemarkers.h"
 #include "core/text/messages.h"
-#include "core/workflow/recentfiles.h"
 #include "core/ui/uiport.h"
+#include "core/workflow/recentfiles.h"
 #include "core/workflow/work.h"
 #include "core/workflow/workfiles.h"
 #include "core/workflow/worktitle.h"

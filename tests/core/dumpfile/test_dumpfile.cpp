@@ -1,8 +1,8 @@
 #include "core/dumpfile/dumpfile.h"
 
-#include "core/text/messages.h"
 #include "core/dumpfile/dumpsource.h"
 #include "core/dumpfile/workfolder.h"
+#include "core/text/messages.h"
 #include "filesizelimit.h"
 #include "scriptedui.h"
 #include "tempfolder.h"
@@ -102,8 +102,8 @@ bool clonesIn(TempFolder& folder) {
 TEST_F(DumpFileTest, BigSparseFilesOpenWithoutAPlainWorkingCopy) {
     const bool clones = clonesIn(m_temporaryRoot);
     const std::uint8_t mark[] = {0xA5, 0x5A};
-    for (const std::int64_t size : {std::int64_t{3} << 30, std::int64_t{16} << 30,
-                                    std::int64_t{1} << 40}) {
+    for (const std::int64_t size :
+         {std::int64_t{3} << 30, std::int64_t{16} << 30, std::int64_t{1} << 40}) {
         const std::string path = m_files.path("huge.bin");
         {
             UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));

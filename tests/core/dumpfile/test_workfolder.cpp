@@ -140,9 +140,8 @@ private:
 
 TEST(WorkFolder, FolderOfAnotherRunningProgramIsKept) {
     TempFolder root;
-    OtherProgram other(root, [](WorkFolder& owner) {
-        return !owner.filePath(kWorkingCopyName).empty();
-    });
+    OtherProgram other(root,
+                       [](WorkFolder& owner) { return !owner.filePath(kWorkingCopyName).empty(); });
     ASSERT_TRUE(other.stepDone());
     EXPECT_EQ(reclaimStaleWorkFolders(root.path()).removed, 0);
     EXPECT_EQ(root.entries().size(), 1u);

@@ -98,8 +98,9 @@ TEST(WideAddress, ANineDigitListingMovesEveryColumnRight) {
     const ListingColumns nine{9};
 
     const Lines r = list(source, k4G / 16 - 1, 3, markers);
-    EXPECT_EQ(r.header, "  address 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F  [     text     ]  "
-                        "  No  < Remark of marker > ");
+    EXPECT_EQ(r.header,
+              "  address 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F  [     text     ]  "
+              "  No  < Remark of marker > ");
     EXPECT_EQ(r.rule, std::string(102, '-'));
     EXPECT_EQ(r.columns, nine);
     ASSERT_EQ(r.lines.size(), 3u);

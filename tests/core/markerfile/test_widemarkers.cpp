@@ -41,16 +41,17 @@ std::vector<MarkerRecord> readAsThePlainFormat(const std::vector<std::uint8_t>& 
     const std::size_t count = loadBe32(&image[kMarkerCountAt]);
     std::vector<MarkerRecord> records;
     for (std::size_t i = 0; i < count; ++i)
-        records.push_back(MarkerRecord::decode(
-            std::span(image).subspan(kMarkerRecordsAt + i * kMarkerRecordSize)
-                .first<kMarkerRecordSize>()));
+        records.push_back(
+            MarkerRecord::decode(std::span(image)
+                                     .subspan(kMarkerRecordsAt + i * kMarkerRecordSize)
+                                     .first<kMarkerRecordSize>()));
     return records;
 }
 
 // Every boundary, in an order the table only has while a gesture is in progress.
 const std::vector<MarkerRecord> kMixed = {
-    marker(k4G, k4G + 15, "four"),       marker(0, 15, "low"),
-    marker(k2G - 1, k2G, "across", 3),   marker(k2G - 16, k2G - 2, "below"),
+    marker(k4G, k4G + 15, "four"),     marker(0, 15, "low"),
+    marker(k2G - 1, k2G, "across", 3), marker(k2G - 16, k2G - 2, "below"),
     marker(k2G, k4G - 1, "high half"),
 };
 
@@ -173,8 +174,7 @@ TEST(WideMarkers, DamageAfterTheRecordsLeavesTheRecordsReadAndIsTold) {
     // A section running past the payload, under a checksum that matches.
     auto overlong = valid;
     storeLe32(&overlong[payloadAt + 4], 0xFFFFFF);
-    storeLe32(&overlong[blockAt + 16],
-              Crc32(0, overlong.size() - payloadAt, &overlong[payloadAt]));
+    storeLe32(&overlong[blockAt + 16], Crc32(0, overlong.size() - payloadAt, &overlong[payloadAt]));
 
     struct Case {
         const char* what;
@@ -185,7 +185,8 @@ TEST(WideMarkers, DamageAfterTheRecordsLeavesTheRecordsReadAndIsTold) {
     const std::vector<Case> cases = {
         {"checksum wrong", changed(valid.size() - 1, 0x55), msg::ExtensionChecksumWrong},
         {"truncated", {valid.begin(), valid.end() - 1}, msg::ExtensionTruncated},
-        {"truncated in its head", {valid.begin(), valid.begin() + blockAt + 12},
+        {"truncated in its head",
+         {valid.begin(), valid.begin() + blockAt + 12},
          msg::ExtensionTruncated},
         {"payload longer than the file", changed(blockAt + 13, 0x10), msg::ExtensionTruncated},
         {"a later version", changed(blockAt + 8, 2), msg::ExtensionOfLaterVersion},
@@ -199,8 +200,8 @@ TEST(WideMarkers, DamageAfterTheRecordsLeavesTheRecordsReadAndIsTold) {
          0},
         {"wide markers twice", fileWith(1, {wideSection({0}), wideSection({2})}),
          msg::WideMarkersUnread, 1},
-        {"more than 5000 markers", fileWith(4999, {wideSection({0, 5000})}),
-         msg::WideMarkersUnread, 4999},
+        {"more than 5000 markers", fileWith(4999, {wideSection({0, 5000})}), msg::WideMarkersUnread,
+         4999},
         {"range wider than 2^63 - 1 bytes", fileWith(0, {unholdable}), msg::WideMarkersUnread, 0},
     };
     TempFolder folder;
@@ -225,8 +226,8 @@ TEST(WideMarkers, DamageAfterTheRecordsLeavesTheRecordsReadAndIsTold) {
     EXPECT_TRUE(parseMarkerFile(fileWith(4998, {wideSection({0, 4999})}))) << "5000 markers";
     // Told only when asked to: the workflow reads a file twice when it opens it.
     ScriptedUi quiet;
-    EXPECT_TRUE(readMarkerFile(folder.write("damaged.mkg", cases[0].image), quiet,
-                               ExtensionNotes::Untold));
+    EXPECT_TRUE(
+        readMarkerFile(folder.write("damaged.mkg", cases[0].image), quiet, ExtensionNotes::Untold));
     EXPECT_TRUE(quiet.shown().empty());
     // A reversed marker of an old file, moved past 2 GiB, is saved with a negative offset and
     // must read back.

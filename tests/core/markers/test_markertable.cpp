@@ -241,7 +241,8 @@ TEST(MarkerTable, MarkersLayMoveAndNudgeAcrossTheTwoAndFourGiBBoundaries) {
         const auto reread = parseMarkerFile(files[i], StandardColors::AsStored);
         ASSERT_TRUE(reread);
         EXPECT_EQ(reread->records,
-                  std::vector<MarkerRecord>(t.records().begin(), t.records().end())) << i;
+                  std::vector<MarkerRecord>(t.records().begin(), t.records().end()))
+            << i;
     }
 }
 

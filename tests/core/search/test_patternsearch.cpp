@@ -32,7 +32,8 @@ std::optional<Offset> findOneByOne(const Bytes& data, const Bytes& pattern, Offs
                std::equal(pattern.begin(), pattern.end(), data.begin() + i);
     };
     if (direction == SearchDirection::Down) {
-        for (std::int64_t i = std::max<std::int64_t>(start, 0); i < static_cast<std::int64_t>(data.size()); ++i)
+        for (std::int64_t i = std::max<std::int64_t>(start, 0);
+             i < static_cast<std::int64_t>(data.size()); ++i)
             if (matches(i))
                 return static_cast<Offset>(i);
     } else {

@@ -1,6 +1,6 @@
+#include "core/markers/markerrecord.h"
 #include "core/viewmodel/commandids.h"
 #include "core/viewmodel/commandstate.h"
-#include "core/markers/markerrecord.h"
 
 #include <gtest/gtest.h>
 

@@ -55,8 +55,7 @@ TEST(WideColumns, TheLastRowsOfTheLargestFile) {
     // Its last byte is hit; the cell after it and rows past it are nothing, with no overflow.
     EXPECT_EQ(OffsetAtPoint(left + 14 * 24, line + 16, kMetrics, 0, top, last, kWidestColumns),
               last);
-    EXPECT_EQ(OffsetAtPoint(left + 15 * 24, line + 16, kMetrics, 0, top, last, kWidestColumns),
-              -1);
+    EXPECT_EQ(OffsetAtPoint(left + 15 * 24, line + 16, kMetrics, 0, top, last, kWidestColumns), -1);
     EXPECT_EQ(OffsetAtPoint(left, line + 10 * 16, kMetrics, 0, top, last, kWidestColumns), -1);
     EXPECT_FALSE(ByteCellRect(last, kMetrics, top, 30, kWidestColumns).isEmpty());
 }

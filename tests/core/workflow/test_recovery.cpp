@@ -96,7 +96,8 @@ TEST_F(RecoveryTest, NothingIsWrittenForAWorkWithoutChanges) {
     openChangedNamedWork();
     work.setModified(false);
     EXPECT_EQ(saveRecoveryFile(work, tmp.path("data")), "");
-    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path("work")), {}), 2) << "data.bin, work.mkg";
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path("work")), {}), 2)
+        << "data.bin, work.mkg";
     EXPECT_FALSE(fs::exists(tmp.path("data")));
 }
 
