@@ -1,8 +1,8 @@
 #pragma once
 
 // Set-up that the benchmarks of the desktop program share.
+#include "app/byzelapp.h"
 #include "app/listingfont.h"
-#include "app/tormelapp.h"
 #include "benchsetup.h"
 #include "core/settings/memorysettings.h"
 #include "core/ui/consoleui.h"
@@ -37,7 +37,7 @@ private:
 struct BenchProgram {
     byzel::MemorySettingsStore settings;
     byzel::ConsoleUi ui{"bench"};
-    byzel::CTormelApp app{settings, ui};
+    byzel::ByzelApp app{settings, ui};
 
     // Opens path as the dump file, its working copy complete.
     bool open(const char* path) { return openWithWorkingCopy(app.work().dump(), path, ui); }

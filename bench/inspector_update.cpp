@@ -3,7 +3,7 @@
 // times in nanoseconds: a key press with the repaint of the view it causes without the
 // inspector, the same with it, and the inspector's own update: "bare with update".
 // Usage: inspector_update dump-file presses
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "guibench.h"
 #include "tools/inspectorpanel.h"
 #include "view/tormelview.h"
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     bench::BenchProgram program;
     if (!program.open(argv[1]))
         return 1;
-    byzel::CTormelApp& app = program.app;
+    byzel::ByzelApp& app = program.app;
 
     byzel::CTormelView view(app);
     view.setAttribute(Qt::WA_DontShowOnScreen);

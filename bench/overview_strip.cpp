@@ -3,7 +3,7 @@
 // of the dump view at 1920 x 1080 with the strip shown and hidden, with 5000 markers for its
 // band. Prints nanoseconds: "summarised shown hidden".
 // Usage: overview_strip dump-file frames
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "guibench.h"
 #include "view/overviewstrip.h"
 #include "view/tormelview.h"
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     bench::BenchProgram program;
     if (!program.open(argv[1]))
         return 1;
-    byzel::CTormelApp& app = program.app;
+    byzel::ByzelApp& app = program.app;
     layMarkers(app.work().markers(), app.work().dump().lastOffset());
 
     byzel::CTormelView view(app);

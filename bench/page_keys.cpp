@@ -2,7 +2,7 @@
 // markers and linked scrolling on, and prints median times in nanoseconds: handling one key
 // press, painting the new page it shows, and painting that page once more: "key page repaint".
 // Usage: page_keys dump-file presses
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "guibench.h"
 #include "view/tormelview.h"
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     bench::BenchProgram program;
     if (!program.open(argv[1]))
         return 1;
-    byzel::CTormelApp& app = program.app;
+    byzel::ByzelApp& app = program.app;
     layMarkers(app.work().markers(), app.work().dump().lastOffset());
     app.work().header().linkedScrolling = 1;
 

@@ -2,7 +2,7 @@
 // exports the whole file as text through the print dialog's file output, as a user would.
 // Prints "pages print-ns export-ns".
 // Usage: print_dump dump-file work-folder
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "benchsetup.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/sjis.h"
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
 
     byzel::MemorySettingsStore settings;
     BenchUi ui(folder + "/DumpList.txt");
-    byzel::CTormelApp app(settings, ui);
+    byzel::ByzelApp app(settings, ui);
     if (!bench::openWithWorkingCopy(app.work().dump(), argv[1], ui))
         return 1;
     layMarkers(app.work().markers(), app.work().dump().lastOffset());

@@ -2,7 +2,7 @@
 // in nanoseconds, with 5000 markers, then with their link lines drawn, then with an empty table:
 // "marked linked empty".
 // Usage: render_view dump-file frames
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "core/text/sjis.h"
 #include "guibench.h"
 #include "view/tormelview.h"
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     bench::BenchProgram program;
     if (!program.open(argv[1]))
         return 1;
-    byzel::CTormelApp& app = program.app;
+    byzel::ByzelApp& app = program.app;
     layMarkers(app.work().markers(), app.work().dump().lastOffset());
 
     byzel::CTormelView view(app);

@@ -8,7 +8,7 @@
 //     painting every position.
 // Prints "start-kB half-kB end-kB peak-kB seconds": resident memory after the first round
 // (caches and fonts loaded), half way, at the end, the peak over the run, and the time taken.
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "core/markers/remarktext.h"
 #include "core/settings/memorysettings.h"
 #include "core/ui/uiport.h"
@@ -57,7 +57,7 @@ private:
     int m_errors = 0;
 };
 
-void layMarkers(byzel::CTormelApp& app, int session) {
+void layMarkers(byzel::ByzelApp& app, int session) {
     auto& markers = app.work().markers();
     const byzel::Offset last = app.work().dump().lastOffset();
     for (int i = 0; i < 20; ++i) {
@@ -88,7 +88,7 @@ int workSessions(QApplication& application, const std::string& dump, const std::
     const std::string markerFile = folder + "/soak.mkg";
     byzel::MemorySettingsStore settings;
     SoakUi ui(markerFile);
-    byzel::CTormelApp app(settings, ui);
+    byzel::ByzelApp app(settings, ui);
     byzel::CMainFrame frame(app);
     frame.setAttribute(Qt::WA_DontShowOnScreen);
     frame.resize(1600, 1000);
@@ -124,7 +124,7 @@ int workSessions(QApplication& application, const std::string& dump, const std::
 int scrollWholeFile(QApplication& application, const std::string& dump) {
     byzel::MemorySettingsStore settings;
     SoakUi ui({});
-    byzel::CTormelApp app(settings, ui);
+    byzel::ByzelApp app(settings, ui);
     byzel::CMainFrame frame(app);
     frame.setAttribute(Qt::WA_DontShowOnScreen);
     frame.resize(1600, 1000);

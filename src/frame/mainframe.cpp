@@ -1,6 +1,6 @@
 #include "frame/mainframe.h"
 
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "core/markers/stepnames.h"
 #include "core/search/rewritetakeback.h"
 #include "core/text/messages.h"
@@ -96,7 +96,7 @@ void CMainFrame::connectMarkerTools() {
     };
 }
 
-CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
+CMainFrame::CMainFrame(ByzelApp& app, QWidget* parent)
     : QMainWindow(parent), m_app(app), m_view(new CTormelView(app, this)),
       m_commands(new CommandTable(this)),
       m_markerCommands(new MarkerCommands(app, *m_view, m_markerTools, this)) {
@@ -140,14 +140,14 @@ CMainFrame::CMainFrame(CTormelApp& app, QWidget* parent)
         updateCommands();
         m_ribbon->showRecentFiles();
     });
-    connect(&m_app, &CTormelApp::valuesShown, this,
+    connect(&m_app, &ByzelApp::valuesShown, this,
             [this](const QString& big, const QString& little) {
                 m_ribbon->bigEndianBox()->setValue(big);
                 m_ribbon->littleEndianBox()->setValue(little);
             });
     connect(m_commands, &CommandTable::commandRun, this, &CMainFrame::updateCommands);
-    connect(&m_app, &CTormelApp::titleChanged, this, &QWidget::setWindowTitle);
-    connect(&m_app, &CTormelApp::workChanged, this, &CMainFrame::scheduleUpdate);
+    connect(&m_app, &ByzelApp::titleChanged, this, &QWidget::setWindowTitle);
+    connect(&m_app, &ByzelApp::workChanged, this, &CMainFrame::scheduleUpdate);
     qApp->installEventFilter(this);
 
     m_inspector = addInspectorPanel(m_app, *m_view, *this);

@@ -11,7 +11,7 @@ class QWheelEvent;
 
 namespace byzel {
 
-class CTormelApp;
+class ByzelApp;
 class CommandTable;
 class CInspectorPanel;
 class CMyStatusBar;
@@ -27,7 +27,7 @@ class Ribbon;
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    explicit CMainFrame(CTormelApp& app, QWidget* parent = nullptr);
+    explicit CMainFrame(ByzelApp& app, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     [[nodiscard]] CTormelView* view() const { return m_view; }
@@ -79,7 +79,7 @@ private:
     // Updates the commands once the events of the moment have been handled.
     void scheduleUpdate();
 
-    CTormelApp& m_app;
+    ByzelApp& m_app;
     CTormelView* m_view;
     CommandTable* m_commands;
     CMyStatusBar* m_status = nullptr;

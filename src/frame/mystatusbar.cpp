@@ -1,6 +1,6 @@
 #include "frame/mystatusbar.h"
 
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "core/scaled.h"
 #include "core/text/messages.h"
 
@@ -78,7 +78,7 @@ private:
     QStringList m_hints;
 };
 
-CMyStatusBar::CMyStatusBar(CTormelApp& app, const QStringList& hints, QWidget* parent)
+CMyStatusBar::CMyStatusBar(ByzelApp& app, const QStringList& hints, QWidget* parent)
     : QStatusBar(parent), m_app(app), m_hint(new HintLabel(hints, this)), m_note(new QLabel(this)),
       m_noteShown(new QTimer(this)), m_copyProgress(new QProgressBar(this)),
       m_copyTick(new QTimer(this)) {

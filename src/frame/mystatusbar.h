@@ -13,7 +13,7 @@ class QTimer;
 
 namespace byzel {
 
-class CTormelApp;
+class ByzelApp;
 class HintLabel;
 
 // The status bar: the hint of the moment on the left, then the marker file path, the row,
@@ -25,8 +25,7 @@ class CMyStatusBar : public QStatusBar {
 public:
     // The hint pane asks for room for the longest of hints, so that the window's first-start
     // size shows them whole.
-    explicit CMyStatusBar(CTormelApp& app, const QStringList& hints = {},
-                          QWidget* parent = nullptr);
+    explicit CMyStatusBar(ByzelApp& app, const QStringList& hints = {}, QWidget* parent = nullptr);
 
     // Brings the fact panes up to date with the work; cheap when nothing changed. The frame calls
     // it whenever the work may have changed.
@@ -57,7 +56,7 @@ private:
     void showTip(int pane, QPoint globalPosition);
     void showCopyProgress();
 
-    CTormelApp& m_app;
+    ByzelApp& m_app;
     HintLabel* m_hint;
     std::array<QLabel*, kFactPaneCount> m_facts{};
     int m_lastTipPane = 0;

@@ -1,6 +1,6 @@
 #include "frame/overviewcommands.h"
 
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "core/markers/coverage.h"
 #include "core/settings/settings.h"
 #include "core/text/messages.h"
@@ -66,7 +66,7 @@ QIcon gapIcon(bool forward) {
 
 } // namespace
 
-OverviewCommands::OverviewCommands(CTormelApp& app, CTormelView& view, CommandTable& commands,
+OverviewCommands::OverviewCommands(ByzelApp& app, CTormelView& view, CommandTable& commands,
                                    QMainWindow& window)
     : QObject(&window), m_app(app), m_view(view), m_strip(new OverviewStrip(app, view, &view)),
       m_progress(new QProgressBar) {
@@ -98,7 +98,7 @@ OverviewCommands::OverviewCommands(CTormelApp& app, CTormelView& view, CommandTa
         m_progress->setVisible(percent < 100);
     });
     connect(&m_view, &CTormelView::repainted, m_strip, qOverload<>(&QWidget::update));
-    connect(&m_app, &CTormelApp::workChanged, m_strip, &OverviewStrip::followWork);
+    connect(&m_app, &ByzelApp::workChanged, m_strip, &OverviewStrip::followWork);
 
     m_strip->setVisible(m_app.settings().readInt(section::Settings, kShownSetting) != 0);
     m_view.setSideStrip(m_strip);

@@ -8,7 +8,7 @@ class QStatusBar;
 
 namespace byzel {
 
-class CTormelApp;
+class ByzelApp;
 class CTormelView;
 class CommandTable;
 class OverviewStrip;
@@ -22,8 +22,7 @@ class OverviewCommands : public QObject {
     Q_OBJECT
 public:
     // Adds the commands to commands (and their keys to window) and the strip to view.
-    OverviewCommands(CTormelApp& app, CTormelView& view, CommandTable& commands,
-                     QMainWindow& window);
+    OverviewCommands(ByzelApp& app, CTormelView& view, CommandTable& commands, QMainWindow& window);
 
     // Puts the progress bar into the status bar, before its fact panes.
     void addProgressTo(QStatusBar& statusBar);
@@ -40,7 +39,7 @@ private:
     bool moveToGap(bool forward);
     void tellNoGap(int messageId);
 
-    CTormelApp& m_app;
+    ByzelApp& m_app;
     CTormelView& m_view;
     OverviewStrip* m_strip;
     QProgressBar* m_progress;

@@ -1,7 +1,7 @@
 #include "frame/undocommands.h"
 
+#include "app/byzelapp.h"
 #include "app/progressrunner.h"
-#include "app/tormelapp.h"
 #include "core/search/dumprewriter.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
@@ -12,7 +12,7 @@
 namespace byzel {
 namespace {
 
-void takeStep(CTormelApp& app, CTormelView& view, bool back) {
+void takeStep(ByzelApp& app, CTormelView& view, bool back) {
     // The table holds a half-laid marker until the button is released.
     if (view.gestureInProgress())
         return;
@@ -38,7 +38,7 @@ void nameStep(QAction* action, const QString& what, const std::string& step) {
 
 } // namespace
 
-void addUndoCommands(CommandTable& commands, CTormelApp& app, CTormelView& view) {
+void addUndoCommands(CommandTable& commands, ByzelApp& app, CTormelView& view) {
     commands
         .add(ID_EDIT_UNDO, QObject::tr("元に戻す"), [&app, &view] { takeStep(app, view, true); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -61,7 +61,7 @@ void addUndoCommands(CommandTable& commands, CTormelApp& app, CTormelView& view)
     nameUndoSteps(commands, app);
 }
 
-void nameUndoSteps(CommandTable& commands, const CTormelApp& app) {
+void nameUndoSteps(CommandTable& commands, const ByzelApp& app) {
     const MarkerHistory& history = app.work().history();
     nameStep(commands.action(ID_EDIT_UNDO), QObject::tr("元に戻す"), history.undoName());
     nameStep(commands.action(ID_EDIT_REDO), QObject::tr("やり直し"), history.redoName());

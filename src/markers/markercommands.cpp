@@ -1,6 +1,6 @@
 #include "markers/markercommands.h"
 
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "core/markers/remarktext.h"
 #include "core/markers/stepnames.h"
 #include "markers/batchdlg.h"
@@ -30,7 +30,7 @@ bool clipboardHasText() {
 
 } // namespace
 
-MarkerCommands::MarkerCommands(CTormelApp& app, CTormelView& view, const MarkerToolHooks& tools,
+MarkerCommands::MarkerCommands(ByzelApp& app, CTormelView& view, const MarkerToolHooks& tools,
                                QWidget* dialogParent)
     : QObject(dialogParent), m_app(app), m_view(view), m_tools(tools),
       m_dialogParent(dialogParent) {}

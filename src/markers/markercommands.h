@@ -13,7 +13,7 @@ class QWidget;
 
 namespace byzel {
 
-class CTormelApp;
+class ByzelApp;
 class CTormelView;
 
 // Commands of the view's context menus.
@@ -40,7 +40,7 @@ enum MarkerMenuCommand : int {
 class MarkerCommands : public QObject {
     Q_OBJECT
 public:
-    MarkerCommands(CTormelApp& app, CTormelView& view, const MarkerToolHooks& tools,
+    MarkerCommands(ByzelApp& app, CTormelView& view, const MarkerToolHooks& tools,
                    QWidget* dialogParent);
 
     // The menu "VIEW", "VIEW_MARKER" or "MARKER_NO" for the view's last right click, with the
@@ -73,7 +73,7 @@ private:
     [[nodiscard]] MarkerEditing editing() const;
     [[nodiscard]] bool validMarker(int marker) const;
 
-    CTormelApp& m_app;
+    ByzelApp& m_app;
     CTormelView& m_view;
     const MarkerToolHooks& m_tools;
     QWidget* m_dialogParent;

@@ -1,7 +1,7 @@
 #include "print/insatudlg.h"
 
+#include "app/byzelapp.h"
 #include "app/listingfont.h"
-#include "app/tormelapp.h"
 #include "core/dumplist/dumpexport.h"
 #include "core/settings/settings.h"
 #include "core/workflow/workfiles.h"
@@ -51,7 +51,7 @@ std::unique_ptr<QPrinter> defaultPrinter() {
 
 } // namespace
 
-CInsatuDlg::CInsatuDlg(CTormelApp& app, QWidget* parent)
+CInsatuDlg::CInsatuDlg(ByzelApp& app, QWidget* parent)
     : QDialog(parent), m_app(app), m_printer(defaultPrinter()) {
     setWindowTitle(QStringLiteral("印刷"));
     buildControls();

@@ -20,7 +20,7 @@ class QSpinBox;
 
 namespace byzel {
 
-class CTormelApp;
+class ByzelApp;
 class MarginBox;
 class PrintPreviewArea;
 struct PrintContent;
@@ -32,7 +32,7 @@ struct SheetLayout;
 class CInsatuDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CInsatuDlg(CTormelApp& app, QWidget* parent = nullptr);
+    explicit CInsatuDlg(ByzelApp& app, QWidget* parent = nullptr);
     ~CInsatuDlg() override;
 
     // The printer's paper as the labels show it.
@@ -76,7 +76,7 @@ private:
     // Paper width and height in millimetres, as the printer reports its physical page.
     [[nodiscard]] QSize paperMillimetres() const;
 
-    CTormelApp& m_app;
+    ByzelApp& m_app;
     std::unique_ptr<QPrinter> m_printer;
     PrintPreviewArea* m_area = nullptr;
     QLabel* m_printerName = nullptr;

@@ -1,12 +1,12 @@
 #include "print/printcommand.h"
 
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "print/insatudlg.h"
 #include "view/tormelview.h"
 
 namespace byzel {
 
-void runPrintCommand(CTormelApp& app, CTormelView& view, QWidget* owner) {
+void runPrintCommand(ByzelApp& app, CTormelView& view, QWidget* owner) {
     // Printing and the text export run while the dialog is open and read the file throughout.
     if (!app.work().isOpen() || !app.finishDumpCopy(owner))
         return;

@@ -1,8 +1,8 @@
+#include "app/byzelapp.h"
 #include "app/listingfont.h"
 #include "app/programicon.h"
 #include "app/qsettingsstore.h"
 #include "app/qtuiport.h"
-#include "app/tormelapp.h"
 #include "core/print/pagelayout.h"
 #include "core/text/argumenttext.h"
 #include "core/ui/termination.h"
@@ -147,7 +147,7 @@ int main(int argc, char* argv[]) {
 
     byzel::QSettingsStore settings;
     byzel::QtUiPort ui;
-    byzel::CTormelApp app(settings, ui);
+    byzel::ByzelApp app(settings, ui);
     const byzel::ReclaimedWorkFolders reclaimed = byzel::reclaimStaleWorkFolders();
     byzel::SignalShutdown shutdown(
         app,

@@ -1,8 +1,8 @@
 #include "program/printpdf.h"
 
+#include "app/byzelapp.h"
 #include "app/listingfont.h"
 #include "app/qsettingsstore.h"
-#include "app/tormelapp.h"
 #include "core/dumpfile/dumpgeometry.h"
 #include "core/dumpfile/replacingfile.h"
 #include "core/ui/consoleui.h"
@@ -20,7 +20,7 @@ int runPrintPdf(const PrintPdfRequest& request) {
     // Nobody is asked anything: questions are answered No, so nothing is saved.
     ConsoleUi ui("byzel");
     QSettingsStore settings;
-    CTormelApp app(settings, ui);
+    ByzelApp app(settings, ui);
     if (!openStartingWork(app, {request.file}) || !app.work().isOpen()) {
         std::cerr << "byzel: cannot print " << request.file << whyNotOpened(request.file) << '\n';
         return 1;

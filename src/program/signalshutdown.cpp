@@ -1,7 +1,7 @@
 #include "program/signalshutdown.h"
 
+#include "app/byzelapp.h"
 #include "app/progressrunner.h"
-#include "app/tormelapp.h"
 #include "core/dumpfile/replacingfile.h"
 #include "core/ui/termination.h"
 #include "core/workflow/recovery.h"
@@ -23,7 +23,7 @@ constexpr int kHeldSignalPollMilliseconds = 20;
 
 } // namespace
 
-SignalShutdown::SignalShutdown(CTormelApp& app, std::string dataFolder, Ender end)
+SignalShutdown::SignalShutdown(ByzelApp& app, std::string dataFolder, Ender end)
     : m_app(app), m_dataFolder(std::move(dataFolder)), m_end(std::move(end)) {}
 
 void SignalShutdown::onSignal(int signal) {

@@ -5,7 +5,7 @@
 
 namespace byzel {
 
-class CTormelApp;
+class ByzelApp;
 
 // What the program does when told to end by a signal (logout, `kill`, Ctrl+C): there is nobody
 // to answer "変更を保存しますか", so unsaved markers go to a recovery file, named on standard
@@ -18,7 +18,7 @@ public:
     using Ender = std::function<void(int signal)>;
 
     // dataFolder takes the recovery file of an unnamed work.
-    SignalShutdown(CTormelApp& app, std::string dataFolder, Ender end);
+    SignalShutdown(ByzelApp& app, std::string dataFolder, Ender end);
 
     // Called with each termination signal from the running event loop.
     void onSignal(int signal);
@@ -29,7 +29,7 @@ private:
     void saveUnsavedMarkers(int signal);
     void endNow(int signal);
 
-    CTormelApp& m_app;
+    ByzelApp& m_app;
     std::string m_dataFolder;
     Ender m_end;
     bool m_ending = false;

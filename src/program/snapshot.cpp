@@ -1,7 +1,7 @@
 #include "program/snapshot.h"
 
+#include "app/byzelapp.h"
 #include "app/qsettingsstore.h"
-#include "app/tormelapp.h"
 #include "core/dumpfile/filecopy.h"
 #include "core/dumpfile/replacingfile.h"
 #include "core/ui/consoleui.h"
@@ -33,7 +33,7 @@ int runSnapshot(const SnapshotRequest& request) {
     // Nobody is asked anything: questions are answered No, so nothing is saved.
     ConsoleUi ui("byzel");
     QSettingsStore settings;
-    CTormelApp app(settings, ui);
+    ByzelApp app(settings, ui);
     CTormelView view(app);
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(request.size);

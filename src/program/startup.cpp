@@ -1,6 +1,6 @@
 #include "program/startup.h"
 
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/markerfile/headerblock.h"
 #include "core/text/messages.h"
@@ -32,7 +32,7 @@ bool isFolder(const std::string& path) {
 
 } // namespace
 
-bool prepareStart(CTormelApp& app, const std::vector<std::string>& arguments) {
+bool prepareStart(ByzelApp& app, const std::vector<std::string>& arguments) {
     app.recentFiles().removeNonMarkerFiles();
     if (isFolder(startingPath(arguments))) {
         showMessage(app.ui(), msg::FolderRefused, {}, BoxStyle::Information);
@@ -41,7 +41,7 @@ bool prepareStart(CTormelApp& app, const std::vector<std::string>& arguments) {
     return true;
 }
 
-void tellRecoveredMarkers(CTormelApp& app) {
+void tellRecoveredMarkers(ByzelApp& app) {
     for (const std::string& path : takeRecoveryFiles(app.settings())) {
         std::error_code ec;
         if (std::filesystem::exists(path, ec))
@@ -49,14 +49,14 @@ void tellRecoveredMarkers(CTormelApp& app) {
     }
 }
 
-void tellInterruptedRewrites(CTormelApp& app, const std::vector<InterruptedRewrite>& interrupted) {
+void tellInterruptedRewrites(ByzelApp& app, const std::vector<InterruptedRewrite>& interrupted) {
     for (const InterruptedRewrite& rewrite : interrupted)
         showMessage(app.ui(), msg::InterruptedRewrite,
                     rewrite.dumpPath + "\nバックアップ: " + rewrite.backupPath + "\n",
                     BoxStyle::Information);
 }
 
-bool openStartingWork(CTormelApp& app, const std::vector<std::string>& arguments) {
+bool openStartingWork(ByzelApp& app, const std::vector<std::string>& arguments) {
     const std::string path = startingPath(arguments);
     if (path.empty()) {
         if (app.settings().readInt(section::Settings, "OpenLast") == 1)

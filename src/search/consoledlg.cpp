@@ -1,7 +1,7 @@
 #include "search/consoledlg.h"
 
+#include "app/byzelapp.h"
 #include "app/progressrunner.h"
-#include "app/tormelapp.h"
 #include "core/search/consolenavigation.h"
 #include "core/search/dumprewriter.h"
 #include "core/search/hexboxrow.h"
@@ -76,7 +76,7 @@ const QString kRecentTip = QStringLiteral(
 
 } // namespace
 
-CConsoleDlg::CConsoleDlg(CTormelApp& app, CTormelView& view, QWidget* parent)
+CConsoleDlg::CConsoleDlg(ByzelApp& app, CTormelView& view, QWidget* parent)
     : QDialog(parent), m_app(app), m_view(view) {
     setWindowTitle(QStringLiteral("検索置換コンソール"));
     auto* layout = new QVBoxLayout(this);

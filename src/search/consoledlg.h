@@ -16,7 +16,7 @@ class QRadioButton;
 
 namespace byzel {
 
-class CTormelApp;
+class ByzelApp;
 class CTormelView;
 class HexBox;
 
@@ -26,7 +26,7 @@ class HexBox;
 class CConsoleDlg : public QDialog {
     Q_OBJECT
 public:
-    CConsoleDlg(CTormelApp& app, CTormelView& view, QWidget* parent = nullptr);
+    CConsoleDlg(ByzelApp& app, CTormelView& view, QWidget* parent = nullptr);
 
     // The control with the given id: a box, button, label or text box.
     [[nodiscard]] QWidget* control(int id) const;
@@ -59,7 +59,7 @@ private:
     void updateReplaceButton();
     [[nodiscard]] bool bigEndian() const;
 
-    CTormelApp& m_app;
+    ByzelApp& m_app;
     CTormelView& m_view;
     QRadioButton* m_bigEndian = nullptr;
     QRadioButton* m_littleEndian = nullptr;

@@ -1,7 +1,7 @@
 #include "search/editdlg.h"
 
+#include "app/byzelapp.h"
 #include "app/progressrunner.h"
-#include "app/tormelapp.h"
 #include "core/search/dumprewriter.h"
 #include "core/ui/progress.h"
 #include "search/hexbox.h"
@@ -38,7 +38,7 @@ QString controlName(int id) {
 
 } // namespace
 
-CEditDlg::CEditDlg(CTormelApp& app, CTormelView& view, QWidget* parent)
+CEditDlg::CEditDlg(ByzelApp& app, CTormelView& view, QWidget* parent)
     : QDialog(parent), m_app(app), m_view(view), m_reference(app.view().referencePoint) {
     setWindowTitle(QStringLiteral("編集"));
     auto* layout = new QVBoxLayout(this);

@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace byzel {
 
-class CTormelApp;
+class ByzelApp;
 class CTormelView;
 class HexBox;
 
@@ -20,7 +20,7 @@ class HexBox;
 class CEditDlg : public QDialog {
     Q_OBJECT
 public:
-    CEditDlg(CTormelApp& app, CTormelView& view, QWidget* parent = nullptr);
+    CEditDlg(ByzelApp& app, CTormelView& view, QWidget* parent = nullptr);
 
     [[nodiscard]] QWidget* control(int id) const;
     [[nodiscard]] bool changed() const { return m_changed; }
@@ -39,7 +39,7 @@ private:
     void referenceRowToTop();
     void referencePointMoved();
 
-    CTormelApp& m_app;
+    ByzelApp& m_app;
     CTormelView& m_view;
     Offset m_reference;
     int m_byteCount = 0;

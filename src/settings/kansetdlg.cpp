@@ -1,7 +1,7 @@
 #include "settings/kansetdlg.h"
 
+#include "app/byzelapp.h"
 #include "app/listingfont.h"
-#include "app/tormelapp.h"
 #include "core/settings/fontnamelist.h"
 #include "core/settings/settings.h"
 #include "core/text/messages.h"
@@ -152,7 +152,7 @@ void CKansetDlg::accept() {
     QDialog::accept();
 }
 
-bool ShowKanset(CTormelApp& app, CTormelView& view, QWidget* parent) {
+bool ShowKanset(ByzelApp& app, CTormelView& view, QWidget* parent) {
     SettingsStore& settings = app.settings();
     const int leftBefore = settings.readInt(section::Settings, "LeftScrolBar");
     CKansetDlg dialog(settings, app.ui(), CKansetDlg::installedFaces(), parent);

@@ -1,7 +1,7 @@
 #include "tools/appearancedlg.h"
 
+#include "app/byzelapp.h"
 #include "app/progressrunner.h"
-#include "app/tormelapp.h"
 #include "core/dumpfile/bytesource.h"
 #include "core/settings/settings.h"
 #include "core/text/messages.h"
@@ -261,7 +261,7 @@ void CAppearanceDlg::fitToContents() {
     resize(size().expandedTo(minimumSize()));
 }
 
-void openAppearanceDialog(CTormelApp& app, QWidget* parent) {
+void openAppearanceDialog(ByzelApp& app, QWidget* parent) {
     if (!app.work().isOpen() || !app.finishDumpCopy(parent))
         return;
     CAppearanceDlg dialog(app.work().dump(), app.settings(), app.ui(), parent);

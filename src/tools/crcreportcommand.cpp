@@ -1,12 +1,12 @@
 #include "tools/crcreportcommand.h"
 
+#include "app/byzelapp.h"
 #include "app/progressrunner.h"
-#include "app/tormelapp.h"
 #include "core/tools/crcreport.h"
 
 namespace byzel {
 
-void ReportCrc(CTormelApp& app, Offset clicked, QWidget* parent) {
+void ReportCrc(ByzelApp& app, Offset clicked, QWidget* parent) {
     const Offset reference = app.view().referencePoint;
     if (!app.work().isOpen() || !crcRangeValid(reference, clicked) || !app.finishDumpCopy(parent))
         return;

@@ -1,7 +1,7 @@
 #include "tools/inspectorpanel.h"
 
+#include "app/byzelapp.h"
 #include "app/progressrunner.h"
-#include "app/tormelapp.h"
 #include "core/markers/stepnames.h"
 #include "core/search/dumprewriter.h"
 #include "core/settings/settings.h"
@@ -39,7 +39,7 @@ QString fromUtf8(const std::string& text) {
 
 } // namespace
 
-CInspectorPanel::CInspectorPanel(CTormelApp& app, CTormelView& view, QWidget* parent)
+CInspectorPanel::CInspectorPanel(ByzelApp& app, CTormelView& view, QWidget* parent)
     : QDockWidget(tr("データ インスペクタ"), parent), m_app(app), m_view(view), m_place(new QLabel),
       m_table(new QTableWidget) {
     setObjectName(QStringLiteral("inspectorPanel"));
@@ -102,7 +102,7 @@ CInspectorPanel::CInspectorPanel(CTormelApp& app, CTormelView& view, QWidget* pa
 
     connect(&view, &CTormelView::referencePointChanged, this, &CInspectorPanel::refresh);
     connect(&view, &CTormelView::valueCheckChanged, this, &CInspectorPanel::refresh);
-    connect(&app, &CTormelApp::workChanged, this, &CInspectorPanel::refresh);
+    connect(&app, &ByzelApp::workChanged, this, &CInspectorPanel::refresh);
     refresh();
 }
 
@@ -219,7 +219,7 @@ void CInspectorPanel::showMenu(const QPoint& pos) {
     menu.exec(m_table->viewport()->mapToGlobal(pos));
 }
 
-CInspectorPanel* addInspectorPanel(CTormelApp& app, CTormelView& view, QMainWindow& window) {
+CInspectorPanel* addInspectorPanel(ByzelApp& app, CTormelView& view, QMainWindow& window) {
     auto* panel = new CInspectorPanel(app, view, &window);
     // On the side the user last put it.
     SettingsStore& settings = app.settings();

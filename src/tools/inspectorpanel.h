@@ -13,7 +13,7 @@ class QTableWidgetItem;
 
 namespace byzel {
 
-class CTormelApp;
+class ByzelApp;
 class CTormelView;
 
 // The data inspector: a panel beside the dump list that shows the bytes from the reference
@@ -23,7 +23,7 @@ class CTormelView;
 class CInspectorPanel : public QDockWidget {
     Q_OBJECT
 public:
-    CInspectorPanel(CTormelApp& app, CTormelView& view, QWidget* parent = nullptr);
+    CInspectorPanel(ByzelApp& app, CTormelView& view, QWidget* parent = nullptr);
 
     // Reads the bytes at the place shown and fills the rows.
     void refresh();
@@ -48,7 +48,7 @@ private:
     void valueEdited(QTableWidgetItem* item);
     void showMenu(const QPoint& pos);
 
-    CTormelApp& m_app;
+    ByzelApp& m_app;
     CTormelView& m_view;
     QLabel* m_place;
     QTableWidget* m_table;
@@ -60,6 +60,6 @@ private:
 
 // Puts the inspector beside the dump view of window, shown or hidden as the user left it. Its
 // toggleViewAction() shows and hides it, and keeps the user's choice.
-CInspectorPanel* addInspectorPanel(CTormelApp& app, CTormelView& view, QMainWindow& window);
+CInspectorPanel* addInspectorPanel(ByzelApp& app, CTormelView& view, QMainWindow& window);
 
 } // namespace byzel

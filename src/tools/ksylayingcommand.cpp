@@ -1,7 +1,7 @@
 #include "tools/ksylayingcommand.h"
 
+#include "app/byzelapp.h"
 #include "app/progressrunner.h"
-#include "app/tormelapp.h"
 #include "core/structure/ksyfile.h"
 #include "core/structure/ksylaying.h"
 #include "core/text/messages.h"
@@ -45,7 +45,7 @@ bool askPastMismatch(UiPort& ui, const KsyText& mismatch) {
 
 } // namespace
 
-bool layMarkersFromDescription(CTormelApp& app, CTormelView& view, QWidget* parent,
+bool layMarkersFromDescription(ByzelApp& app, CTormelView& view, QWidget* parent,
                                std::optional<Offset> start) {
     Work& work = app.work();
     if (!work.isOpen())

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace byzel {
 
-class CTormelApp;
+class ByzelApp;
 class CTormelView;
 
 // "構造定義から マーカを配置": asks for a Kaitai Struct description and the offset to lay it
@@ -16,7 +16,7 @@ class CTormelView;
 // that can stop it, and applies them as one undoable step. Where the file stops matching the
 // description, asks whether to lay on past it. Reports what was laid, what was left out and
 // what the description uses that could not be evaluated. True when markers were laid.
-bool layMarkersFromDescription(CTormelApp& app, CTormelView& view, QWidget* parent,
+bool layMarkersFromDescription(ByzelApp& app, CTormelView& view, QWidget* parent,
                                std::optional<Offset> start = std::nullopt);
 
 } // namespace byzel

@@ -1,7 +1,7 @@
 #include "tools/markerfilecommands.h"
 
+#include "app/byzelapp.h"
 #include "app/progressrunner.h"
-#include "app/tormelapp.h"
 #include "core/tools/markerfiles.h"
 #include "core/workflow/workfiles.h"
 #include "tools/showfolder.h"
@@ -10,18 +10,18 @@
 
 namespace byzel {
 
-bool createFileFromMarker(CTormelApp& app, int clickedMarker) {
+bool createFileFromMarker(ByzelApp& app, int clickedMarker) {
     if (clickedMarker < 0 || app.work().markers().empty())
         return false;
     const int index[] = {clickedMarker};
     return createFileFromMarkers(app, index);
 }
 
-bool createFileFromAllMarkers(CTormelApp& app) {
+bool createFileFromAllMarkers(ByzelApp& app) {
     return createFileFromMarkers(app, allMarkerIndexes(app.work().markers()));
 }
 
-bool createFileFromMarkers(CTormelApp& app, std::span<const int> indexes) {
+bool createFileFromMarkers(ByzelApp& app, std::span<const int> indexes) {
     if (!app.work().isOpen() || !app.finishDumpCopy(QApplication::activeWindow()))
         return false;
     UiPort& ui = app.ui();

@@ -1,6 +1,6 @@
 #include "tools/property.h"
 
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "core/workflow/documentinfo.h"
 #include "tools/appearancedlg.h"
 #include "tools/showfolder.h"
@@ -29,7 +29,7 @@ QPushButton* button(const char* text, const char* name, QWidget* parent) {
 
 } // namespace
 
-CProperty::CProperty(CTormelApp& app, QWidget* parent)
+CProperty::CProperty(ByzelApp& app, QWidget* parent)
     : QDialog(parent), m_app(app), m_markerPath(new QLineEdit(this)),
       m_dumpPath(new QLineEdit(this)), m_dumpSize(new QLabel(this)), m_coverage(new QLabel(this)) {
     setWindowTitle(QStringLiteral("文書情報"));
@@ -79,7 +79,7 @@ CProperty::CProperty(CTormelApp& app, QWidget* parent)
     showWork();
     // Quoting, replacing the dump file, or anything else that changes the work while the
     // dialog is open shows here at once.
-    connect(&m_app, &CTormelApp::workChanged, this, &CProperty::showWork);
+    connect(&m_app, &ByzelApp::workChanged, this, &CProperty::showWork);
 
     connect(markerFolder, &QPushButton::clicked, this, [this] { showFolderOf(m_markerPath); });
     connect(dumpFolder, &QPushButton::clicked, this, [this] { showFolderOf(m_dumpPath); });
@@ -103,7 +103,7 @@ void CProperty::showFolderOf(const QLineEdit* pathEdit) {
     ShowFolder(QFile::encodeName(pathEdit->text()).toStdString(), m_app.ui());
 }
 
-void openDocumentInfo(CTormelApp& app, QWidget* parent) {
+void openDocumentInfo(ByzelApp& app, QWidget* parent) {
     if (!app.work().isOpen())
         return;
     CProperty dialog(app, parent);

@@ -7,7 +7,7 @@ class QLineEdit;
 
 namespace byzel {
 
-class CTormelApp;
+class ByzelApp;
 
 // "文書情報": the marker file and the dump file of the open work, with the dump file's size.
 // From here the user shows either file's folder, quotes the markers of another marker file,
@@ -15,14 +15,14 @@ class CTormelApp;
 class CProperty : public QDialog {
     Q_OBJECT
 public:
-    explicit CProperty(CTormelApp& app, QWidget* parent = nullptr);
+    explicit CProperty(ByzelApp& app, QWidget* parent = nullptr);
 
 private:
     void showFolderOf(const QLineEdit* pathEdit);
     // The work's marker file, dump file and size as they are now.
     void showWork();
 
-    CTormelApp& m_app;
+    ByzelApp& m_app;
     QLineEdit* m_markerPath;
     QLineEdit* m_dumpPath;
     QLabel* m_dumpSize;
@@ -30,6 +30,6 @@ private:
 };
 
 // Opens the document information of the open work modally.
-void openDocumentInfo(CTormelApp& app, QWidget* parent);
+void openDocumentInfo(ByzelApp& app, QWidget* parent);
 
 } // namespace byzel

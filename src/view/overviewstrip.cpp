@@ -1,7 +1,7 @@
 #include "view/overviewstrip.h"
 
+#include "app/byzelapp.h"
 #include "app/colors.h"
-#include "app/tormelapp.h"
 #include "core/markers/coverage.h"
 #include "core/scaled.h"
 #include "view/overviewjob.h"
@@ -89,7 +89,7 @@ bool OverviewStrip::ContentKey::sameAs(const ContentKey& other) const {
            modified.tv_nsec == other.modified.tv_nsec;
 }
 
-OverviewStrip::OverviewStrip(CTormelApp& app, CTormelView& view, QWidget* parent)
+OverviewStrip::OverviewStrip(ByzelApp& app, CTormelView& view, QWidget* parent)
     : QWidget(parent), m_app(app), m_view(view), m_poll(new QTimer(this)) {
     setObjectName(QStringLiteral("overviewStrip"));
     setMouseTracking(true);

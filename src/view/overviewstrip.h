@@ -13,7 +13,7 @@ class QTimer;
 
 namespace byzel {
 
-class CTormelApp;
+class ByzelApp;
 class CTormelView;
 class OverviewJob;
 
@@ -33,7 +33,7 @@ public:
     static constexpr std::int64_t kBlocks = 4096;
     static constexpr int kWidth = 24;
 
-    OverviewStrip(CTormelApp& app, CTormelView& view, QWidget* parent = nullptr);
+    OverviewStrip(ByzelApp& app, CTormelView& view, QWidget* parent = nullptr);
     ~OverviewStrip() override;
 
     // Starts summarising when the dump file is another than the one summarised, or its content
@@ -101,7 +101,7 @@ private:
     void poll();
     void jumpTo(int y);
 
-    CTormelApp& m_app;
+    ByzelApp& m_app;
     CTormelView& m_view;
     std::unique_ptr<OverviewJob> m_job;
     ContentKey m_key;

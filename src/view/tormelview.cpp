@@ -1,7 +1,7 @@
 #include "view/tormelview.h"
 
+#include "app/byzelapp.h"
 #include "app/listingfont.h"
-#include "app/tormelapp.h"
 #include "core/dumpfile/dumpgeometry.h"
 #include "core/markers/markerreach.h"
 #include "core/settings/settings.h"
@@ -30,7 +30,7 @@ constexpr int kFirstLookRows = 32;
 constexpr int kRowAreaMargin = 10;
 } // namespace
 
-CTormelView::CTormelView(CTormelApp& app, QWidget* parent)
+CTormelView::CTormelView(ByzelApp& app, QWidget* parent)
     : QAbstractScrollArea(parent), m_app(app), m_popup(new CPopup(viewport())) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);

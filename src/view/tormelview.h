@@ -15,7 +15,7 @@ class QPainter;
 
 namespace byzel {
 
-class CTormelApp;
+class ByzelApp;
 class CPopup;
 class Work;
 
@@ -25,7 +25,7 @@ class Work;
 class CTormelView : public QAbstractScrollArea, public WorkView {
     Q_OBJECT
 public:
-    explicit CTormelView(CTormelApp& app, QWidget* parent = nullptr);
+    explicit CTormelView(ByzelApp& app, QWidget* parent = nullptr);
     ~CTormelView() override;
 
     // Recomputes the font metrics, the scroll ranges and the visible rows for the client area,
@@ -153,7 +153,7 @@ private:
     void moveWithList(const std::optional<ReferenceStep>& step);
     [[nodiscard]] QString hintAt(QPoint p) const;
 
-    CTormelApp& m_app;
+    ByzelApp& m_app;
     QFont m_font;
     CellMetrics m_metrics;
     int m_headerWidth = 0;

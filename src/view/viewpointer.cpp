@@ -1,6 +1,6 @@
 // Pointer and keyboard input of the dump view.
 
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "core/markers/markerpen.h"
 #include "core/markers/stepnames.h"
 #include "core/text/messages.h"

@@ -1,6 +1,6 @@
+#include "app/byzelapp.h"
 #include "app/colors.h"
 #include "app/listingfont.h"
-#include "app/tormelapp.h"
 #include "core/markerfile/markerfile.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/messages.h"
@@ -92,7 +92,7 @@ struct ViewFixture {
     testing::TempFolder folder;
     MemorySettingsStore settings;
     testing::ScriptedUi ui;
-    CTormelApp app{settings, ui};
+    ByzelApp app{settings, ui};
     std::unique_ptr<CTormelView> view;
 };
 
@@ -689,7 +689,7 @@ private slots:
         data[0x50] = 0x12;
         data[0x51] = 0x34;
         ViewFixture f(data);
-        QSignalSpy values(&f.app, &CTormelApp::valuesShown);
+        QSignalSpy values(&f.app, &ByzelApp::valuesShown);
         f.view->setInteractionMode(InteractionMode::ValueCheck);
         // Numbers come with a move only.
         f.press(f.at(0x41));

@@ -1,7 +1,7 @@
+#include "app/byzelapp.h"
 #include "app/listingfont.h"
 #include "app/qsettingsstore.h"
 #include "app/qtuiport.h"
-#include "app/tormelapp.h"
 #include "core/settings/memorysettings.h"
 #include "frame/mainframe.h"
 #include "scriptedui.h"
@@ -28,7 +28,7 @@ private slots:
     void mainWindowTitleFollowsTheWork() {
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
-        CTormelApp app(settings, ui);
+        ByzelApp app(settings, ui);
         CMainFrame frame(app);
         app.work().setMarkerFilePath(std::string(kUnnamedMarkerFile));
         app.work().setModified(false);

@@ -1,5 +1,5 @@
+#include "app/byzelapp.h"
 #include "app/listingfont.h"
-#include "app/tormelapp.h"
 #include "core/dumplist/dumpexport.h"
 #include "core/markerfile/markerfile.h"
 #include "core/markers/markernudge.h"
@@ -77,14 +77,14 @@ struct Program {
     testing::TempFolder folder;
     testing::ScriptedUi ui;
     MemorySettingsStore settings;
-    std::unique_ptr<CTormelApp> app;
+    std::unique_ptr<ByzelApp> app;
     std::unique_ptr<CMainFrame> frame;
     std::string dumpPath;
     std::string markerPath;
 
     Program(const std::string& folderName, std::size_t dumpSize,
             const std::vector<MarkerRecord>& records) {
-        app = std::make_unique<CTormelApp>(settings, ui, QString::fromStdString(folder.path()));
+        app = std::make_unique<ByzelApp>(settings, ui, QString::fromStdString(folder.path()));
         const std::string place = folder.path(folderName);
         std::filesystem::create_directories(place);
         std::vector<std::uint8_t> bytes(dumpSize);

@@ -1,4 +1,4 @@
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/messages.h"
 #include "core/viewmodel/commandids.h"
@@ -32,12 +32,12 @@ struct Program {
     MemorySettingsStore settings;
     testing::ScriptedUi ui;
     QTemporaryDir folder;
-    std::unique_ptr<CTormelApp> app;
+    std::unique_ptr<ByzelApp> app;
     std::unique_ptr<CMainFrame> frame;
     std::string path;
 
     explicit Program(int size = 64) {
-        app = std::make_unique<CTormelApp>(settings, ui, folder.path());
+        app = std::make_unique<ByzelApp>(settings, ui, folder.path());
         frame = std::make_unique<CMainFrame>(*app);
         frame->resize(1200, 700);
         frame->show();
@@ -257,7 +257,7 @@ private slots:
         const auto startWith = [](MemorySettingsStore& settings) {
             testing::ScriptedUi ui;
             QTemporaryDir folder;
-            CTormelApp app(settings, ui, folder.path());
+            ByzelApp app(settings, ui, folder.path());
             CMainFrame frame(app);
             frame.show();
             auto* panel = frame.findChild<CInspectorPanel*>();
@@ -282,7 +282,7 @@ private slots:
             p.frame->addDockWidget(Qt::LeftDockWidgetArea, p.panel());
             QCOMPARE(p.settings.readInt("Last", "InspectorSide"), int(Qt::LeftDockWidgetArea));
             testing::ScriptedUi ui;
-            CTormelApp app(p.settings, ui, p.folder.path());
+            ByzelApp app(p.settings, ui, p.folder.path());
             CMainFrame frame(app);
             QCOMPARE(frame.dockWidgetArea(frame.findChild<CInspectorPanel*>()),
                      Qt::LeftDockWidgetArea);

@@ -1,4 +1,4 @@
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "core/markerfile/markerfile.h"
 #include "core/settings/memorysettings.h"
 #include "core/structure/ksyfile.h"
@@ -40,12 +40,12 @@ struct Program {
     MemorySettingsStore settings;
     testing::ScriptedUi ui;
     QTemporaryDir folder;
-    std::unique_ptr<CTormelApp> app;
+    std::unique_ptr<ByzelApp> app;
     std::unique_ptr<CMainFrame> frame;
 
     Program() {
         settings.writeInt(section::Settings, "FontSize", 11);
-        app = std::make_unique<CTormelApp>(settings, ui, folder.path());
+        app = std::make_unique<ByzelApp>(settings, ui, folder.path());
         app->work().setMarkerFilePath(std::string(kUnnamedMarkerFile));
         std::string bytes(kDumpSize, '\0');
         for (int i = 0; i < kDumpSize; ++i)

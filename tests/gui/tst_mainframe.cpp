@@ -1,4 +1,4 @@
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "copygate.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/dumplist/dumplist.h"
@@ -44,14 +44,14 @@ struct Program {
     MemorySettingsStore settings;
     testing::ScriptedUi ui;
     QTemporaryDir folder;
-    std::unique_ptr<CTormelApp> app;
+    std::unique_ptr<ByzelApp> app;
     std::unique_ptr<CMainFrame> frame;
 
     // seed writes settings that must be there before the program starts.
     explicit Program(const std::function<void(MemorySettingsStore&)>& seed = {}) {
         if (seed)
             seed(settings);
-        app = std::make_unique<CTormelApp>(settings, ui, folder.path());
+        app = std::make_unique<ByzelApp>(settings, ui, folder.path());
         app->work().setMarkerFilePath(std::string(kUnnamedMarkerFile));
     }
     CMainFrame& show() {

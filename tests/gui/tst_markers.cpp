@@ -1,4 +1,4 @@
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "core/markers/markernudge.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/messages.h"
@@ -48,12 +48,12 @@ struct Program {
     MemorySettingsStore settings;
     testing::ScriptedUi ui;
     QTemporaryDir folder;
-    std::unique_ptr<CTormelApp> app;
+    std::unique_ptr<ByzelApp> app;
     std::unique_ptr<CMainFrame> frame;
     std::vector<RepaintRegion> repaints;
 
     Program() {
-        app = std::make_unique<CTormelApp>(settings, ui, folder.path());
+        app = std::make_unique<ByzelApp>(settings, ui, folder.path());
         app->work().setMarkerFilePath(std::string(kUnnamedMarkerFile));
         const std::string path = folder.filePath("dump.bin").toStdString();
         std::ofstream out(path, std::ios::binary);

@@ -1,4 +1,4 @@
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 #include "core/markerfile/markerfile.h"
 #include "core/settings/memorysettings.h"
 #include "core/viewmodel/commandids.h"
@@ -31,7 +31,7 @@ struct Program {
     MemorySettingsStore settings;
     testing::ScriptedUi ui;
     QTemporaryDir folder;
-    CTormelApp app{settings, ui, folder.path()};
+    ByzelApp app{settings, ui, folder.path()};
 
     Program() { app.work().setMarkerFilePath(std::string(kUnnamedMarkerFile)); }
     std::string file(const char* name, const std::string& bytes) {

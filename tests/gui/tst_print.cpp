@@ -1,6 +1,6 @@
+#include "app/byzelapp.h"
 #include "app/listingfont.h"
 #include "app/qsettingsstore.h"
-#include "app/tormelapp.h"
 #include "capturederrors.h"
 #include "closinghandler.h"
 #include "core/dumpfile/dumpgeometry.h"
@@ -105,11 +105,11 @@ struct PrintFixture {
     testing::TempFolder folder;
     testing::ScriptedUi ui;
     MemorySettingsStore settings;
-    CTormelApp app{settings, ui};
+    ByzelApp app{settings, ui};
     std::unique_ptr<CInsatuDlg> dialog;
 };
 
-PrintContent contentOf(CTormelApp& app, ExportRange range, int pageCount) {
+PrintContent contentOf(ByzelApp& app, ExportRange range, int pageCount) {
     return {.source = app.work().dump(),
             .markers = app.work().markers(),
             .topRow = app.view().topRow,
@@ -618,7 +618,7 @@ private slots:
         QCOMPARE(runPrintPdf(request), 0);
 
         testing::ScriptedUi ui;
-        CTormelApp app(settings, ui);
+        ByzelApp app(settings, ui);
         QVERIFY(app.work().dump().open(dump, ui));
         CInsatuDlg dialog(app);
         QVERIFY(dialog.printsToPdf());

@@ -1,5 +1,5 @@
+#include "app/byzelapp.h"
 #include "app/progressrunner.h"
-#include "app/tormelapp.h"
 #include "core/settings/memorysettings.h"
 #include "core/settings/settings.h"
 #include "core/viewmodel/commandids.h"
@@ -39,12 +39,12 @@ struct Program {
     MemorySettingsStore settings;
     testing::ScriptedUi ui;
     QTemporaryDir folder;
-    std::unique_ptr<CTormelApp> app;
+    std::unique_ptr<ByzelApp> app;
     std::unique_ptr<CMainFrame> frame;
     std::string path;
 
     explicit Program(const Bytes& bytes) {
-        app = std::make_unique<CTormelApp>(settings, ui, folder.path());
+        app = std::make_unique<ByzelApp>(settings, ui, folder.path());
         app->work().setMarkerFilePath(std::string(kUnnamedMarkerFile));
         frame = std::make_unique<CMainFrame>(*app);
         frame->resize(900, 600);

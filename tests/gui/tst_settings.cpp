@@ -1,6 +1,6 @@
+#include "app/byzelapp.h"
 #include "app/listingfont.h"
 #include "app/programicon.h"
-#include "app/tormelapp.h"
 #include "core/settings/memorysettings.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
@@ -38,11 +38,11 @@ struct Program {
     MemorySettingsStore settings;
     testing::ScriptedUi ui;
     QTemporaryDir folder;
-    std::unique_ptr<CTormelApp> app;
+    std::unique_ptr<ByzelApp> app;
     std::unique_ptr<CMainFrame> frame;
 
     Program() {
-        app = std::make_unique<CTormelApp>(settings, ui, folder.path());
+        app = std::make_unique<ByzelApp>(settings, ui, folder.path());
         frame = std::make_unique<CMainFrame>(*app);
         frame->resize(900, 600);
         frame->show();

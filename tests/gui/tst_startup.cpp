@@ -1,5 +1,5 @@
+#include "app/byzelapp.h"
 #include "app/progressrunner.h"
-#include "app/tormelapp.h"
 #include "capturederrors.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/markerfile/markerfile.h"
@@ -64,7 +64,7 @@ private slots:
         testing::TempFolder tmp;
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
-        CTormelApp app(settings, ui);
+        ByzelApp app(settings, ui);
         QVERIFY(!prepareStart(app, {tmp.path()}));
         QCOMPARE(ui.shownIds(), std::vector<int>{msg::FolderRefused});
         QVERIFY(prepareStart(app, {}));
@@ -74,7 +74,7 @@ private slots:
         testing::TempFolder tmp;
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
-        CTormelApp app(settings, ui);
+        ByzelApp app(settings, ui);
         const std::string mkg = markerFileFor(tmp, "WITH BLANK.MKG");
         QVERIFY(openStartingWork(app, {mkg}));
         QCOMPARE(app.work().markerFilePath(), mkg);
@@ -96,7 +96,7 @@ private slots:
         testing::TempFolder tmp;
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
-        CTormelApp app(settings, ui);
+        ByzelApp app(settings, ui);
         // A decoy the name's text up to its quote would find.
         tmp.write("report", std::string(10, 'd'));
         const std::string quoted = tmp.write("report\" (copy).bin", std::string(100, 'x'));
@@ -166,7 +166,7 @@ private slots:
         testing::ScriptedUi ui;
         settings.writeInt(section::Settings, "OpenLast", 1);
         {
-            CTormelApp app(settings, ui);
+            ByzelApp app(settings, ui);
             QVERIFY(openStartingWork(app, {}));
             QVERIFY(!app.work().isOpen());
             QVERIFY(ui.shown().empty());
@@ -174,7 +174,7 @@ private slots:
         const std::string mkg = markerFileFor(tmp, "last.mkg");
         settings.writeText(section::RecentFiles, "File1", mkg);
         settings.writeText(section::RecentFiles, "File2", tmp.path("dump.bin"));
-        CTormelApp app(settings, ui);
+        ByzelApp app(settings, ui);
         QVERIFY(prepareStart(app, {}));
         QCOMPARE(app.recentFiles().entries(), std::vector<std::string>{mkg});
         QVERIFY(openStartingWork(app, {}));
@@ -184,7 +184,7 @@ private slots:
     void sampleWorkOpensAsItWasSaved() {
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
-        CTormelApp app(settings, ui);
+        ByzelApp app(settings, ui);
         QVERIFY(openStartingWork(app, {BYZEL_SAMPLE_DIR "/sample.mkg"}));
         QVERIFY(ui.shown().empty());
         QVERIFY(app.work().isOpen());
@@ -208,7 +208,7 @@ private slots:
         MemorySettingsStore settings;
         ModalUi ui;
         ui.answer(No);
-        CTormelApp app(settings, ui, QString::fromStdString(tmp.path()));
+        ByzelApp app(settings, ui, QString::fromStdString(tmp.path()));
         CMainFrame frame(app);
         ui.frame = &frame;
         app.work().setMarkerFilePath(std::string(kUnnamedMarkerFile));
@@ -229,7 +229,7 @@ private slots:
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
         {
-            CTormelApp app(settings, ui);
+            ByzelApp app(settings, ui);
             QCOMPARE(app.printSettings().marginRight, 20);
             app.printSettings().marginTop = 17;
         }
@@ -240,7 +240,7 @@ private slots:
         testing::TempFolder tmp;
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
-        CTormelApp app(settings, ui);
+        ByzelApp app(settings, ui);
         const std::string kept = tmp.write("work.recovered.mkg", "markers");
         rememberRecoveryFile(settings, tmp.path("removed meanwhile.recovered.mkg"));
         rememberRecoveryFile(settings, kept);
@@ -256,7 +256,7 @@ private slots:
     void interruptedRewritesAreToldWithTheirBackup() {
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
-        CTormelApp app(settings, ui);
+        ByzelApp app(settings, ui);
         tellInterruptedRewrites(app, {{"/data/a.bin", "/data/a_Back.bin"}});
         QCOMPARE(ui.shownIds(), std::vector<int>{msg::InterruptedRewrite});
         QCOMPARE(ui.shown()[0].text, "/data/a.bin\nバックアップ: /data/a_Back.bin\n" +
@@ -267,7 +267,7 @@ private slots:
     void statusBarReportsTheReferencePointAndExplainsItsPanes() {
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
-        CTormelApp app(settings, ui);
+        ByzelApp app(settings, ui);
         CMyStatusBar bar(app);
         bar.resize(1600, 24);
         bar.show();
@@ -301,7 +301,7 @@ private slots:
         testing::TempFolder tmp;
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
-        CTormelApp app(settings, ui);
+        ByzelApp app(settings, ui);
         int endedBy = 0;
         SignalShutdown shutdown(app, tmp.path(), [&endedBy](int signal) { endedBy = signal; });
         QTimer::singleShot(100, [&shutdown] { shutdown.onSignal(SIGTERM); });
@@ -325,7 +325,7 @@ private slots:
         testing::TempFolder tmp;
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
-        CTormelApp app(settings, ui);
+        ByzelApp app(settings, ui);
         std::vector<std::uint8_t> bytes(3 << 20);
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<std::uint8_t>(i * 7);

@@ -1,5 +1,5 @@
+#include "app/byzelapp.h"
 #include "app/progressrunner.h"
-#include "app/tormelapp.h"
 #include "closinghandler.h"
 #include "core/markerfile/markerfile.h"
 #include "core/settings/memorysettings.h"
@@ -79,7 +79,7 @@ struct Program {
     MemorySettingsStore settings;
     testing::ScriptedUi ui;
     QTemporaryDir folder;
-    CTormelApp app{settings, ui, folder.path()};
+    ByzelApp app{settings, ui, folder.path()};
 
     Program() { app.work().setMarkerFilePath(std::string(kUnnamedMarkerFile)); }
     std::string file(const char* name, const std::string& bytes) {

@@ -1,6 +1,6 @@
+#include "app/byzelapp.h"
 #include "app/colors.h"
 #include "app/listingfont.h"
-#include "app/tormelapp.h"
 #include "core/dumplist/dumplist.h"
 #include "core/settings/memorysettings.h"
 #include "hugesource.h"
@@ -59,7 +59,7 @@ struct WideFixture {
     testing::TempFolder folder;
     MemorySettingsStore settings;
     testing::ScriptedUi ui;
-    CTormelApp app{settings, ui};
+    ByzelApp app{settings, ui};
     std::unique_ptr<CTormelView> view;
 };
 

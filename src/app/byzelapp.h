@@ -17,15 +17,15 @@ namespace byzel {
 
 // The application object: owns the open work and hands the settings store and the dialogs
 // port to everything else. Window-independent so tests can build it headless.
-class CTormelApp : public QObject {
+class ByzelApp : public QObject {
     Q_OBJECT
 public:
     // programFolder holds the program and its "SampleData" folder; empty for the folder of the
     // running program.
-    CTormelApp(SettingsStore& settings, UiPort& ui, QString programFolder = {},
-               QObject* parent = nullptr);
+    ByzelApp(SettingsStore& settings, UiPort& ui, QString programFolder = {},
+             QObject* parent = nullptr);
     // Keeps the print margins for the next run.
-    ~CTormelApp() override;
+    ~ByzelApp() override;
 
     [[nodiscard]] Work& work() { return m_work; }
     [[nodiscard]] const Work& work() const { return m_work; }
@@ -71,7 +71,7 @@ private:
     // Passes the workflow's requests on to the attached view, if any.
     // Every request means the work changed, so each one is announced too.
     struct ViewLink : WorkView {
-        explicit ViewLink(CTormelApp& owner) : app(owner) {}
+        explicit ViewLink(ByzelApp& owner) : app(owner) {}
         void layOut() override {
             if (target)
                 target->layOut();
@@ -86,7 +86,7 @@ private:
             if (target)
                 target->hidePopup();
         }
-        CTormelApp& app;
+        ByzelApp& app;
         WorkView* target = nullptr;
     };
 

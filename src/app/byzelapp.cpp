@@ -1,4 +1,4 @@
-#include "app/tormelapp.h"
+#include "app/byzelapp.h"
 
 #include "app/progressrunner.h"
 
@@ -7,7 +7,7 @@
 
 namespace byzel {
 
-CTormelApp::CTormelApp(SettingsStore& settings, UiPort& ui, QString programFolder, QObject* parent)
+ByzelApp::ByzelApp(SettingsStore& settings, UiPort& ui, QString programFolder, QObject* parent)
     : QObject(parent), m_settings(settings), m_ui(ui),
       m_programFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                               : programFolder),
@@ -23,25 +23,25 @@ CTormelApp::CTormelApp(SettingsStore& settings, UiPort& ui, QString programFolde
     });
     // The copy ends on its own thread; the work is only ever touched on ours.
     m_work.dump().setCopyEndedListener([this] {
-        QMetaObject::invokeMethod(this, &CTormelApp::settleDumpCopy, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &ByzelApp::settleDumpCopy, Qt::QueuedConnection);
     });
 }
 
-void CTormelApp::settleDumpCopy() {
+void ByzelApp::settleDumpCopy() {
     constexpr int kRetryMs = 100;
     if (ProgressRunner::isRunning()) {
-        QTimer::singleShot(kRetryMs, this, &CTormelApp::settleDumpCopy);
+        QTimer::singleShot(kRetryMs, this, &ByzelApp::settleDumpCopy);
         return;
     }
     m_workflow.settleDumpCopy();
 }
 
-bool CTormelApp::finishDumpCopy(QWidget* parent) {
+bool ByzelApp::finishDumpCopy(QWidget* parent) {
     return m_workflow.finishDumpCopy(
         ProgressRunner::runnerFor(parent, QStringLiteral("ファイルを読み込んでいます...")));
 }
 
-CTormelApp::~CTormelApp() {
+ByzelApp::~ByzelApp() {
     // Stops a copy still running before anything it might tell goes.
     m_work.dump().close();
     m_printSettings.saveMargins(m_settings);
