@@ -6,7 +6,7 @@
 #include "app/byzelapp.h"
 #include "guibench.h"
 #include "tools/inspectorpanel.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QApplication>
 #include <QImage>
@@ -32,7 +32,7 @@ long long median(std::vector<long long> ns) {
 
 // Right arrow presses, each with its time and the repaint of the view it asks for; the
 // reference point starts far into the file, where the working copy's pages have not been read.
-std::vector<long long> pressRight(byzel::CTormelView& view, int presses) {
+std::vector<long long> pressRight(byzel::DumpView& view, int presses) {
     QImage image(view.viewport()->size(), QImage::Format_RGB32);
     view.viewport()->render(&image);
     std::vector<long long> times;
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         return 1;
     byzel::ByzelApp& app = program.app;
 
-    byzel::CTormelView view(app);
+    byzel::DumpView view(app);
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(1280, 800);
     view.show();

@@ -5,8 +5,8 @@
 // Usage: overview_strip dump-file frames
 #include "app/byzelapp.h"
 #include "guibench.h"
+#include "view/dumpview.h"
 #include "view/overviewstrip.h"
-#include "view/tormelview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
     byzel::ByzelApp& app = program.app;
     layMarkers(app.work().markers(), app.work().dump().lastOffset());
 
-    byzel::CTormelView view(app);
+    byzel::DumpView view(app);
     auto* strip = new byzel::OverviewStrip(app, view, &view);
-    QObject::connect(&view, &byzel::CTormelView::repainted, strip, qOverload<>(&QWidget::update));
+    QObject::connect(&view, &byzel::DumpView::repainted, strip, qOverload<>(&QWidget::update));
     view.setSideStrip(strip);
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(1920, 1080);

@@ -4,7 +4,7 @@
 // Usage: page_keys dump-file presses
 #include "app/byzelapp.h"
 #include "guibench.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QApplication>
 #include <QImage>
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     layMarkers(app.work().markers(), app.work().dump().lastOffset());
     app.work().header().linkedScrolling = 1;
 
-    byzel::CTormelView view(app);
+    byzel::DumpView view(app);
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(1920, 1080);
     view.show();

@@ -5,7 +5,7 @@
 #include "app/byzelapp.h"
 #include "core/text/sjis.h"
 #include "guibench.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QImage>
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     byzel::ByzelApp& app = program.app;
     layMarkers(app.work().markers(), app.work().dump().lastOffset());
 
-    byzel::CTormelView view(app);
+    byzel::DumpView view(app);
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(1920, 1080);
     view.show();

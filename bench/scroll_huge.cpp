@@ -3,7 +3,7 @@
 // KiB before and after the scrolling: "opened scrolled".
 // Usage: scroll_huge dump-file pages jumps
 #include "guibench.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QApplication>
 #include <QImage>
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     bench::BenchProgram program;
     if (!program.open(argv[1]))
         return 1;
-    byzel::CTormelView view(program.app);
+    byzel::DumpView view(program.app);
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(1920, 1080);
     view.show();

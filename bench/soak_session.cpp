@@ -14,7 +14,7 @@
 #include "core/ui/uiport.h"
 #include "frame/mainframe.h"
 #include "guibench.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -131,7 +131,7 @@ int scrollWholeFile(QApplication& application, const std::string& dump) {
     frame.show();
     if (!app.workflow().openAsNewWork(dump))
         return 1;
-    byzel::CTormelView& view = *frame.view();
+    byzel::DumpView& view = *frame.view();
     QScrollBar& bar = *view.verticalScrollBar();
 
     Figures f;

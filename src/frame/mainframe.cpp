@@ -25,7 +25,7 @@
 #include "tools/ksylayingcommand.h"
 #include "tools/markerfilecommands.h"
 #include "tools/property.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -97,7 +97,7 @@ void CMainFrame::connectMarkerTools() {
 }
 
 CMainFrame::CMainFrame(ByzelApp& app, QWidget* parent)
-    : QMainWindow(parent), m_app(app), m_view(new CTormelView(app, this)),
+    : QMainWindow(parent), m_app(app), m_view(new DumpView(app, this)),
       m_commands(new CommandTable(this)),
       m_markerCommands(new MarkerCommands(app, *m_view, m_markerTools, this)) {
     addCommands();
@@ -109,22 +109,21 @@ CMainFrame::CMainFrame(ByzelApp& app, QWidget* parent)
     // Keys reach the view whenever the window is active: it handles the arrows itself.
     setFocusProxy(m_view);
     m_view->setFocus();
-    m_status = new CMyStatusBar(m_app, CTormelView::hintTexts(), this);
+    m_status = new CMyStatusBar(m_app, DumpView::hintTexts(), this);
     setStatusBar(m_status);
     m_overview->addProgressTo(*m_status);
-    connect(m_view, &CTormelView::hintChanged, m_status, &CMyStatusBar::showHint);
-    connect(m_view, &CTormelView::noticed, m_status, [this](const QString& text) {
+    connect(m_view, &DumpView::hintChanged, m_status, &CMyStatusBar::showHint);
+    connect(m_view, &DumpView::noticed, m_status, [this](const QString& text) {
         if (text.isEmpty())
             m_status->clearMessage();
         else
             m_status->showMessage(text, kNoticeMs);
     });
-    connect(m_view, &CTormelView::referencePointChanged, this, &CMainFrame::scheduleUpdate);
-    connect(m_view, &CTormelView::contextMenuRequested, m_markerCommands,
-            &MarkerCommands::showMenu);
-    connect(m_view, &CTormelView::markerPropertiesRequested, m_markerCommands,
+    connect(m_view, &DumpView::referencePointChanged, this, &CMainFrame::scheduleUpdate);
+    connect(m_view, &DumpView::contextMenuRequested, m_markerCommands, &MarkerCommands::showMenu);
+    connect(m_view, &DumpView::markerPropertiesRequested, m_markerCommands,
             &MarkerCommands::openProperties);
-    connect(m_view, &CTormelView::bulkEditorRequested, this,
+    connect(m_view, &DumpView::bulkEditorRequested, this,
             [this] { m_commands->trigger(ID_BATCH_EDIT); });
     connect(m_markerCommands, &MarkerCommands::stateChanged, this, &CMainFrame::scheduleUpdate);
     m_markerCommands->setHistoryActions(m_commands->action(ID_EDIT_UNDO),

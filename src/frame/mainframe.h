@@ -17,7 +17,7 @@ class CInspectorPanel;
 class CMyStatusBar;
 class MarkerCommands;
 class OverviewCommands;
-class CTormelView;
+class DumpView;
 class Ribbon;
 
 // The program's single top-level window: the ribbon with every command of the program, the
@@ -30,7 +30,7 @@ public:
     explicit CMainFrame(ByzelApp& app, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    [[nodiscard]] CTormelView* view() const { return m_view; }
+    [[nodiscard]] DumpView* view() const { return m_view; }
     [[nodiscard]] CommandTable& commands() { return *m_commands; }
     [[nodiscard]] Ribbon& ribbon() { return *m_ribbon; }
     // The marker menus' and dialogs' commands, and the hooks through which they open the file
@@ -80,7 +80,7 @@ private:
     void scheduleUpdate();
 
     ByzelApp& m_app;
-    CTormelView* m_view;
+    DumpView* m_view;
     CommandTable* m_commands;
     CMyStatusBar* m_status = nullptr;
     Ribbon* m_ribbon;

@@ -6,8 +6,8 @@
 #include "core/text/messages.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
+#include "view/dumpview.h"
 #include "view/overviewstrip.h"
-#include "view/tormelview.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -66,7 +66,7 @@ QIcon gapIcon(bool forward) {
 
 } // namespace
 
-OverviewCommands::OverviewCommands(ByzelApp& app, CTormelView& view, CommandTable& commands,
+OverviewCommands::OverviewCommands(ByzelApp& app, DumpView& view, CommandTable& commands,
                                    QMainWindow& window)
     : QObject(&window), m_app(app), m_view(view), m_strip(new OverviewStrip(app, view, &view)),
       m_progress(new QProgressBar) {
@@ -97,7 +97,7 @@ OverviewCommands::OverviewCommands(ByzelApp& app, CTormelView& view, CommandTabl
         m_progress->setValue(percent);
         m_progress->setVisible(percent < 100);
     });
-    connect(&m_view, &CTormelView::repainted, m_strip, qOverload<>(&QWidget::update));
+    connect(&m_view, &DumpView::repainted, m_strip, qOverload<>(&QWidget::update));
     connect(&m_app, &ByzelApp::workChanged, m_strip, &OverviewStrip::followWork);
 
     m_strip->setVisible(m_app.settings().readInt(section::Settings, kShownSetting) != 0);

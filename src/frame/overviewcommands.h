@@ -9,7 +9,7 @@ class QStatusBar;
 namespace byzel {
 
 class ByzelApp;
-class CTormelView;
+class DumpView;
 class CommandTable;
 class OverviewStrip;
 
@@ -22,7 +22,7 @@ class OverviewCommands : public QObject {
     Q_OBJECT
 public:
     // Adds the commands to commands (and their keys to window) and the strip to view.
-    OverviewCommands(ByzelApp& app, CTormelView& view, CommandTable& commands, QMainWindow& window);
+    OverviewCommands(ByzelApp& app, DumpView& view, CommandTable& commands, QMainWindow& window);
 
     // Puts the progress bar into the status bar, before its fact panes.
     void addProgressTo(QStatusBar& statusBar);
@@ -40,7 +40,7 @@ private:
     void tellNoGap(int messageId);
 
     ByzelApp& m_app;
-    CTormelView& m_view;
+    DumpView& m_view;
     OverviewStrip* m_strip;
     QProgressBar* m_progress;
 };

@@ -5,14 +5,14 @@
 #include "core/search/dumprewriter.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QAction>
 
 namespace byzel {
 namespace {
 
-void takeStep(ByzelApp& app, CTormelView& view, bool back) {
+void takeStep(ByzelApp& app, DumpView& view, bool back) {
     // The table holds a half-laid marker until the button is released.
     if (view.gestureInProgress())
         return;
@@ -38,7 +38,7 @@ void nameStep(QAction* action, const QString& what, const std::string& step) {
 
 } // namespace
 
-void addUndoCommands(CommandTable& commands, ByzelApp& app, CTormelView& view) {
+void addUndoCommands(CommandTable& commands, ByzelApp& app, DumpView& view) {
     commands
         .add(ID_EDIT_UNDO, QObject::tr("元に戻す"), [&app, &view] { takeStep(app, view, true); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));

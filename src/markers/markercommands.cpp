@@ -8,7 +8,7 @@
 #include "markers/movemarkdlg.h"
 #include "markers/propertydlg.h"
 #include "view/contextmenuplace.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,13 +30,13 @@ bool clipboardHasText() {
 
 } // namespace
 
-MarkerCommands::MarkerCommands(ByzelApp& app, CTormelView& view, const MarkerToolHooks& tools,
+MarkerCommands::MarkerCommands(ByzelApp& app, DumpView& view, const MarkerToolHooks& tools,
                                QWidget* dialogParent)
     : QObject(dialogParent), m_app(app), m_view(view), m_tools(tools),
       m_dialogParent(dialogParent) {}
 
 MarkerEditing MarkerCommands::editing() const {
-    CTormelView* view = &m_view;
+    DumpView* view = &m_view;
     return {m_app.work(), m_app.ui(),
             [view](RepaintRegion region) { view->RepaintDumpView(region); }};
 }

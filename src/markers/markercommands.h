@@ -14,7 +14,7 @@ class QWidget;
 namespace byzel {
 
 class ByzelApp;
-class CTormelView;
+class DumpView;
 
 // Commands of the view's context menus.
 enum MarkerMenuCommand : int {
@@ -40,7 +40,7 @@ enum MarkerMenuCommand : int {
 class MarkerCommands : public QObject {
     Q_OBJECT
 public:
-    MarkerCommands(ByzelApp& app, CTormelView& view, const MarkerToolHooks& tools,
+    MarkerCommands(ByzelApp& app, DumpView& view, const MarkerToolHooks& tools,
                    QWidget* dialogParent);
 
     // The menu "VIEW", "VIEW_MARKER" or "MARKER_NO" for the view's last right click, with the
@@ -74,7 +74,7 @@ private:
     [[nodiscard]] bool validMarker(int marker) const;
 
     ByzelApp& m_app;
-    CTormelView& m_view;
+    DumpView& m_view;
     const MarkerToolHooks& m_tools;
     QWidget* m_dialogParent;
     QList<QAction*> m_historyActions;

@@ -2,11 +2,11 @@
 
 #include "app/byzelapp.h"
 #include "print/insatudlg.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 namespace byzel {
 
-void runPrintCommand(ByzelApp& app, CTormelView& view, QWidget* owner) {
+void runPrintCommand(ByzelApp& app, DumpView& view, QWidget* owner) {
     // Printing and the text export run while the dialog is open and read the file throughout.
     if (!app.work().isOpen() || !app.finishDumpCopy(owner))
         return;

@@ -13,7 +13,7 @@
 #include "program/snapshot.h"
 #include "program/startup.h"
 #include "program/terminationsignals.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

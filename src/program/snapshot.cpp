@@ -7,7 +7,7 @@
 #include "core/ui/consoleui.h"
 #include "program/commandlinefiles.h"
 #include "program/startup.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -34,7 +34,7 @@ int runSnapshot(const SnapshotRequest& request) {
     ConsoleUi ui("byzel");
     QSettingsStore settings;
     ByzelApp app(settings, ui);
-    CTormelView view(app);
+    DumpView view(app);
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(request.size);
     view.show();

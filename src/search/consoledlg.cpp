@@ -9,7 +9,7 @@
 #include "core/text/sjis.h"
 #include "core/text/textloss.h"
 #include "search/hexbox.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QButtonGroup>
 #include <QCursor>
@@ -76,7 +76,7 @@ const QString kRecentTip = QStringLiteral(
 
 } // namespace
 
-CConsoleDlg::CConsoleDlg(ByzelApp& app, CTormelView& view, QWidget* parent)
+CConsoleDlg::CConsoleDlg(ByzelApp& app, DumpView& view, QWidget* parent)
     : QDialog(parent), m_app(app), m_view(view) {
     setWindowTitle(QStringLiteral("検索置換コンソール"));
     auto* layout = new QVBoxLayout(this);

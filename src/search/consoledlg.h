@@ -17,7 +17,7 @@ class QRadioButton;
 namespace byzel {
 
 class ByzelApp;
-class CTormelView;
+class DumpView;
 class HexBox;
 
 // The search and replace console: byte patterns typed as text or hexadecimal searched upward
@@ -26,7 +26,7 @@ class HexBox;
 class CConsoleDlg : public QDialog {
     Q_OBJECT
 public:
-    CConsoleDlg(ByzelApp& app, CTormelView& view, QWidget* parent = nullptr);
+    CConsoleDlg(ByzelApp& app, DumpView& view, QWidget* parent = nullptr);
 
     // The control with the given id: a box, button, label or text box.
     [[nodiscard]] QWidget* control(int id) const;
@@ -60,7 +60,7 @@ private:
     [[nodiscard]] bool bigEndian() const;
 
     ByzelApp& m_app;
-    CTormelView& m_view;
+    DumpView& m_view;
     QRadioButton* m_bigEndian = nullptr;
     QRadioButton* m_littleEndian = nullptr;
     // Per text box, the characters already told to be left out of the pattern.

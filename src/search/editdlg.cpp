@@ -5,7 +5,7 @@
 #include "core/search/dumprewriter.h"
 #include "core/ui/progress.h"
 #include "search/hexbox.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,7 +38,7 @@ QString controlName(int id) {
 
 } // namespace
 
-CEditDlg::CEditDlg(ByzelApp& app, CTormelView& view, QWidget* parent)
+CEditDlg::CEditDlg(ByzelApp& app, DumpView& view, QWidget* parent)
     : QDialog(parent), m_app(app), m_view(view), m_reference(app.view().referencePoint) {
     setWindowTitle(QStringLiteral("編集"));
     auto* layout = new QVBoxLayout(this);

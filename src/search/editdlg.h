@@ -11,7 +11,7 @@ class QPushButton;
 namespace byzel {
 
 class ByzelApp;
-class CTormelView;
+class DumpView;
 class HexBox;
 
 // The binary editor: the 16 bytes of the reference point's row, overwritten in the dump file
@@ -20,7 +20,7 @@ class HexBox;
 class CEditDlg : public QDialog {
     Q_OBJECT
 public:
-    CEditDlg(ByzelApp& app, CTormelView& view, QWidget* parent = nullptr);
+    CEditDlg(ByzelApp& app, DumpView& view, QWidget* parent = nullptr);
 
     [[nodiscard]] QWidget* control(int id) const;
     [[nodiscard]] bool changed() const { return m_changed; }
@@ -40,7 +40,7 @@ private:
     void referencePointMoved();
 
     ByzelApp& m_app;
-    CTormelView& m_view;
+    DumpView& m_view;
     Offset m_reference;
     int m_byteCount = 0;
     bool m_changed = false;

@@ -6,7 +6,7 @@
 #include "core/settings/settings.h"
 #include "core/text/messages.h"
 #include "core/ui/uiport.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -152,7 +152,7 @@ void CKansetDlg::accept() {
     QDialog::accept();
 }
 
-bool ShowKanset(ByzelApp& app, CTormelView& view, QWidget* parent) {
+bool ShowKanset(ByzelApp& app, DumpView& view, QWidget* parent) {
     SettingsStore& settings = app.settings();
     const int leftBefore = settings.readInt(section::Settings, "LeftScrolBar");
     CKansetDlg dialog(settings, app.ui(), CKansetDlg::installedFaces(), parent);

@@ -11,7 +11,7 @@ class QSpinBox;
 namespace byzel {
 
 class ByzelApp;
-class CTormelView;
+class DumpView;
 class SettingsStore;
 class UiPort;
 
@@ -56,6 +56,6 @@ private:
 
 // Runs the settings dialog; once it stored, moves the view's scroll bar when its side changed
 // and lays the view out in the new font. True when the values were stored.
-bool ShowKanset(ByzelApp& app, CTormelView& view, QWidget* parent);
+bool ShowKanset(ByzelApp& app, DumpView& view, QWidget* parent);
 
 } // namespace byzel

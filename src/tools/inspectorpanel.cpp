@@ -8,7 +8,7 @@
 #include "core/text/messages.h"
 #include "core/tools/inspectmarker.h"
 #include "core/tools/inspectvalue.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,7 +39,7 @@ QString fromUtf8(const std::string& text) {
 
 } // namespace
 
-CInspectorPanel::CInspectorPanel(ByzelApp& app, CTormelView& view, QWidget* parent)
+CInspectorPanel::CInspectorPanel(ByzelApp& app, DumpView& view, QWidget* parent)
     : QDockWidget(tr("データ インスペクタ"), parent), m_app(app), m_view(view), m_place(new QLabel),
       m_table(new QTableWidget) {
     setObjectName(QStringLiteral("inspectorPanel"));
@@ -100,8 +100,8 @@ CInspectorPanel::CInspectorPanel(ByzelApp& app, CTormelView& view, QWidget* pare
     connect(m_table, &QWidget::customContextMenuRequested, this, &CInspectorPanel::showMenu);
     connect(m_table, &QTableWidget::itemChanged, this, &CInspectorPanel::valueEdited);
 
-    connect(&view, &CTormelView::referencePointChanged, this, &CInspectorPanel::refresh);
-    connect(&view, &CTormelView::valueCheckChanged, this, &CInspectorPanel::refresh);
+    connect(&view, &DumpView::referencePointChanged, this, &CInspectorPanel::refresh);
+    connect(&view, &DumpView::valueCheckChanged, this, &CInspectorPanel::refresh);
     connect(&app, &ByzelApp::workChanged, this, &CInspectorPanel::refresh);
     refresh();
 }
@@ -219,7 +219,7 @@ void CInspectorPanel::showMenu(const QPoint& pos) {
     menu.exec(m_table->viewport()->mapToGlobal(pos));
 }
 
-CInspectorPanel* addInspectorPanel(ByzelApp& app, CTormelView& view, QMainWindow& window) {
+CInspectorPanel* addInspectorPanel(ByzelApp& app, DumpView& view, QMainWindow& window) {
     auto* panel = new CInspectorPanel(app, view, &window);
     // On the side the user last put it.
     SettingsStore& settings = app.settings();

@@ -14,7 +14,7 @@ class QTableWidgetItem;
 namespace byzel {
 
 class ByzelApp;
-class CTormelView;
+class DumpView;
 
 // The data inspector: a panel beside the dump list that shows the bytes from the reference
 // point (from the value check selection while one is dragged) read as every common type. It
@@ -23,7 +23,7 @@ class CTormelView;
 class CInspectorPanel : public QDockWidget {
     Q_OBJECT
 public:
-    CInspectorPanel(ByzelApp& app, CTormelView& view, QWidget* parent = nullptr);
+    CInspectorPanel(ByzelApp& app, DumpView& view, QWidget* parent = nullptr);
 
     // Reads the bytes at the place shown and fills the rows.
     void refresh();
@@ -49,7 +49,7 @@ private:
     void showMenu(const QPoint& pos);
 
     ByzelApp& m_app;
-    CTormelView& m_view;
+    DumpView& m_view;
     QLabel* m_place;
     QTableWidget* m_table;
     std::vector<InspectRow> m_rows;
@@ -60,6 +60,6 @@ private:
 
 // Puts the inspector beside the dump view of window, shown or hidden as the user left it. Its
 // toggleViewAction() shows and hides it, and keeps the user's choice.
-CInspectorPanel* addInspectorPanel(ByzelApp& app, CTormelView& view, QMainWindow& window);
+CInspectorPanel* addInspectorPanel(ByzelApp& app, DumpView& view, QMainWindow& window);
 
 } // namespace byzel

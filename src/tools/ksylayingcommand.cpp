@@ -8,7 +8,7 @@
 #include "core/ui/uiport.h"
 #include "tools/ksyoffsetdlg.h"
 #include "tools/ksyreportdlg.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QFileInfo>
 
@@ -45,7 +45,7 @@ bool askPastMismatch(UiPort& ui, const KsyText& mismatch) {
 
 } // namespace
 
-bool layMarkersFromDescription(ByzelApp& app, CTormelView& view, QWidget* parent,
+bool layMarkersFromDescription(ByzelApp& app, DumpView& view, QWidget* parent,
                                std::optional<Offset> start) {
     Work& work = app.work();
     if (!work.isOpen())

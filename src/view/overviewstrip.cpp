@@ -4,8 +4,8 @@
 #include "app/colors.h"
 #include "core/markers/coverage.h"
 #include "core/scaled.h"
+#include "view/dumpview.h"
 #include "view/overviewjob.h"
-#include "view/tormelview.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -89,7 +89,7 @@ bool OverviewStrip::ContentKey::sameAs(const ContentKey& other) const {
            modified.tv_nsec == other.modified.tv_nsec;
 }
 
-OverviewStrip::OverviewStrip(ByzelApp& app, CTormelView& view, QWidget* parent)
+OverviewStrip::OverviewStrip(ByzelApp& app, DumpView& view, QWidget* parent)
     : QWidget(parent), m_app(app), m_view(view), m_poll(new QTimer(this)) {
     setObjectName(QStringLiteral("overviewStrip"));
     setMouseTracking(true);

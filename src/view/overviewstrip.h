@@ -14,7 +14,7 @@ class QTimer;
 namespace byzel {
 
 class ByzelApp;
-class CTormelView;
+class DumpView;
 class OverviewJob;
 
 // The whole dump file top to bottom beside the dump list: each pixel row shows the entropy of
@@ -33,7 +33,7 @@ public:
     static constexpr std::int64_t kBlocks = 4096;
     static constexpr int kWidth = 24;
 
-    OverviewStrip(ByzelApp& app, CTormelView& view, QWidget* parent = nullptr);
+    OverviewStrip(ByzelApp& app, DumpView& view, QWidget* parent = nullptr);
     ~OverviewStrip() override;
 
     // Starts summarising when the dump file is another than the one summarised, or its content
@@ -102,7 +102,7 @@ private:
     void jumpTo(int y);
 
     ByzelApp& m_app;
-    CTormelView& m_view;
+    DumpView& m_view;
     std::unique_ptr<OverviewJob> m_job;
     ContentKey m_key;
     QTimer* m_poll;

@@ -7,7 +7,7 @@
 #include "core/text/sjis.h"
 #include "core/viewmodel/valuecheck.h"
 #include "view/cursors.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -36,11 +36,11 @@ QString markerPopupText(const MarkerRecord& r, int index) {
 }
 } // namespace
 
-QStringList CTormelView::hintTexts() {
+QStringList DumpView::hintTexts() {
     return {kPopupHint, kNumberCellHint, kRemarkAreaHint};
 }
 
-void CTormelView::updateCursor() {
+void DumpView::updateCursor() {
     switch (state().mode) {
     case InteractionMode::Marker:
         viewport()->setCursor(penCursor(m_laying ? PenCursor::Laying : PenCursor::Pen));
@@ -55,17 +55,17 @@ void CTormelView::updateCursor() {
     }
 }
 
-void CTormelView::mousePressEvent(QMouseEvent* event) {
+void DumpView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && isOpen())
         leftPress(event->position().toPoint());
 }
 
-void CTormelView::mouseMoveEvent(QMouseEvent* event) {
+void DumpView::mouseMoveEvent(QMouseEvent* event) {
     if (isOpen())
         pointerMove(event->position().toPoint());
 }
 
-void CTormelView::mouseReleaseEvent(QMouseEvent* event) {
+void DumpView::mouseReleaseEvent(QMouseEvent* event) {
     if (!isOpen())
         return;
     if (event->button() == Qt::LeftButton)
@@ -74,7 +74,7 @@ void CTormelView::mouseReleaseEvent(QMouseEvent* event) {
         rightRelease(event->position().toPoint());
 }
 
-void CTormelView::leftPress(QPoint p) {
+void DumpView::leftPress(QPoint p) {
     ViewState& vs = state();
     MarkerTable& markers = work().markers();
     const Offset b = OffsetAtPoint(p);
@@ -134,14 +134,14 @@ void CTormelView::leftPress(QPoint p) {
     }
 }
 
-void CTormelView::showTemporaryLinkLine(int marker) {
+void DumpView::showTemporaryLinkLine(int marker) {
     if (marker < 0)
         return;
     m_temporaryLinkLine = marker;
     RepaintDumpView(RepaintRegion::DumpPart);
 }
 
-void CTormelView::showValueCheck(QPoint p) {
+void DumpView::showValueCheck(QPoint p) {
     const ValueCheckNumbers numbers = FormatValueCheck(state().valueCheck, work().dump());
     if (numbers.empty())
         return;
@@ -150,7 +150,7 @@ void CTormelView::showValueCheck(QPoint p) {
     ShowPopup(kValueCheckPopupColor, QString::fromStdString(numbers.popupText), p.x(), p.y());
 }
 
-QString CTormelView::hintAt(QPoint p) const {
+QString DumpView::hintAt(QPoint p) const {
     const Offset b = OffsetAtPoint(p);
     if (b >= 0) {
         const int i = work().markers().findAt(b, work().dump().lastOffset());
@@ -163,7 +163,7 @@ QString CTormelView::hintAt(QPoint p) const {
     return {};
 }
 
-void CTormelView::pointerMove(QPoint p) {
+void DumpView::pointerMove(QPoint p) {
     if (!viewport()->rect().contains(p)) {
         m_pressed = false;
         return;
@@ -205,7 +205,7 @@ void CTormelView::pointerMove(QPoint p) {
     }
 }
 
-void CTormelView::leftRelease(QPoint p) {
+void DumpView::leftRelease(QPoint p) {
     HidePopup();
     // Whatever the mode has become since the press, the line it showed goes with the release.
     if (m_temporaryLinkLine >= 0) {
@@ -235,7 +235,7 @@ void CTormelView::leftRelease(QPoint p) {
     updateCursor();
 }
 
-void CTormelView::dragScroll(QPoint p) {
+void DumpView::dragScroll(QPoint p) {
     if (!m_pressed)
         return;
     m_pressed = false;
@@ -254,7 +254,7 @@ void CTormelView::dragScroll(QPoint p) {
     }
 }
 
-void CTormelView::releaseLaying(QPoint p) {
+void DumpView::releaseLaying(QPoint p) {
     if (!m_laying)
         return;
     m_laying = false;
@@ -275,7 +275,7 @@ void CTormelView::releaseLaying(QPoint p) {
     RepaintDumpView(RepaintRegion::WholeView);
 }
 
-void CTormelView::releaseRelaying(QPoint p) {
+void DumpView::releaseRelaying(QPoint p) {
     if (!m_relaying)
         return;
     m_relaying = false;
@@ -299,7 +299,7 @@ void CTormelView::releaseRelaying(QPoint p) {
     RepaintDumpView(RepaintRegion::HexArea);
 }
 
-void CTormelView::rightRelease(QPoint p) {
+void DumpView::rightRelease(QPoint p) {
     m_clickedPoint = p;
     const MarkerTable& markers = work().markers();
     QString menu;
@@ -315,7 +315,7 @@ void CTormelView::rightRelease(QPoint p) {
     emit contextMenuRequested(menu, m_clickedMarker, viewport()->mapToGlobal(p));
 }
 
-void CTormelView::mouseDoubleClickEvent(QMouseEvent* event) {
+void DumpView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !isOpen())
         return;
     const QPoint p = event->position().toPoint();
@@ -330,7 +330,7 @@ void CTormelView::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
-void CTormelView::wheelEvent(QWheelEvent* event) {
+void DumpView::wheelEvent(QWheelEvent* event) {
     event->accept();
     if (!isOpen())
         return;
@@ -361,7 +361,7 @@ void CTormelView::wheelEvent(QWheelEvent* event) {
     }
 }
 
-void CTormelView::moveWithList(const std::optional<ReferenceStep>& step) {
+void DumpView::moveWithList(const std::optional<ReferenceStep>& step) {
     if (!step)
         return;
     ViewState& vs = state();
@@ -371,7 +371,7 @@ void CTormelView::moveWithList(const std::optional<ReferenceStep>& step) {
     emit referencePointChanged(vs.referencePoint);
 }
 
-void CTormelView::keyPressEvent(QKeyEvent* event) {
+void DumpView::keyPressEvent(QKeyEvent* event) {
     if (!isOpen()) {
         event->ignore();
         return;

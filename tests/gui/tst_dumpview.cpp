@@ -8,8 +8,8 @@
 #include "program/snapshot.h"
 #include "scriptedui.h"
 #include "tempfolder.h"
+#include "view/dumpview.h"
 #include "view/linklinepainter.h"
-#include "view/tormelview.h"
 
 #include <QImage>
 #include <QPainter>
@@ -38,7 +38,7 @@ struct ViewFixture {
         settings.writeInt(section::Settings, "FontSize", 11);
         const bool opened = app.work().dump().open(folder.write("dump.bin", data), ui);
         Q_ASSERT(opened);
-        view = std::make_unique<CTormelView>(app);
+        view = std::make_unique<DumpView>(app);
         view->resize(size);
         view->show();
         view->layOut();
@@ -93,7 +93,7 @@ struct ViewFixture {
     MemorySettingsStore settings;
     testing::ScriptedUi ui;
     ByzelApp app{settings, ui};
-    std::unique_ptr<CTormelView> view;
+    std::unique_ptr<DumpView> view;
 };
 
 } // namespace
@@ -255,7 +255,7 @@ private slots:
 
     void valueCheckSelectsBytesAndAPressOffTheBytesEndsTheMode() {
         ViewFixture f(0x1000);
-        QSignalSpy changed(f.view.get(), &CTormelView::valueCheckChanged);
+        QSignalSpy changed(f.view.get(), &DumpView::valueCheckChanged);
         f.view->setInteractionMode(InteractionMode::ValueCheck);
         f.press(f.at(0x41));
         f.move(f.at(0x4B));
@@ -334,7 +334,7 @@ private slots:
 
     void pageKeysMoveListAndPointAPageTogether() {
         ViewFixture f(0x10000);
-        QSignalSpy moved(f.view.get(), &CTormelView::referencePointChanged);
+        QSignalSpy moved(f.view.get(), &DumpView::referencePointChanged);
         const int visible = f.state().visibleRows;
         f.view->ScrollToRow(5);
         f.state().referencePoint = 7 * 16 + 3;
@@ -355,7 +355,7 @@ private slots:
 
     void arrowKeysStepTheReferencePoint() {
         ViewFixture f(0x1000);
-        QSignalSpy moved(f.view.get(), &CTormelView::referencePointChanged);
+        QSignalSpy moved(f.view.get(), &DumpView::referencePointChanged);
         f.view->ScrollToRow(5);
         f.state().referencePoint = 5 * 16;
         QTest::keyClick(f.view.get(), Qt::Key_Left);
@@ -412,7 +412,7 @@ private slots:
     void rightReleaseNamesTheMenuForThePlace() {
         ViewFixture f(0x1000);
         f.markers().append(0x10, 0x1F, 0x00FFFF);
-        QSignalSpy menus(f.view.get(), &CTormelView::contextMenuRequested);
+        QSignalSpy menus(f.view.get(), &DumpView::contextMenuRequested);
         auto rightClick = [&](QPoint p) {
             QTest::mousePress(f.viewport(), Qt::RightButton, {}, p);
             QTest::mouseRelease(f.viewport(), Qt::RightButton, {}, p);
@@ -434,9 +434,9 @@ private slots:
         ViewFixture f(0x1000);
         for (int i = 0; i < 4; ++i)
             f.markers().append(0x10 * i, 0x10 * i + 3, 0x00FFFF);
-        QSignalSpy hints(f.view.get(), &CTormelView::hintChanged);
-        QSignalSpy properties(f.view.get(), &CTormelView::markerPropertiesRequested);
-        QSignalSpy bulk(f.view.get(), &CTormelView::bulkEditorRequested);
+        QSignalSpy hints(f.view.get(), &DumpView::hintChanged);
+        QSignalSpy properties(f.view.get(), &DumpView::markerPropertiesRequested);
+        QSignalSpy bulk(f.view.get(), &DumpView::bulkEditorRequested);
         f.move(f.at(0x01));
         f.move(f.at(0x11));
         f.move(f.at(0x31));
@@ -550,7 +550,7 @@ private slots:
         QVERIFY(inked(2));
         QVERIFY(!inked(3));
 
-        QSignalSpy hints(f.view.get(), &CTormelView::hintChanged);
+        QSignalSpy hints(f.view.get(), &DumpView::hintChanged);
         f.hover(f.numberCell(1));
         f.hover({90 * 8, f.lineMiddle(1)});
         f.hover(f.numberCell(5));

@@ -20,7 +20,7 @@
 #include "scriptedui.h"
 #include "tempfolder.h"
 #include "tools/property.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,7 +113,7 @@ struct Program {
     }
     // Pages through the whole listing the way the scroll bar does, painting each stop.
     void paintEveryStop(int stops) {
-        CTormelView* view = frame->view();
+        DumpView* view = frame->view();
         QScrollBar* bar = view->verticalScrollBar();
         for (int i = 0; i <= stops; ++i) {
             bar->setValue(static_cast<int>(std::int64_t{bar->maximum()} * i / stops));

@@ -6,7 +6,7 @@
 #include "frame/mainframe.h"
 #include "scriptedui.h"
 #include "tools/inspectorpanel.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(p.value(kU8), QStringLiteral("0"));
         QCOMPARE(p.value(kU16Le), QStringLiteral("1,792"));
 
-        CTormelView* view = p.frame->view();
+        DumpView* view = p.frame->view();
         QTest::keyClick(view, Qt::Key_Right);
         QCOMPARE(panel->shownOffset(), 1);
         QCOMPARE(p.value(kU8), QStringLiteral("7"));

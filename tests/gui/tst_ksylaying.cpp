@@ -11,7 +11,7 @@
 #include "scriptedui.h"
 #include "tools/ksyoffsetdlg.h"
 #include "tools/ksyreportdlg.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -14,7 +14,7 @@
 #include "frame/valuebox.h"
 #include "scriptedui.h"
 #include "tools/inspectorpanel.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -129,7 +129,7 @@ private slots:
         QTest::qWait(10);
         auto* hintPane = frame.statusBar()->findChild<QLabel*>("hintPane");
         QVERIFY(hintPane);
-        CTormelView* view = frame.view();
+        DumpView* view = frame.view();
         const PixelRect cell = view->ByteCellRect(0x01);
         const int line = view->metrics().lineHeight;
         const int cw = view->metrics().charWidth;
@@ -512,7 +512,7 @@ private slots:
         QVERIFY(p.app->work().header().linkedScrollingOn());
         QVERIFY(p.command(ID_RENDOU)->isChecked());
         // The link line switch shows in the view's picture.
-        CTormelView* view = p.frame->view();
+        DumpView* view = p.frame->view();
         const CellMetrics& m = view->metrics();
         const QPoint lineStart(76 * m.charWidth - view->horizontalPosition(),
                                2 * m.lineHeight + m.lineHeight / 2);
@@ -530,7 +530,7 @@ private slots:
         CMainFrame& frame = p.show();
         p.openDumpFile(0x100);
         p.run(ID_DSP_VALUE);
-        CTormelView* view = frame.view();
+        DumpView* view = frame.view();
         auto cellOf = [view](Offset b) {
             const PixelRect r = view->ByteCellRect(b);
             return QPoint(r.left + r.width() / 2, r.top + 2);
@@ -552,7 +552,7 @@ private slots:
         Program p;
         CMainFrame& frame = p.show();
         p.openDumpFile(0x100);
-        CTormelView* view = frame.view();
+        DumpView* view = frame.view();
         const PixelRect cell = view->ByteCellRect(0x28);
         const QPoint onByte((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
         QTest::mouseClick(view->viewport(), Qt::RightButton, {}, onByte);

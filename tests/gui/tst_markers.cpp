@@ -15,7 +15,7 @@
 #include "markers/propertydlg.h"
 #include "scriptedui.h"
 #include "tools/appearancedlg.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -105,7 +105,7 @@ QAction* actionOf(const QMenu* menu, int id) {
 }
 
 // The centre of a byte's hexadecimal cell in the view.
-QPoint cellCentre(const CTormelView& view, Offset b) {
+QPoint cellCentre(const DumpView& view, Offset b) {
     const PixelRect cell = view.ByteCellRect(b);
     return {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
 }
@@ -443,7 +443,7 @@ private slots:
 
         // Shown at the top, it is named in the status bar: the list ends before it.
         CMainFrame& frame = p.showFrame();
-        QSignalSpy noticed(frame.view(), &CTormelView::noticed);
+        QSignalSpy noticed(frame.view(), &DumpView::noticed);
         frame.view()->ScrollToMarker(2);
         QCOMPARE(frame.statusBar()->currentMessage(),
                  QStringLiteral("マーカ№3 は、ファイルの終端より後にあります"));
@@ -783,7 +783,7 @@ private slots:
         QCOMPARE(opened, QString("byzel::CPropertyDlg"));
 
         // A right click on a marked byte opens the marker's menu; its commands use that byte.
-        CTormelView* view = p.frame->view();
+        DumpView* view = p.frame->view();
         const PixelRect cell = view->ByteCellRect(2);
         const QPoint onByte((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
         QTest::mouseClick(view->viewport(), Qt::RightButton, {}, onByte);
@@ -799,7 +799,7 @@ private slots:
         Program p;
         p.addMarkers({{0x10, 0x13}, {0x20, 0x21}});
         p.showFrame();
-        CTormelView& view = *p.frame->view();
+        DumpView& view = *p.frame->view();
         p.app->view().referencePoint = 0;
         int countersOpened = 0;
         QTimer closeCounters;

@@ -9,8 +9,8 @@
 #include "tools/appearancedlg.h"
 #include "tools/bytehistogram.h"
 #include "tools/property.h"
+#include "view/dumpview.h"
 #include "view/overviewstrip.h"
-#include "view/tormelview.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -83,7 +83,7 @@ private slots:
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         OverviewStrip* strip = frame.overview().strip();
-        CTormelView* view = frame.view();
+        DumpView* view = frame.view();
         QVERIFY(strip->isVisible());
         const QRect list = view->viewport()->geometry();
         QCOMPARE(strip->geometry().left(), list.right() + 1);
@@ -113,7 +113,7 @@ private slots:
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         const OverviewStrip* strip = frame.overview().strip();
-        CTormelView* view = frame.view();
+        DumpView* view = frame.view();
         const QRect bar(view->verticalScrollBar()->mapTo(view, QPoint()),
                         view->verticalScrollBar()->size());
         QCOMPARE(strip->geometry().right() + 1, view->viewport()->geometry().left());
@@ -223,7 +223,7 @@ private slots:
         ViewState& vs = p.app.view();
         vs.referencePoint = 0;
         QList<Offset> visited;
-        QSignalSpy moved(frame.view(), &CTormelView::referencePointChanged);
+        QSignalSpy moved(frame.view(), &DumpView::referencePointChanged);
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(frame.view(), Qt::Key_F8);
             visited << vs.referencePoint;

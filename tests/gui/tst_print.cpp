@@ -18,7 +18,7 @@
 #include "program/printpdf.h"
 #include "scriptedui.h"
 #include "tempfolder.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -313,7 +313,7 @@ private slots:
 
     void fontSizeIsKeptAfterCancelAndTheViewIsLaidOutAgain() {
         PrintFixture f(0x1000);
-        CTormelView view(f.app);
+        DumpView view(f.app);
         view.resize(800, 500);
         view.show();
         view.layOut();

@@ -10,7 +10,7 @@
 #include "search/consoledlg.h"
 #include "search/editdlg.h"
 #include "search/hexbox.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QAction>
 #include <QClipboard>

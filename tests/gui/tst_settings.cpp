@@ -9,7 +9,7 @@
 #include "settings/aboutdlg.h"
 #include "settings/helpdlg.h"
 #include "settings/kansetdlg.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,7 +168,7 @@ private slots:
 
     void aNewSizeShowsAtOnceAndTheScrollBarMovesOnlyWhenItsSideChanged() {
         Program p;
-        CTormelView* view = p.frame->view();
+        DumpView* view = p.frame->view();
         const int rowsBefore = p.app->view().visibleRows;
         // The usual Windows face is offered, through the font it stands for.
         QVERIFY(p.runWithModal(ID_KANSET, [](QWidget* modal) {

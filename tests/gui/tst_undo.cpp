@@ -8,7 +8,7 @@
 #include "markers/markercommands.h"
 #include "markers/propertydlg.h"
 #include "scriptedui.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -51,7 +51,7 @@ struct Program {
             qWarning("main window not active");
     }
     Work& work() { return app->work(); }
-    CTormelView& view() { return *frame->view(); }
+    DumpView& view() { return *frame->view(); }
     // Markers as a marker file just opened holds them: nothing to undo yet.
     void loadMarkers(int count, Offset spacing = 16) {
         for (int i = 0; i < count; ++i)

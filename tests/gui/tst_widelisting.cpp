@@ -9,7 +9,7 @@
 #include "scriptedui.h"
 #include "tempfolder.h"
 #include "view/dumppainter.h"
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include <QImage>
 #include <QPainter>
@@ -39,7 +39,7 @@ struct WideFixture {
         Q_ASSERT(made);
         const bool opened = app.work().dump().open(path, ui);
         Q_ASSERT(opened);
-        view = std::make_unique<CTormelView>(app);
+        view = std::make_unique<DumpView>(app);
         view->resize(900, 600);
         view->show();
         app.view().topRow = k4G / 16 - 1;
@@ -60,7 +60,7 @@ struct WideFixture {
     MemorySettingsStore settings;
     testing::ScriptedUi ui;
     ByzelApp app{settings, ui};
-    std::unique_ptr<CTormelView> view;
+    std::unique_ptr<DumpView> view;
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "view/tormelview.h"
+#include "view/dumpview.h"
 
 #include "app/byzelapp.h"
 #include "app/listingfont.h"
@@ -30,7 +30,7 @@ constexpr int kFirstLookRows = 32;
 constexpr int kRowAreaMargin = 10;
 } // namespace
 
-CTormelView::CTormelView(ByzelApp& app, QWidget* parent)
+DumpView::DumpView(ByzelApp& app, QWidget* parent)
     : QAbstractScrollArea(parent), m_app(app), m_popup(new CPopup(viewport())) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);
@@ -44,19 +44,18 @@ CTormelView::CTormelView(ByzelApp& app, QWidget* parent)
     horizontalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setPageStep(kHorizontalPage);
     verticalScrollBar()->setSingleStep(1);
-    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
-            &CTormelView::onVerticalAction);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &DumpView::onVerticalAction);
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
-            &CTormelView::onHorizontalAction);
+            &DumpView::onHorizontalAction);
     setScrollBarOnLeft(m_app.settings().readInt(section::Settings, "LeftScrolBar") == 1);
     refreshFont();
 }
 
-CTormelView::~CTormelView() {
+DumpView::~DumpView() {
     m_app.detachView(this);
 }
 
-void CTormelView::setScrollBarOnLeft(bool left) {
+void DumpView::setScrollBarOnLeft(bool left) {
     // A scroll area puts its vertical bar on the left when laid out right to left; everything
     // inside it stays left to right.
     setLayoutDirection(left ? Qt::RightToLeft : Qt::LeftToRight);
@@ -65,19 +64,19 @@ void CTormelView::setScrollBarOnLeft(bool left) {
     placeSideStrip();
 }
 
-Work& CTormelView::work() const {
+Work& DumpView::work() const {
     return m_app.work();
 }
 
-ViewState& CTormelView::state() const {
+ViewState& DumpView::state() const {
     return m_app.view();
 }
 
-bool CTormelView::isOpen() const {
+bool DumpView::isOpen() const {
     return m_app.work().isOpen();
 }
 
-void CTormelView::refreshFont() {
+void DumpView::refreshFont() {
     // Rebuilt from the settings each time, so a changed font shows at the next repaint.
     m_font = createListingFont(m_app.settings());
     m_metrics = listingMetrics(m_font);
@@ -88,7 +87,7 @@ void CTormelView::refreshFont() {
     m_headerWidth = m_columns.rowLineLength() * m_metrics.charWidth;
 }
 
-QSize CTormelView::sizeHint() const {
+QSize DumpView::sizeHint() const {
     // One pixel more than the content, so the horizontal scroll bar stays hidden.
     const int width = contentWidth(m_headerWidth, m_metrics, work().markers()) + 1;
     const int height = (2 + kFirstLookRows) * m_metrics.lineHeight + kRowAreaMargin;
@@ -97,7 +96,7 @@ QSize CTormelView::sizeHint() const {
     return {width + strip + scrollBar + 2 * frameWidth(), height + 2 * frameWidth()};
 }
 
-void CTormelView::LayoutDumpView() {
+void DumpView::LayoutDumpView() {
     if (!isOpen() || m_inLayout)
         return;
     // Showing or hiding a scroll bar resizes the viewport, which lays out again.
@@ -134,7 +133,7 @@ void CTormelView::LayoutDumpView() {
     emit repainted();
 }
 
-void CTormelView::RepaintDumpView(RepaintRegion region) {
+void DumpView::RepaintDumpView(RepaintRegion region) {
     if (!isOpen())
         return;
     refreshFont();
@@ -144,19 +143,19 @@ void CTormelView::RepaintDumpView(RepaintRegion region) {
     emit repainted();
 }
 
-void CTormelView::setThumbs() {
+void DumpView::setThumbs() {
     verticalScrollBar()->setValue(thumbForTopRow(state().topRow, m_scaled, m_scaledRange));
     horizontalScrollBar()->setValue(m_hpos);
 }
 
-void CTormelView::RefreshAfterScroll() {
+void DumpView::RefreshAfterScroll() {
     if (work().header().linkedScrollingOn() && SyncRemarkColumn())
         RepaintDumpView(RepaintRegion::WholeView);
     else
         RepaintDumpView(RepaintRegion::DumpPart);
 }
 
-bool CTormelView::SyncRemarkColumn() {
+bool DumpView::SyncRemarkColumn() {
     const auto found =
         byzel::SyncRemarkColumn(work().markers(), state().topRow, state().visibleRows);
     if (found)
@@ -164,12 +163,12 @@ bool CTormelView::SyncRemarkColumn() {
     return found.has_value();
 }
 
-void CTormelView::ScrollToRow(Offset row) {
+void DumpView::ScrollToRow(Offset row) {
     state().topRow = clampTopRow(row, work().dump().totalRows(), state().visibleRows);
     RefreshAfterScroll();
 }
 
-void CTormelView::ScrollToMarker(int index) {
+void DumpView::ScrollToMarker(int index) {
     const MarkerTable& markers = work().markers();
     if (index < 0 || index >= markers.count())
         return;
@@ -182,7 +181,7 @@ void CTormelView::ScrollToMarker(int index) {
             markerPastEndText(index, markers[index], work().dump().size(), false)));
 }
 
-void CTormelView::ShowChangedPlace(Offset offset) {
+void DumpView::ShowChangedPlace(Offset offset) {
     HidePopup();
     const Offset row = offset / 16;
     ViewState& vs = state();
@@ -191,7 +190,7 @@ void CTormelView::ShowChangedPlace(Offset offset) {
     RepaintDumpView(RepaintRegion::WholeView);
 }
 
-bool CTormelView::StepReferencePoint(StepDirection direction) {
+bool DumpView::StepReferencePoint(StepDirection direction) {
     if (!isOpen())
         return false;
     ViewState& vs = state();
@@ -206,7 +205,7 @@ bool CTormelView::StepReferencePoint(StepDirection direction) {
     return true;
 }
 
-void CTormelView::MoveReferencePoint(Offset offset) {
+void DumpView::MoveReferencePoint(Offset offset) {
     // An empty file has no byte to stand on.
     if (!isOpen() || work().dump().lastOffset() < 0)
         return;
@@ -219,12 +218,12 @@ void CTormelView::MoveReferencePoint(Offset offset) {
     emit referencePointChanged(vs.referencePoint);
 }
 
-void CTormelView::setSideStrip(QWidget* strip) {
+void DumpView::setSideStrip(QWidget* strip) {
     m_sideStrip = strip;
     placeSideStrip();
 }
 
-void CTormelView::placeSideStrip() {
+void DumpView::placeSideStrip() {
     const int width = m_sideStrip && !m_sideStrip->isHidden() ? m_sideStrip->sizeHint().width() : 0;
     // Room on the scroll bar's side of the list; the margins are not mirrored with the layout.
     const bool barOnLeft = layoutDirection() == Qt::RightToLeft;
@@ -238,23 +237,23 @@ void CTormelView::placeSideStrip() {
                              list.height());
 }
 
-Offset CTormelView::OffsetAtPoint(QPoint p) const {
+Offset DumpView::OffsetAtPoint(QPoint p) const {
     if (!isOpen())
         return -1;
     return byzel::OffsetAtPoint(p.x(), p.y(), m_metrics, m_hpos, state().topRow,
                                 work().dump().lastOffset(), m_columns);
 }
 
-int CTormelView::MarkerNumberAtPoint(QPoint p) const {
+int DumpView::MarkerNumberAtPoint(QPoint p) const {
     return byzel::MarkerNumberAtPoint(p.x(), p.y(), m_metrics, m_hpos, state().visibleRows,
                                       state().remarkStart, work().markers().count(), m_columns);
 }
 
-PixelRect CTormelView::ByteCellRect(Offset b) const {
+PixelRect DumpView::ByteCellRect(Offset b) const {
     return byzel::ByteCellRect(b, m_metrics, state().topRow, state().visibleRows, m_columns);
 }
 
-void CTormelView::ShowPopup(ColorRef background, const QString& text, int x, int y) {
+void DumpView::ShowPopup(ColorRef background, const QString& text, int x, int y) {
     const QSize size = m_popup->setContent(createListingFont(m_app.settings()), background, text);
     const PopupPlacement place =
         placePopup(x, y, size.width(), size.height(), viewport()->width(), viewport()->height());
@@ -263,33 +262,33 @@ void CTormelView::ShowPopup(ColorRef background, const QString& text, int x, int
     m_popup->raise();
 }
 
-void CTormelView::HidePopup() {
+void DumpView::HidePopup() {
     m_popup->hide();
 }
 
-bool CTormelView::popupShown() const {
+bool DumpView::popupShown() const {
     return m_popup->isVisible();
 }
 
-QRect CTormelView::popupRect() const {
+QRect DumpView::popupRect() const {
     return m_popup->isVisible() ? m_popup->geometry() : QRect();
 }
 
-QString CTormelView::popupText() const {
+QString DumpView::popupText() const {
     return m_popup->isVisible() ? m_popup->text() : QString();
 }
 
-void CTormelView::setInteractionMode(InteractionMode mode) {
+void DumpView::setInteractionMode(InteractionMode mode) {
     state().mode = mode;
     updateCursor();
 }
 
-void CTormelView::setPenColor(ColorRef color) {
+void DumpView::setPenColor(ColorRef color) {
     state().penColor = color;
     setInteractionMode(InteractionMode::Marker);
 }
 
-void CTormelView::layOut() {
+void DumpView::layOut() {
     HidePopup();
     if (!isOpen()) {
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -301,15 +300,15 @@ void CTormelView::layOut() {
     LayoutDumpView();
 }
 
-void CTormelView::repaint() {
+void DumpView::repaint() {
     RepaintDumpView(RepaintRegion::WholeView);
 }
 
-void CTormelView::hidePopup() {
+void DumpView::hidePopup() {
     HidePopup();
 }
 
-void CTormelView::paintEvent(QPaintEvent* event) {
+void DumpView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), Qt::white);
     if (!isOpen())
@@ -334,7 +333,7 @@ void CTormelView::paintEvent(QPaintEvent* event) {
     paintTemporaryLinkLine(painter);
 }
 
-void CTormelView::paintTemporaryLinkLine(QPainter& painter) const {
+void DumpView::paintTemporaryLinkLine(QPainter& painter) const {
     if (m_temporaryLinkLine < 0)
         return;
     const ViewState& vs = state();
@@ -350,7 +349,7 @@ void CTormelView::paintTemporaryLinkLine(QPainter& painter) const {
         paintLinkLine(painter, *line);
 }
 
-bool CTormelView::viewportEvent(QEvent* event) {
+bool DumpView::viewportEvent(QEvent* event) {
     const bool handled = QAbstractScrollArea::viewportEvent(event);
     // The client area changes with the window and with the scroll bars coming and going, which
     // Qt may settle after a layout: every change lays the list out again.
@@ -364,11 +363,11 @@ bool CTormelView::viewportEvent(QEvent* event) {
     return handled;
 }
 
-void CTormelView::scrollContentsBy(int, int) {
+void DumpView::scrollContentsBy(int, int) {
     // The view scrolls through its own state; the scroll bars only report requests.
 }
 
-void CTormelView::onVerticalAction(int action) {
+void DumpView::onVerticalAction(int action) {
     if (!isOpen())
         return;
     QScrollBar* bar = verticalScrollBar();
@@ -410,7 +409,7 @@ void CTormelView::onVerticalAction(int action) {
     bar->setSliderPosition(thumbForTopRow(vs.topRow, m_scaled, m_scaledRange));
 }
 
-void CTormelView::onHorizontalAction(int action) {
+void DumpView::onHorizontalAction(int action) {
     if (!isOpen())
         return;
     QScrollBar* bar = horizontalScrollBar();
@@ -449,7 +448,7 @@ void CTormelView::onHorizontalAction(int action) {
     bar->setSliderPosition(m_hpos);
 }
 
-void CTormelView::applyColumnRule() {
+void DumpView::applyColumnRule() {
     if (work().header().linkedScrollingOn())
         ScrollToMarker(state().remarkStart);
     else if (work().header().linkLinesOn())

@@ -22,11 +22,11 @@ class Work;
 // The dump view: paints the dump list of the open work, owns its scroll position and turns
 // pointer and keyboard input into pen gestures, reference point moves and scrolling. What
 // other windows do about it (status bar, dialogs, menus) goes out through signals.
-class CTormelView : public QAbstractScrollArea, public WorkView {
+class DumpView : public QAbstractScrollArea, public WorkView {
     Q_OBJECT
 public:
-    explicit CTormelView(ByzelApp& app, QWidget* parent = nullptr);
-    ~CTormelView() override;
+    explicit DumpView(ByzelApp& app, QWidget* parent = nullptr);
+    ~DumpView() override;
 
     // Recomputes the font metrics, the scroll ranges and the visible rows for the client area,
     // keeps the top row on the last page, and repaints everything.
