@@ -12,7 +12,7 @@
 #include "core/markers/remarktext.h"
 #include "core/settings/memorysettings.h"
 #include "core/ui/uiport.h"
-#include "frame/mainframe.h"
+#include "frame/mainwindow.h"
 #include "guibench.h"
 #include "view/dumpview.h"
 
@@ -89,7 +89,7 @@ int workSessions(QApplication& application, const std::string& dump, const std::
     byzel::MemorySettingsStore settings;
     SoakUi ui(markerFile);
     byzel::ByzelApp app(settings, ui);
-    byzel::CMainFrame frame(app);
+    byzel::MainWindow frame(app);
     frame.setAttribute(Qt::WA_DontShowOnScreen);
     frame.resize(1600, 1000);
     frame.show();
@@ -125,7 +125,7 @@ int scrollWholeFile(QApplication& application, const std::string& dump) {
     byzel::MemorySettingsStore settings;
     SoakUi ui({});
     byzel::ByzelApp app(settings, ui);
-    byzel::CMainFrame frame(app);
+    byzel::MainWindow frame(app);
     frame.setAttribute(Qt::WA_DontShowOnScreen);
     frame.resize(1600, 1000);
     frame.show();

@@ -7,7 +7,7 @@
 #include "core/text/argumenttext.h"
 #include "core/ui/termination.h"
 #include "core/workflow/worktitle.h"
-#include "frame/mainframe.h"
+#include "frame/mainwindow.h"
 #include "program/printpdf.h"
 #include "program/signalshutdown.h"
 #include "program/snapshot.h"
@@ -158,7 +158,7 @@ int main(int argc, char* argv[]) {
                                    [&shutdown](int signal) { shutdown.onSignal(signal); });
     if (!byzel::prepareStart(app, files))
         return 0;
-    byzel::CMainFrame frame(app);
+    byzel::MainWindow frame(app);
     ui.setFallbackOwner(&frame);
     ui.setPassingNoteListener(
         [&frame](const QString& text, const QString& tip) { frame.showNote(text, tip); });

@@ -3,7 +3,7 @@
 #include "app/qsettingsstore.h"
 #include "app/qtuiport.h"
 #include "core/settings/memorysettings.h"
-#include "frame/mainframe.h"
+#include "frame/mainwindow.h"
 #include "scriptedui.h"
 
 #include <QAbstractButton>
@@ -29,7 +29,7 @@ private slots:
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
         ByzelApp app(settings, ui);
-        CMainFrame frame(app);
+        MainWindow frame(app);
         app.work().setMarkerFilePath(std::string(kUnnamedMarkerFile));
         app.work().setModified(false);
         QCOMPARE(frame.windowTitle(), QString("[マーカファイル名未定義]"));

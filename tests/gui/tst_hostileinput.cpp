@@ -9,7 +9,7 @@
 #include "core/viewmodel/commandids.h"
 #include "core/workflow/workfiles.h"
 #include "frame/commandtable.h"
-#include "frame/mainframe.h"
+#include "frame/mainwindow.h"
 #include "markers/batchdlg.h"
 #include "markers/markerlistmodel.h"
 #include "markers/markmentdlg.h"
@@ -78,7 +78,7 @@ struct Program {
     testing::ScriptedUi ui;
     MemorySettingsStore settings;
     std::unique_ptr<ByzelApp> app;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
     std::string dumpPath;
     std::string markerPath;
 
@@ -105,8 +105,8 @@ struct Program {
     MarkerEditing editing() {
         return {app->work(), ui, [](RepaintRegion) {}};
     }
-    CMainFrame& showFrame() {
-        frame = std::make_unique<CMainFrame>(*app);
+    MainWindow& showFrame() {
+        frame = std::make_unique<MainWindow>(*app);
         frame->resize(1200, 700);
         frame->show();
         return *frame;
@@ -200,7 +200,7 @@ private slots:
 
         p.app->recentFiles().add(p.markerPath);
 
-        CMainFrame& frame = p.showFrame();
+        MainWindow& frame = p.showFrame();
         QCOMPARE(frame.windowTitle(), QStringLiteral("<i>work<i> 'q\""));
         p.paintEveryStop(1);
         const QAction* recent = frame.commands().action(ID_FILE_MRU_FIRST);
@@ -322,7 +322,7 @@ private slots:
         QVERIFY2(p.ui.shown().empty(), p.ui.shown().empty() ? "" : p.ui.shown()[0].text.c_str());
         QCOMPARE(p.app->work().markers().count(), static_cast<int>(records.size()));
 
-        CMainFrame& frame = p.showFrame();
+        MainWindow& frame = p.showFrame();
         p.paintEveryStop(4);
         for (auto row : {Offset(0), Offset(8), Offset(15)}) {
             frame.view()->ScrollToRow(row);
@@ -406,7 +406,7 @@ private slots:
         Program p("five thousand", 4 * MarkerTable::kCapacity, records);
         QCOMPARE(p.app->work().markers().count(), MarkerTable::kCapacity);
 
-        CMainFrame& frame = p.showFrame();
+        MainWindow& frame = p.showFrame();
         p.paintEveryStop(20);
         frame.view()->ScrollToMarker(MarkerTable::kCapacity - 1);
         (void)frame.view()->viewport()->grab();
@@ -457,7 +457,7 @@ private slots:
             const QByteArray what = QByteArray::number(qulonglong(size)) + " bytes";
             Program p("tiny", size, {record(0, 0, QStringLiteral("first"))});
             QVERIFY2(p.app->work().dump().isOpen(), what);
-            CMainFrame& frame = p.showFrame();
+            MainWindow& frame = p.showFrame();
             p.paintEveryStop(2);
             frame.view()->ScrollToMarker(0);
             CMarkMentDlg list(p.editing(), frame.markerTools());

@@ -3,7 +3,7 @@
 #include "core/text/messages.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
-#include "frame/mainframe.h"
+#include "frame/mainwindow.h"
 #include "scriptedui.h"
 #include "tools/inspectorpanel.h"
 #include "view/dumpview.h"
@@ -33,12 +33,12 @@ struct Program {
     testing::ScriptedUi ui;
     QTemporaryDir folder;
     std::unique_ptr<ByzelApp> app;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
     std::string path;
 
     explicit Program(int size = 64) {
         app = std::make_unique<ByzelApp>(settings, ui, folder.path());
-        frame = std::make_unique<CMainFrame>(*app);
+        frame = std::make_unique<MainWindow>(*app);
         frame->resize(1200, 700);
         frame->show();
         if (!QTest::qWaitForWindowExposed(frame.get()))
@@ -258,7 +258,7 @@ private slots:
             testing::ScriptedUi ui;
             QTemporaryDir folder;
             ByzelApp app(settings, ui, folder.path());
-            CMainFrame frame(app);
+            MainWindow frame(app);
             frame.show();
             auto* panel = frame.findChild<CInspectorPanel*>();
             const bool shown = panel->isVisible();
@@ -283,7 +283,7 @@ private slots:
             QCOMPARE(p.settings.readInt("Last", "InspectorSide"), int(Qt::LeftDockWidgetArea));
             testing::ScriptedUi ui;
             ByzelApp app(p.settings, ui, p.folder.path());
-            CMainFrame frame(app);
+            MainWindow frame(app);
             QCOMPARE(frame.dockWidgetArea(frame.findChild<CInspectorPanel*>()),
                      Qt::LeftDockWidgetArea);
         }

@@ -6,7 +6,7 @@
 #include "core/ui/termination.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
-#include "frame/mainframe.h"
+#include "frame/mainwindow.h"
 #include "markers/markercommands.h"
 #include "scriptedui.h"
 #include "tools/ksyoffsetdlg.h"
@@ -41,7 +41,7 @@ struct Program {
     testing::ScriptedUi ui;
     QTemporaryDir folder;
     std::unique_ptr<ByzelApp> app;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
 
     Program() {
         settings.writeInt(section::Settings, "FontSize", 11);
@@ -55,7 +55,7 @@ struct Program {
             qWarning("dump file not opened");
         app->work().markers().append(0x80, 0x8F, 0x0000FF);
         app->work().startHistory();
-        frame = std::make_unique<CMainFrame>(*app);
+        frame = std::make_unique<MainWindow>(*app);
         frame->resize(1000, 700);
         frame->show();
         frame->updateCommands();

@@ -7,7 +7,7 @@
 #include "core/viewmodel/commandids.h"
 #include "frame/colorbutton.h"
 #include "frame/commandtable.h"
-#include "frame/mainframe.h"
+#include "frame/mainwindow.h"
 #include "frame/markernumberbox.h"
 #include "frame/mystatusbar.h"
 #include "frame/ribbon.h"
@@ -45,7 +45,7 @@ struct Program {
     testing::ScriptedUi ui;
     QTemporaryDir folder;
     std::unique_ptr<ByzelApp> app;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
 
     // seed writes settings that must be there before the program starts.
     explicit Program(const std::function<void(MemorySettingsStore&)>& seed = {}) {
@@ -54,8 +54,8 @@ struct Program {
         app = std::make_unique<ByzelApp>(settings, ui, folder.path());
         app->work().setMarkerFilePath(std::string(kUnnamedMarkerFile));
     }
-    CMainFrame& show() {
-        frame = std::make_unique<CMainFrame>(*app);
+    MainWindow& show() {
+        frame = std::make_unique<MainWindow>(*app);
         frame->resize(900, 600);
         frame->show();
         if (!QTest::qWaitForWindowExposed(frame.get()))
@@ -96,7 +96,7 @@ class TestMainFrame : public QObject {
 private slots:
     void statusBarFollowsTheWorkAndShowsTheViewsHints() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         p.openDumpFile(0x100);
         p.app->work().markers().append(0x00, 0x0F, 0xACFFFF);
         frame.updateCommands();
@@ -113,14 +113,14 @@ private slots:
         // not grow when it is.
         {
             Program q;
-            CMainFrame frame(*q.app);
+            MainWindow frame(*q.app);
             const int unshown = frame.statusBar()->sizeHint().width();
             frame.showAtStart();
             QVERIFY(QTest::qWaitForWindowExposed(&frame));
             QCOMPARE(frame.statusBar()->sizeHint().width(), unshown);
         }
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         frame.restorePlacement(QSize(1280, 900), QRect(0, 0, 1280, 900));
         p.openDumpFile(0x1000);
         for (int i = 0; i < 4; ++i)
@@ -147,7 +147,7 @@ private slots:
 
     void statusBarShowsTheWorkingCopyGrowUntilItIsTaken() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         // Released first when the test ends, so the program's end can stop the copy.
         testing::CopyGate gate;
         p.app->work().dump().setCopyPacing(gate.pacing(0x1000), 1);
@@ -169,7 +169,7 @@ private slots:
 
     void aNoteOnASaveOutlastsHintsAndCommandPromptsAndShowsWhole() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         frame.restorePlacement(QSize(1280, 900), QRect(0, 0, 1280, 900));
         auto* status = qobject_cast<CMyStatusBar*>(frame.statusBar());
         const QString note =
@@ -191,7 +191,7 @@ private slots:
 
     void aBigSparseFileIsReadWhereItLiesAndWatched() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         const std::string path = p.folder.filePath("big.bin").toStdString();
         std::ofstream(path, std::ios::binary).put('B');
         std::filesystem::resize_file(path, std::uintmax_t{16} << 30);
@@ -210,7 +210,7 @@ private slots:
 
     void wheelOverTheStatusBarScrollsTheList() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         p.openDumpFile(0x10000);
         QWidget* bar = frame.statusBar();
         const QPoint inside(10, bar->height() / 2);
@@ -222,7 +222,7 @@ private slots:
 
     void keysReachTheViewBeforeAnyClick() {
         Program p;
-        CMainFrame frame(*p.app);
+        MainWindow frame(*p.app);
         frame.showAtStart();
         QVERIFY(QTest::qWaitForWindowActive(&frame));
         const std::string path = p.folder.filePath("dump.bin").toStdString();
@@ -235,7 +235,7 @@ private slots:
 
     void firstStartShowsTheWholeRibbonListingAndStatusBar() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         frame.restorePlacement(QSize(1920, 1080), QRect(0, 24, 1920, 1056));
         QTest::qWait(10);
         QVERIFY(frame.width() >= frame.ribbon().sizeHint().width());
@@ -250,7 +250,7 @@ private slots:
 
         // A small screen bounds it; a stored placement is used as it was.
         Program q;
-        CMainFrame small(*q.app);
+        MainWindow small(*q.app);
         small.restorePlacement(QSize(800, 600), QRect(0, 0, 800, 570));
         QCOMPARE(small.geometry(), QRect(0, 0, 800, 570));
         q.settings.writeInt("Last", "SX", 700);
@@ -262,14 +262,14 @@ private slots:
         Program p;
         p.settings.writeInt("Last", "PX", 1800);
         p.settings.writeInt("Last", "PY", 40);
-        CMainFrame frame(*p.app);
+        MainWindow frame(*p.app);
         frame.restorePlacement(QSize(1920, 1080), QRect(0, 0, 1920, 1080));
         QCOMPARE(frame.geometry(), QRect(1280, 40, 640, 480));
     }
 
     void placementIsSavedAtCloseAlsoWhileMaximised() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         frame.setGeometry(100, 80, 700, 500);
         QTest::qWait(10);
         frame.showMaximized();
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(p.settings.readInt("Last", "SY"), 500);
 
         Program q;
-        CMainFrame& normal = q.show();
+        MainWindow& normal = q.show();
         normal.setGeometry(30, 20, 800, 550);
         QTest::qWait(10);
         q.command(ID_APP_EXIT)->trigger();
@@ -293,7 +293,7 @@ private slots:
 
     void closingAModifiedWorkAsksAndCancelKeepsTheWindow() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         p.openDumpFile(256);
         p.app->work().markers().append(0x10, 0x1F, 0xB0B0FF);
         p.app->work().setModified(true);
@@ -308,7 +308,7 @@ private slots:
 
     void withoutAFilePensAndModifyModeAreDisabled() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         for (int id : {ID_MARKER_YELLOW, ID_MARKER_BLUE, ID_MARKER_RED, ID_MARKER_GREEN,
                        ID_MARKER_GLAY, ID_MARKER_CYAN, ID_MARKER_MAZENTA, ID_MARKER_SILVER,
                        ID_ETC_COL, ID_MARKER_UPD, ID_JUMP_END, ID_FILE_SAVE})
@@ -365,7 +365,7 @@ private slots:
 
     void paletteColourOfAPenChecksThatPen() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         p.openDumpFile(4096);
         ColorButton* button = frame.ribbon().colorButton();
         QVERIFY(button->isEnabled());
@@ -408,7 +408,7 @@ private slots:
         QFETCH(int, step);
         QFETCH(QString, shown);
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         p.openDumpFile(0x10000);
         for (int i = 0; i < 12; ++i)
             p.app->work().markers().append(0x100 * i, 0x100 * i + 3, 0xACFFFF);
@@ -425,7 +425,7 @@ private slots:
 
     void showMarkerAtTopScrollsToItsRow() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         p.openDumpFile(0x10000);
         for (int i = 0; i < 12; ++i)
             p.app->work().markers().append(0x100 * i + 0x20, 0x100 * i + 0x23, 0xACFFFF);
@@ -527,7 +527,7 @@ private slots:
 
     void valueCheckNumbersStayInTheRibbonBoxes() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         p.openDumpFile(0x100);
         p.run(ID_DSP_VALUE);
         DumpView* view = frame.view();
@@ -550,7 +550,7 @@ private slots:
 
     void contextMenuOpensCentredOnTheClick() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         p.openDumpFile(0x100);
         DumpView* view = frame.view();
         const PixelRect cell = view->ByteCellRect(0x28);
@@ -567,7 +567,7 @@ private slots:
 
     void valueBoxesShowTheLargestNumberWholeOrSayItIsCut() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         const QString largest("281,474,976,710,655");
         p.app->showValues(largest, largest);
         // At the first-start size there is room for it: the text does not scroll between its
@@ -601,7 +601,7 @@ private slots:
 
     void ribbonShowsItsPanelsAndMinimises() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         Ribbon& ribbon = frame.ribbon();
         QStringList captions;
         for (RibbonPanel* panel : ribbon.panels())
@@ -635,7 +635,7 @@ private slots:
             s.writeText("Recent File List", "File2", "/w/data.bin");
             s.writeText("Recent File List", "File3", "/w/c.mkg");
         });
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         emit frame.ribbon().applicationMenu()->aboutToShow();
         QCOMPARE(p.command(ID_FILE_MRU_FIRST)->text(), QString("&1 a&&b.mkg"));
         QCOMPARE(p.command(ID_FILE_MRU_FIRST + 1)->text(), QString("&2 c.mkg"));
@@ -650,7 +650,7 @@ private slots:
 
     void fileKeysNewOpenAndSaveWork() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         QVERIFY(QTest::qWaitForWindowActive(&frame));
         p.openDumpFile(0x100);
         const auto titles = [&p] {
@@ -682,7 +682,7 @@ private slots:
 
     void f6TakesTheKeyboardToTheInspectorAndBack() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         QVERIFY(QTest::qWaitForWindowActive(&frame));
         p.openDumpFile(0x100);
         auto* inspector = frame.findChild<CInspectorPanel*>();
@@ -707,7 +707,7 @@ private slots:
 
     void droppedFilesGoToTheWorkflow() {
         Program p;
-        CMainFrame& frame = p.show();
+        MainWindow& frame = p.show();
         QMimeData twoFiles;
         twoFiles.setUrls({QUrl::fromLocalFile("/tmp/a.bin"), QUrl::fromLocalFile("/tmp/b.bin")});
         QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &twoFiles, Qt::LeftButton, {});

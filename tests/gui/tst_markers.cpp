@@ -4,7 +4,7 @@
 #include "core/text/messages.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
-#include "frame/mainframe.h"
+#include "frame/mainwindow.h"
 #include "handlerwatch.h"
 #include "markers/batchdlg.h"
 #include "markers/colorpickbutton.h"
@@ -49,7 +49,7 @@ struct Program {
     testing::ScriptedUi ui;
     QTemporaryDir folder;
     std::unique_ptr<ByzelApp> app;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
     std::vector<RepaintRegion> repaints;
 
     Program() {
@@ -72,8 +72,8 @@ struct Program {
     MarkerEditing editing() {
         return {app->work(), ui, [this](RepaintRegion r) { repaints.push_back(r); }};
     }
-    CMainFrame& showFrame() {
-        frame = std::make_unique<CMainFrame>(*app);
+    MainWindow& showFrame() {
+        frame = std::make_unique<MainWindow>(*app);
         frame->resize(900, 600);
         frame->show();
         return *frame;
@@ -442,7 +442,7 @@ private slots:
         QVERIFY(note->isHidden());
 
         // Shown at the top, it is named in the status bar: the list ends before it.
-        CMainFrame& frame = p.showFrame();
+        MainWindow& frame = p.showFrame();
         QSignalSpy noticed(frame.view(), &DumpView::noticed);
         frame.view()->ScrollToMarker(2);
         QCOMPARE(frame.statusBar()->currentMessage(),

@@ -3,7 +3,7 @@
 #include "core/settings/memorysettings.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
-#include "frame/mainframe.h"
+#include "frame/mainwindow.h"
 #include "frame/overviewcommands.h"
 #include "scriptedui.h"
 #include "tools/appearancedlg.h"
@@ -78,7 +78,7 @@ private slots:
     void stripStandsBetweenTheListAndTheScrollBarAndFollowsTheToggle() {
         Program p;
         QVERIFY(p.open(std::string(100000, 'a')));
-        CMainFrame frame(p.app);
+        MainWindow frame(p.app);
         frame.resize(1100, 700);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -98,7 +98,7 @@ private slots:
         QVERIFY(!frame.commands().action(ID_OVERVIEW)->isChecked());
 
         // The choice holds for the next window.
-        CMainFrame next(p.app);
+        MainWindow next(p.app);
         QVERIFY(next.overview().strip()->isHidden());
         next.commands().trigger(ID_OVERVIEW);
         QCOMPARE(p.settings.readInt(section::Settings, "Overview"), 1);
@@ -108,7 +108,7 @@ private slots:
         Program p;
         p.settings.writeInt(section::Settings, "LeftScrolBar", 1);
         QVERIFY(p.open(std::string(100000, 'a')));
-        CMainFrame frame(p.app);
+        MainWindow frame(p.app);
         frame.resize(1100, 700);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -129,7 +129,7 @@ private slots:
     void stripSummarisesTheFileInTheBackgroundWithProgress() {
         Program p;
         QVERIFY(p.open(threeParts(1 << 20)));
-        CMainFrame frame(p.app);
+        MainWindow frame(p.app);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         OverviewStrip* strip = frame.overview().strip();
@@ -172,7 +172,7 @@ private slots:
     void clickOrDragOnTheStripShowsThatPart() {
         Program p;
         QVERIFY(p.open(std::string(1 << 20, 'x')));
-        CMainFrame frame(p.app);
+        MainWindow frame(p.app);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         OverviewStrip* strip = frame.overview().strip();
@@ -196,7 +196,7 @@ private slots:
     void markersBandFollowsMarkersAtOnce() {
         Program p;
         QVERIFY(p.open(std::string(64 << 10, 'x')));
-        CMainFrame frame(p.app);
+        MainWindow frame(p.app);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         OverviewStrip* strip = frame.overview().strip();
@@ -214,7 +214,7 @@ private slots:
     void gapCommandsWalkTheUncoveredRuns() {
         Program p;
         QVERIFY(p.open(std::string(4096, 'x')));
-        CMainFrame frame(p.app);
+        MainWindow frame(p.app);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         addMarker(p, 0, 99, 0x00FFFF);

@@ -4,7 +4,7 @@
 #include "core/settings/settings.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
-#include "frame/mainframe.h"
+#include "frame/mainwindow.h"
 #include "frame/mystatusbar.h"
 #include "scriptedui.h"
 #include "search/consoledlg.h"
@@ -40,13 +40,13 @@ struct Program {
     testing::ScriptedUi ui;
     QTemporaryDir folder;
     std::unique_ptr<ByzelApp> app;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
     std::string path;
 
     explicit Program(const Bytes& bytes) {
         app = std::make_unique<ByzelApp>(settings, ui, folder.path());
         app->work().setMarkerFilePath(std::string(kUnnamedMarkerFile));
-        frame = std::make_unique<CMainFrame>(*app);
+        frame = std::make_unique<MainWindow>(*app);
         frame->resize(900, 600);
         frame->show();
         if (!QTest::qWaitForWindowExposed(frame.get()))

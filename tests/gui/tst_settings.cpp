@@ -4,7 +4,7 @@
 #include "core/settings/memorysettings.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
-#include "frame/mainframe.h"
+#include "frame/mainwindow.h"
 #include "scriptedui.h"
 #include "settings/aboutdlg.h"
 #include "settings/helpdlg.h"
@@ -39,11 +39,11 @@ struct Program {
     testing::ScriptedUi ui;
     QTemporaryDir folder;
     std::unique_ptr<ByzelApp> app;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
 
     Program() {
         app = std::make_unique<ByzelApp>(settings, ui, folder.path());
-        frame = std::make_unique<CMainFrame>(*app);
+        frame = std::make_unique<MainWindow>(*app);
         frame->resize(900, 600);
         frame->show();
         const std::string path = folder.filePath("dump.bin").toStdString();

@@ -11,7 +11,7 @@
 #include "core/workflow/recovery.h"
 #include "filesizelimit.h"
 #include "frame/commandtable.h"
-#include "frame/mainframe.h"
+#include "frame/mainwindow.h"
 #include "frame/mystatusbar.h"
 #include "program/signalshutdown.h"
 #include "program/snapshot.h"
@@ -34,7 +34,7 @@ namespace {
 // of a real modal box do.
 class ModalUi : public testing::ScriptedUi {
 public:
-    CMainFrame* frame = nullptr;
+    MainWindow* frame = nullptr;
     int showMessageBox(int messageId, const std::string& text, BoxStyle style) override {
         if (frame)
             frame->updateCommands();
@@ -209,7 +209,7 @@ private slots:
         ModalUi ui;
         ui.answer(No);
         ByzelApp app(settings, ui, QString::fromStdString(tmp.path()));
-        CMainFrame frame(app);
+        MainWindow frame(app);
         ui.frame = &frame;
         app.work().setMarkerFilePath(std::string(kUnnamedMarkerFile));
         QVERIFY(openStartingWork(app, {mkg}));

@@ -6,7 +6,7 @@
 #include "core/text/messages.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
-#include "frame/mainframe.h"
+#include "frame/mainwindow.h"
 #include "memorysource.h"
 #include "scriptedui.h"
 #include "tools/appearancedlg.h"
@@ -373,7 +373,7 @@ private slots:
         QVERIFY(writeMarkerFile(saved, p.app.work().header(), p.app.work().markers(), false, p.ui));
         p.app.work().setMarkerFilePath(saved);
         p.app.work().setModified(false);
-        CMainFrame frame(p.app);
+        MainWindow frame(p.app);
         QCOMPARE(frame.windowTitle(), QString("work"));
         CProperty dialog(p.app, &frame);
         auto* markerPath = dialog.findChild<QLineEdit*>("markerPath");
@@ -426,7 +426,7 @@ private slots:
 
     void documentInfoCommandOpensTheDialogWhileADumpFileIsOpen() {
         Program p;
-        CMainFrame frame(p.app);
+        MainWindow frame(p.app);
         frame.updateCommands();
         QVERIFY(!frame.commands().action(ID_DOC_INFO)->isEnabled());
         p.open("abc");

@@ -3,7 +3,7 @@
 #include "core/settings/memorysettings.h"
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
-#include "frame/mainframe.h"
+#include "frame/mainwindow.h"
 #include "markers/batchdlg.h"
 #include "markers/markercommands.h"
 #include "markers/propertydlg.h"
@@ -34,7 +34,7 @@ struct Program {
     testing::ScriptedUi ui;
     QTemporaryDir folder;
     std::unique_ptr<ByzelApp> app;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> frame;
 
     Program() {
         settings.writeInt(section::Settings, "FontSize", 11);
@@ -44,7 +44,7 @@ struct Program {
         std::ofstream(path, std::ios::binary) << std::string(kDumpSize, 'A');
         if (!app->workflow().openAsNewWork(path))
             qWarning("dump file not opened");
-        frame = std::make_unique<CMainFrame>(*app);
+        frame = std::make_unique<MainWindow>(*app);
         frame->resize(1000, 700);
         frame->show();
         if (!QTest::qWaitForWindowActive(frame.get()))

@@ -24,11 +24,11 @@ class Ribbon;
 // dump view in the middle and the status bar. It keeps the commands' enabled and checked
 // states up to date, restores and saves its placement, takes dropped files and asks before
 // the program closes.
-class CMainFrame : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit CMainFrame(ByzelApp& app, QWidget* parent = nullptr);
-    ~CMainFrame() override;
+    explicit MainWindow(ByzelApp& app, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     [[nodiscard]] DumpView* view() const { return m_view; }
     [[nodiscard]] CommandTable& commands() { return *m_commands; }

@@ -1,4 +1,4 @@
-#include "frame/mainframe.h"
+#include "frame/mainwindow.h"
 
 #include "app/byzelapp.h"
 #include "core/markers/stepnames.h"
@@ -82,7 +82,7 @@ bool mayChangeCommandState(QEvent::Type type) {
 
 // The marker menus' entries for files from markers, the CRC report, the occurrence counter and
 // markers laid from a description.
-void CMainFrame::connectMarkerTools() {
+void MainWindow::connectMarkerTools() {
     m_markerTools.writeMarkersToFile = [this](const std::vector<int>& indexes) {
         createFileFromMarkers(m_app, indexes);
     };
@@ -96,7 +96,7 @@ void CMainFrame::connectMarkerTools() {
     };
 }
 
-CMainFrame::CMainFrame(ByzelApp& app, QWidget* parent)
+MainWindow::MainWindow(ByzelApp& app, QWidget* parent)
     : QMainWindow(parent), m_app(app), m_view(new DumpView(app, this)),
       m_commands(new CommandTable(this)),
       m_markerCommands(new MarkerCommands(app, *m_view, m_markerTools, this)) {
@@ -119,19 +119,19 @@ CMainFrame::CMainFrame(ByzelApp& app, QWidget* parent)
         else
             m_status->showMessage(text, kNoticeMs);
     });
-    connect(m_view, &DumpView::referencePointChanged, this, &CMainFrame::scheduleUpdate);
+    connect(m_view, &DumpView::referencePointChanged, this, &MainWindow::scheduleUpdate);
     connect(m_view, &DumpView::contextMenuRequested, m_markerCommands, &MarkerCommands::showMenu);
     connect(m_view, &DumpView::markerPropertiesRequested, m_markerCommands,
             &MarkerCommands::openProperties);
     connect(m_view, &DumpView::bulkEditorRequested, this,
             [this] { m_commands->trigger(ID_BATCH_EDIT); });
-    connect(m_markerCommands, &MarkerCommands::stateChanged, this, &CMainFrame::scheduleUpdate);
+    connect(m_markerCommands, &MarkerCommands::stateChanged, this, &MainWindow::scheduleUpdate);
     m_markerCommands->setHistoryActions(m_commands->action(ID_EDIT_UNDO),
                                         m_commands->action(ID_EDIT_REDO));
     connectMarkerTools();
 
     connect(m_ribbon->markerNumberBox(), &MarkerNumberBox::numberEntered, this,
-            &CMainFrame::limitMarkerNumber);
+            &MainWindow::limitMarkerNumber);
     connect(m_ribbon->colorButton(), &ColorButton::colorPicked, this,
             [this] { m_commands->trigger(ID_ETC_COL); });
     connect(m_ribbon, &Ribbon::applicationMenuAboutToShow, this, [this] {
@@ -144,9 +144,9 @@ CMainFrame::CMainFrame(ByzelApp& app, QWidget* parent)
                 m_ribbon->bigEndianBox()->setValue(big);
                 m_ribbon->littleEndianBox()->setValue(little);
             });
-    connect(m_commands, &CommandTable::commandRun, this, &CMainFrame::updateCommands);
+    connect(m_commands, &CommandTable::commandRun, this, &MainWindow::updateCommands);
     connect(&m_app, &ByzelApp::titleChanged, this, &QWidget::setWindowTitle);
-    connect(&m_app, &ByzelApp::workChanged, this, &CMainFrame::scheduleUpdate);
+    connect(&m_app, &ByzelApp::workChanged, this, &MainWindow::scheduleUpdate);
     qApp->installEventFilter(this);
 
     m_inspector = addInspectorPanel(m_app, *m_view, *this);
@@ -157,7 +157,7 @@ CMainFrame::CMainFrame(ByzelApp& app, QWidget* parent)
     auto* inspectorKey = new QAction(this);
     inspectorKey->setObjectName(QStringLiteral("inspectorKey"));
     inspectorKey->setShortcut(QKeySequence(Qt::Key_F6));
-    connect(inspectorKey, &QAction::triggered, this, &CMainFrame::switchKeyboardPanel);
+    connect(inspectorKey, &QAction::triggered, this, &MainWindow::switchKeyboardPanel);
     addAction(inspectorKey);
 
     setWindowTitle(m_app.title());
@@ -167,15 +167,15 @@ CMainFrame::CMainFrame(ByzelApp& app, QWidget* parent)
     updateCommands();
 }
 
-CMainFrame::~CMainFrame() {
+MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
 }
 
-void CMainFrame::showNote(const QString& text, const QString& tip) {
+void MainWindow::showNote(const QString& text, const QString& tip) {
     m_status->showNote(text, tip);
 }
 
-void CMainFrame::addCommands() {
+void MainWindow::addCommands() {
     addFileCommands();
     addViewCommands();
     addModeCommands();
@@ -188,7 +188,7 @@ void CMainFrame::addCommands() {
     }
 }
 
-void CMainFrame::addFileCommands() {
+void MainWindow::addFileCommands() {
     auto& workflow = m_app.workflow();
     CommandTable& c = *m_commands;
     c.add(ID_FILE_NEW, tr("新規作成(&N)"), [&workflow] {
@@ -221,7 +221,7 @@ void CMainFrame::addFileCommands() {
         c.add(ID_FILE_MRU_FIRST + n, QString(), [&workflow, n] { workflow.openRecentFile(n); });
 }
 
-void CMainFrame::addViewCommands() {
+void MainWindow::addViewCommands() {
     CommandTable& c = *m_commands;
     c.add(ID_SHOW_MENU, tr("メニュー表示/非表示"), [this] {
          m_ribbon->toggleMinimized();
@@ -261,7 +261,7 @@ void CMainFrame::addViewCommands() {
     });
 }
 
-void CMainFrame::addModeCommands() {
+void MainWindow::addModeCommands() {
     CommandTable& c = *m_commands;
     c.add(ID_EDIT_DUMP, tr("Binary 編集"), [this] {
         CEditDlg editor(m_app, *m_view, this);
@@ -290,7 +290,7 @@ void CMainFrame::addModeCommands() {
      })->setCheckable(true);
 }
 
-void CMainFrame::addMarkerCommands() {
+void MainWindow::addMarkerCommands() {
     CommandTable& c = *m_commands;
     c.add(ID_DSP_MARK, tr("最上段に表示"), [this] { showMarkerAtTop(); });
     c.add(ID_DEL_ALL_MARK, tr("全クリア"), [this] { clearAllMarkers(); });
@@ -302,7 +302,7 @@ void CMainFrame::addMarkerCommands() {
           [this] { m_app.workflow().refindFromFingerprint(); });
 }
 
-void CMainFrame::switchKeyboardPanel() {
+void MainWindow::switchKeyboardPanel() {
     if (m_inspector->isAncestorOf(QApplication::focusWidget())) {
         m_view->setFocus(Qt::ShortcutFocusReason);
         return;
@@ -318,18 +318,18 @@ void CMainFrame::switchKeyboardPanel() {
     table->setFocus(Qt::ShortcutFocusReason);
 }
 
-void CMainFrame::setMode(InteractionMode mode) {
+void MainWindow::setMode(InteractionMode mode) {
     m_view->setInteractionMode(mode);
 }
 
-void CMainFrame::limitMarkerNumber() {
+void MainWindow::limitMarkerNumber() {
     MarkerNumberBox* box = m_ribbon->markerNumberBox();
     const std::string limited =
         limitedMarkerNumber(box->text().toStdString(), m_app.work().markers().count());
     box->setText(QString::fromStdString(limited));
 }
 
-void CMainFrame::showMarkerAtTop() {
+void MainWindow::showMarkerAtTop() {
     const QString text = m_ribbon->markerNumberBox()->text();
     const int count = m_app.work().markers().count();
     if (!text.isEmpty() && count > 0) {
@@ -339,7 +339,7 @@ void CMainFrame::showMarkerAtTop() {
     m_view->setFocus();
 }
 
-void CMainFrame::clearAllMarkers() {
+void MainWindow::clearAllMarkers() {
     if (showMessage(m_app.ui(), msg::AskClearAllMarkers, {}, BoxStyle::YesNo) != Yes)
         return;
     m_app.work().markers().clear();
@@ -347,7 +347,7 @@ void CMainFrame::clearAllMarkers() {
     m_app.work().recordStep(std::string(stepname::kClearAll));
 }
 
-void CMainFrame::refreshRecentFiles() {
+void MainWindow::refreshRecentFiles() {
     RecentFileList& recent = m_app.recentFiles();
     QStringList texts;
     for (int n = 0; n < static_cast<int>(recent.entries().size());) {
@@ -368,7 +368,7 @@ void CMainFrame::refreshRecentFiles() {
     }
 }
 
-CommandContext CMainFrame::commandContext() const {
+CommandContext MainWindow::commandContext() const {
     const Work& work = m_app.work();
     CommandContext c;
     c.fileOpen = work.isOpen();
@@ -387,21 +387,21 @@ CommandContext CMainFrame::commandContext() const {
     return c;
 }
 
-void CMainFrame::updateCommands() {
+void MainWindow::updateCommands() {
     m_updatePending = false;
     m_commands->update(commandContext());
     nameUndoSteps(*m_commands, m_app);
     m_status->refresh();
 }
 
-void CMainFrame::scheduleUpdate() {
+void MainWindow::scheduleUpdate() {
     if (m_updatePending)
         return;
     m_updatePending = true;
-    QTimer::singleShot(0, this, &CMainFrame::updateCommands);
+    QTimer::singleShot(0, this, &MainWindow::updateCommands);
 }
 
-bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (mayChangeCommandState(event->type()))
         scheduleUpdate();
     // Coming back to the window is when a file another program changed meanwhile is noticed;
@@ -414,7 +414,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool CMainFrame::forwardWheelToView(QObject* receiver, const QWheelEvent& wheel) {
+bool MainWindow::forwardWheelToView(QObject* receiver, const QWheelEvent& wheel) {
     // The wheel scrolls the list wherever the pointer is in the window; only the marker number
     // box keeps it for its own steps.
     auto* widget = qobject_cast<QWidget*>(receiver);
@@ -432,7 +432,7 @@ bool CMainFrame::forwardWheelToView(QObject* receiver, const QWheelEvent& wheel)
     return true;
 }
 
-void CMainFrame::restorePlacement(const QSize& screen, const QRect& available) {
+void MainWindow::restorePlacement(const QSize& screen, const QRect& available) {
     WindowRect r;
     if (hasStoredWindowRect(m_app.settings())) {
         r = placeOnScreen(storedWindowRect(m_app.settings()), screen.width(), screen.height());
@@ -445,7 +445,7 @@ void CMainFrame::restorePlacement(const QSize& screen, const QRect& available) {
     setGeometry(r.x, r.y, r.width, r.height);
 }
 
-void CMainFrame::showAtStart() {
+void MainWindow::showAtStart() {
     if (storedZoomed(m_app.settings()))
         showMaximized();
     else
@@ -456,13 +456,13 @@ void CMainFrame::showAtStart() {
     m_view->setFocus();
 }
 
-void CMainFrame::savePlacement() {
+void MainWindow::savePlacement() {
     const bool zoomed = isMaximized();
     const QRect r = zoomed ? normalGeometry() : geometry();
     storeWindowPlacement(m_app.settings(), {r.x(), r.y(), r.width(), r.height()}, zoomed);
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (!m_app.workflow().confirmExit()) {
         event->ignore();
         return;
@@ -471,7 +471,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     const bool localFiles =
         !urls.isEmpty() &&
@@ -480,7 +480,7 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
         event->acceptProposedAction();
 }
 
-void CMainFrame::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     std::vector<std::string> paths;
     for (const QUrl& url : event->mimeData()->urls())
         paths.push_back(url.toLocalFile().toStdString());
