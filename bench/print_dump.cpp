@@ -7,7 +7,7 @@
 #include "core/settings/memorysettings.h"
 #include "core/text/sjis.h"
 #include "guibench.h"
-#include "print/insatudlg.h"
+#include "print/printdialog.h"
 #include "print/printjob.h"
 
 #include <QCheckBox>
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
                               byzel::createListingFont(settings, points), points, content, ui);
     });
 
-    byzel::CInsatuDlg dialog(app);
+    byzel::PrintDialog dialog(app);
     dialog.findChild<QRadioButton*>("rangeAll")->setChecked(true);
     dialog.findChild<QCheckBox*>("fileOutput")->setChecked(true);
     const long long exportNs =

@@ -1,7 +1,7 @@
 #include "print/printcommand.h"
 
 #include "app/byzelapp.h"
-#include "print/insatudlg.h"
+#include "print/printdialog.h"
 #include "view/dumpview.h"
 
 namespace byzel {
@@ -12,7 +12,7 @@ void runPrintCommand(ByzelApp& app, DumpView& view, QWidget* owner) {
         return;
     const int fontSize = app.settings().readInt(section::Settings, "FontSize");
     const Offset topRow = app.view().topRow;
-    CInsatuDlg dialog(app, owner);
+    PrintDialog dialog(app, owner);
     dialog.exec();
     if (app.settings().readInt(section::Settings, "FontSize") != fontSize)
         view.LayoutDumpView();

@@ -15,7 +15,7 @@
 #include "markers/markmentdlg.h"
 #include "markers/movemarkdlg.h"
 #include "markers/propertydlg.h"
-#include "print/insatudlg.h"
+#include "print/printdialog.h"
 #include "print/printjob.h"
 #include "scriptedui.h"
 #include "tempfolder.h"
@@ -128,7 +128,7 @@ struct Program {
     }
     // The print dialog with its preview of the page at the view's top row.
     void showPrintDialog() {
-        CInsatuDlg dialog(*app);
+        PrintDialog dialog(*app);
         dialog.show();
         (void)dialog.grab();
     }
@@ -250,7 +250,7 @@ private slots:
         }));
         expectShownLiterally(QStringLiteral("<b>"));
         {
-            CInsatuDlg print(*p.app);
+            PrintDialog print(*p.app);
             print.show();
             expectShownLiterally(QStringLiteral("<b>"));
         }

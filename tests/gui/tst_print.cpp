@@ -9,10 +9,10 @@
 #include "core/settings/printsettings.h"
 #include "core/text/sjis.h"
 #include "filesizelimit.h"
-#include "print/insatudlg.h"
 #include "print/pagerenderer.h"
 #include "print/papercodes.h"
 #include "print/printcommand.h"
+#include "print/printdialog.h"
 #include "print/printjob.h"
 #include "print/printprogress.h"
 #include "program/printpdf.h"
@@ -96,8 +96,8 @@ struct PrintFixture {
     template <typename T> T* child(const char* name) {
         return dialog->findChild<T*>(QString::fromLatin1(name));
     }
-    CInsatuDlg& open() {
-        dialog = std::make_unique<CInsatuDlg>(app);
+    PrintDialog& open() {
+        dialog = std::make_unique<PrintDialog>(app);
         dialog->show();
         return *dialog;
     }
@@ -106,7 +106,7 @@ struct PrintFixture {
     testing::ScriptedUi ui;
     MemorySettingsStore settings;
     ByzelApp app{settings, ui};
-    std::unique_ptr<CInsatuDlg> dialog;
+    std::unique_ptr<PrintDialog> dialog;
 };
 
 PrintContent contentOf(ByzelApp& app, ExportRange range, int pageCount) {
@@ -144,7 +144,7 @@ private slots:
 
     void paperLabelsFollowOrientationAndCode() {
         PrintFixture f(0x1000);
-        CInsatuDlg& dialog = f.open();
+        PrintDialog& dialog = f.open();
         QCOMPARE(dialog.paperNameText(), QStringLiteral("A4ｼｰﾄ, 210x297mm"));
         QCOMPARE(dialog.paperSizeText(), QStringLiteral("297 X 210ﾐﾘ"));
         dialog.setOrientation(1);
@@ -319,7 +319,7 @@ private slots:
         view.layOut();
         const int lineHeight = view.metrics().lineHeight;
         QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<CInsatuDlg*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             auto* sizes = dialog->findChild<QComboBox*>("fontSize");
             const int index = sizes->findText("16");
@@ -620,7 +620,7 @@ private slots:
         testing::ScriptedUi ui;
         ByzelApp app(settings, ui);
         QVERIFY(app.work().dump().open(dump, ui));
-        CInsatuDlg dialog(app);
+        PrintDialog dialog(app);
         QVERIFY(dialog.printsToPdf());
         QCOMPARE(rowsOnFirstPage(request.outputPath, 100), dialog.rowsPerPage());
     }

@@ -29,11 +29,11 @@ struct SheetLayout;
 // The print dialog: printer, paper and orientation, font size, range and margins, with a
 // preview of the page that starts at the view's top row. Prints the range, or with
 // "ファイル出力(&F) [" checked saves it as a text file and stays open.
-class CInsatuDlg : public QDialog {
+class PrintDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CInsatuDlg(ByzelApp& app, QWidget* parent = nullptr);
-    ~CInsatuDlg() override;
+    explicit PrintDialog(ByzelApp& app, QWidget* parent = nullptr);
+    ~PrintDialog() override;
 
     // The printer's paper as the labels show it.
     [[nodiscard]] QString paperNameText() const;

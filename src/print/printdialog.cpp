@@ -1,4 +1,4 @@
-#include "print/insatudlg.h"
+#include "print/printdialog.h"
 
 #include "app/byzelapp.h"
 #include "app/listingfont.h"
@@ -51,7 +51,7 @@ std::unique_ptr<QPrinter> defaultPrinter() {
 
 } // namespace
 
-CInsatuDlg::CInsatuDlg(ByzelApp& app, QWidget* parent)
+PrintDialog::PrintDialog(ByzelApp& app, QWidget* parent)
     : QDialog(parent), m_app(app), m_printer(defaultPrinter()) {
     setWindowTitle(QStringLiteral("印刷"));
     buildControls();
@@ -60,9 +60,9 @@ CInsatuDlg::CInsatuDlg(ByzelApp& app, QWidget* parent)
     updatePaper();
 }
 
-CInsatuDlg::~CInsatuDlg() = default;
+PrintDialog::~PrintDialog() = default;
 
-void CInsatuDlg::buildControls() {
+void PrintDialog::buildControls() {
     m_area = new PrintPreviewArea(kPreviewSize, this);
 
     m_printerName = new QLabel(this);
@@ -171,18 +171,18 @@ void CInsatuDlg::buildControls() {
     m_followingPages->setObjectName("rangePages");
     m_pageCount->setObjectName("pageCount");
 
-    connect(m_setup, &QPushButton::clicked, this, &CInsatuDlg::onSetup);
+    connect(m_setup, &QPushButton::clicked, this, &PrintDialog::onSetup);
     connect(m_portrait, &QRadioButton::clicked, this, [this] { setOrientation(1); });
     connect(m_landscape, &QRadioButton::clicked, this, [this] { setOrientation(2); });
-    connect(m_fontSize, &QComboBox::activated, this, &CInsatuDlg::onFontSizeChosen);
+    connect(m_fontSize, &QComboBox::activated, this, &PrintDialog::onFontSizeChosen);
     for (MarginBox* box : {m_top, m_bottom, m_left, m_right})
-        connect(box, &QSpinBox::valueChanged, this, &CInsatuDlg::onMarginChanged);
-    connect(m_fileOutput, &QCheckBox::toggled, this, &CInsatuDlg::onFileOutputToggled);
-    connect(m_ok, &QPushButton::clicked, this, &CInsatuDlg::onOk);
+        connect(box, &QSpinBox::valueChanged, this, &PrintDialog::onMarginChanged);
+    connect(m_fileOutput, &QCheckBox::toggled, this, &PrintDialog::onFileOutputToggled);
+    connect(m_ok, &QPushButton::clicked, this, &PrintDialog::onOk);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void CInsatuDlg::loadSettings() {
+void PrintDialog::loadSettings() {
     const SettingsStore& s = m_app.settings();
     const PrintSettings& print = m_app.printSettings();
     if (const auto id = pageSizeForCode(print.paperSize); id != QPageSize::Custom)
@@ -213,22 +213,22 @@ void CInsatuDlg::loadSettings() {
     showFontName();
 }
 
-void CInsatuDlg::showFontName() {
+void PrintDialog::showFontName() {
     // The stored face may be one this system lacks and stands another in for: name the one
     // that prints.
     m_fontName->setText(QFontInfo(createListingFont(m_app.settings(), fontPoints())).family());
 }
 
-void CInsatuDlg::showPrinterName() {
+void PrintDialog::showPrinterName() {
     m_printerName->setText(printsToPdf() ? QStringLiteral("PDF ファイル")
                                          : m_printer->printerName());
 }
 
-bool CInsatuDlg::printsToPdf() const {
+bool PrintDialog::printsToPdf() const {
     return m_printer->outputFormat() == QPrinter::PdfFormat;
 }
 
-ExportRange CInsatuDlg::range() const {
+ExportRange PrintDialog::range() const {
     if (m_all->isChecked())
         return ExportRange::WholeFile;
     if (m_followingPages->isChecked())
@@ -236,17 +236,17 @@ ExportRange CInsatuDlg::range() const {
     return ExportRange::CurrentPage;
 }
 
-Margins CInsatuDlg::margins() const {
+Margins PrintDialog::margins() const {
     return {m_top->value(), m_bottom->value(), m_left->value(), m_right->value()};
 }
 
-int CInsatuDlg::fontPoints() const {
+int PrintDialog::fontPoints() const {
     // The stored size, shared with the view; the list shows it when it offers it.
     const int points = m_app.settings().readInt(section::Settings, "FontSize");
     return points > 0 ? points : 12;
 }
 
-PrintContent CInsatuDlg::content() const {
+PrintContent PrintDialog::content() const {
     const Work& work = m_app.work();
     return {.source = work.dump(),
             .markers = work.markers(),
@@ -257,38 +257,38 @@ PrintContent CInsatuDlg::content() const {
             .pageCount = m_pageCount->value()};
 }
 
-SheetLayout CInsatuDlg::sheet() const {
+SheetLayout PrintDialog::sheet() const {
     const QPageLayout printer = m_printer->pageLayout();
     return layOutSheet(printsToPdf() ? pdfPageLayout(printer) : printer, margins(),
                        createListingFont(m_app.settings(), fontPoints()), fontPoints());
 }
 
-int CInsatuDlg::rowsPerPage() const {
+int PrintDialog::rowsPerPage() const {
     return sheet().rowsPerPage;
 }
 
-QSize CInsatuDlg::paperMillimetres() const {
+QSize PrintDialog::paperMillimetres() const {
     const int dpi = m_printer->resolution();
     const QRect paper = m_printer->pageLayout().fullRectPixels(dpi);
     return {pixelsToMillimetres(paper.width(), dpi), pixelsToMillimetres(paper.height(), dpi)};
 }
 
-QString CInsatuDlg::paperNameText() const {
+QString PrintDialog::paperNameText() const {
     return m_paperName->text();
 }
 
-QString CInsatuDlg::paperSizeText() const {
+QString PrintDialog::paperSizeText() const {
     return m_paperSize->text();
 }
 
-void CInsatuDlg::updatePaper() {
+void PrintDialog::updatePaper() {
     m_paperName->setText(fromUtf8(paperName(m_app.printSettings().paperSize)));
     const QSize mm = paperMillimetres();
     m_paperSize->setText(fromUtf8(paperSizeLabel(mm.width(), mm.height())));
     redrawPreview();
 }
 
-void CInsatuDlg::setOrientation(int orientation) {
+void PrintDialog::setOrientation(int orientation) {
     m_app.printSettings().orientation = orientation == 2 ? 2 : 1;
     m_printer->setPageOrientation(orientation == 2 ? QPageLayout::Landscape
                                                    : QPageLayout::Portrait);
@@ -296,7 +296,7 @@ void CInsatuDlg::setOrientation(int orientation) {
     updatePaper();
 }
 
-void CInsatuDlg::redrawPreview() {
+void PrintDialog::redrawPreview() {
     if (!m_loaded)
         return;
     QImage image(m_area->size(), QImage::Format_RGB32);
@@ -332,7 +332,7 @@ void CInsatuDlg::redrawPreview() {
     m_area->setPicture(m_preview);
 }
 
-void CInsatuDlg::onMarginChanged() {
+void PrintDialog::onMarginChanged() {
     if (!m_loaded)
         return;
     // The program keeps the margins for the next run, whichever way the dialog closes.
@@ -345,7 +345,7 @@ void CInsatuDlg::onMarginChanged() {
     redrawPreview();
 }
 
-void CInsatuDlg::onFontSizeChosen(int index) {
+void PrintDialog::onFontSizeChosen(int index) {
     if (index < 0)
         return;
     // The view shares the size: it takes effect there too, even if the dialog is cancelled.
@@ -355,7 +355,7 @@ void CInsatuDlg::onFontSizeChosen(int index) {
     redrawPreview();
 }
 
-void CInsatuDlg::onFileOutputToggled(bool on) {
+void PrintDialog::onFileOutputToggled(bool on) {
     // One mnemonic in both modes, so that the key that printed a moment ago still runs the output.
     m_ok->setText(on ? QStringLiteral("ファイル出力実行(&W)") : QStringLiteral("印刷実行(&W)"));
     m_ok->setIcon(
@@ -363,7 +363,7 @@ void CInsatuDlg::onFileOutputToggled(bool on) {
     m_dumpOnly->setEnabled(on);
 }
 
-void CInsatuDlg::onSetup() {
+void PrintDialog::onSetup() {
     QPageSetupDialog setup(m_printer.get(), this);
     if (setup.exec() != QDialog::Accepted)
         return;
@@ -376,7 +376,7 @@ void CInsatuDlg::onSetup() {
     updatePaper();
 }
 
-void CInsatuDlg::onOk() {
+void PrintDialog::onOk() {
     if (!m_app.work().isOpen())
         return;
     if (m_fileOutput->isChecked()) {
@@ -387,7 +387,7 @@ void CInsatuDlg::onOk() {
         accept();
 }
 
-bool CInsatuDlg::printJob() {
+bool PrintDialog::printJob() {
     const PrintContent job = content();
     PrintProgress progress(this, QStringLiteral("印刷しています..."));
     const ProgressFn step = progress.reporter();
@@ -411,7 +411,7 @@ bool CInsatuDlg::printJob() {
     return true;
 }
 
-void CInsatuDlg::fileOutput() {
+void PrintDialog::fileOutput() {
     FileDialogRequest request;
     request.title = "ダンプリストを保存するファイルを指定";
     request.filter = "ダンプリストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*||";
@@ -431,7 +431,7 @@ void CInsatuDlg::fileOutput() {
         ShowFolder(path, ui);
 }
 
-bool CInsatuDlg::exportText(const std::string& path) {
+bool PrintDialog::exportText(const std::string& path) {
     const Work& work = m_app.work();
     const DumpListData listed{work.dump(), work.markers(), m_app.view().remarkStart};
     PrintProgress progress(this, QStringLiteral("ダンプリストを保存しています..."));
@@ -440,7 +440,7 @@ bool CInsatuDlg::exportText(const std::string& path) {
                               nullptr, progress.reporter());
 }
 
-void CInsatuDlg::done(int result) {
+void PrintDialog::done(int result) {
     SettingsStore& s = m_app.settings();
     s.writeInt(section::Last, "PrintRange", static_cast<int>(range()));
     s.writeInt(section::Last, "PageCnt", m_pageCount->value());
