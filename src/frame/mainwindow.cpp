@@ -18,7 +18,7 @@
 #include "search/editdlg.h"
 #include "settings/aboutdlg.h"
 #include "settings/helpdlg.h"
-#include "settings/kansetdlg.h"
+#include "settings/settingsdialog.h"
 #include "tools/appearancedlg.h"
 #include "tools/crcreportcommand.h"
 #include "tools/inspectorpanel.h"

@@ -8,7 +8,7 @@
 #include "scriptedui.h"
 #include "settings/aboutdlg.h"
 #include "settings/helpdlg.h"
-#include "settings/kansetdlg.h"
+#include "settings/settingsdialog.h"
 #include "view/dumpview.h"
 
 #include <QCheckBox>
@@ -95,7 +95,7 @@ private slots:
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
         settings.writeText("Settings", "FontName", "ipa");
-        CKansetDlg dialog(settings, ui, kFaces);
+        SettingsDialog dialog(settings, ui, kFaces);
         QComboBox* names = dialog.fontNameBox();
         QCOMPARE(names->count(), 4);
         QCOMPARE(names->itemText(0), QString("alpha"));
@@ -107,7 +107,7 @@ private slots:
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
         settings.writeText("Settings", "FontName", "Gone Face");
-        CKansetDlg dialog(settings, ui, kFaces);
+        SettingsDialog dialog(settings, ui, kFaces);
         QCOMPARE(dialog.fontNameBox()->currentIndex(), -1);
         dialog.fontSizeBox()->setValue(20);
         dialog.accept();
@@ -126,7 +126,7 @@ private slots:
     void storesAllSixValuesAndRaisesATooSmallSize() {
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
-        CKansetDlg dialog(settings, ui, kFaces);
+        SettingsDialog dialog(settings, ui, kFaces);
         QVERIFY2(dialog.fingerprintsBox()->isChecked(), "fingerprints are kept unless refused");
         dialog.fontNameBox()->setCurrentText("alpha");
         auto* edit = dialog.fontSizeBox()->findChild<QLineEdit*>();
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(settings.readInt("Settings", "OpenLast"), 1);
         QCOMPARE(settings.readInt("Settings", "LeftScrolBar"), 1);
         QCOMPARE(settings.readInt("Settings", "Fingerprints"), 0);
-        CKansetDlg again(settings, ui, kFaces);
+        SettingsDialog again(settings, ui, kFaces);
         QVERIFY(!again.fingerprintsBox()->isChecked());
     }
 
@@ -152,7 +152,7 @@ private slots:
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
         settings.writeText("Settings", "FontName", "IPAGothic");
-        CKansetDlg dialog(settings, ui, kFaces);
+        SettingsDialog dialog(settings, ui, kFaces);
         dialog.fontNameBox()->setCurrentText("alpha");
         dialog.fontSizeBox()->setValue(30);
         dialog.boldButton()->setChecked(true);
@@ -172,7 +172,7 @@ private slots:
         const int rowsBefore = p.app->view().visibleRows;
         // The usual Windows face is offered, through the font it stands for.
         QVERIFY(p.runWithModal(ID_KANSET, [](QWidget* modal) {
-            auto* dialog = qobject_cast<CKansetDlg*>(modal);
+            auto* dialog = qobject_cast<SettingsDialog*>(modal);
             QVERIFY(dialog);
             QCOMPARE(dialog->fontNameBox()->currentText(), QString("ＭＳ ゴシック"));
             dialog->fontSizeBox()->setValue(24);
@@ -184,12 +184,12 @@ private slots:
         // Unchanged: the bar stays wherever it is.
         view->setLayoutDirection(Qt::RightToLeft);
         p.runWithModal(ID_KANSET,
-                       [](QWidget* modal) { qobject_cast<CKansetDlg*>(modal)->accept(); });
+                       [](QWidget* modal) { qobject_cast<SettingsDialog*>(modal)->accept(); });
         QCOMPARE(view->layoutDirection(), Qt::RightToLeft);
 
         view->setLayoutDirection(Qt::LeftToRight);
         p.runWithModal(ID_KANSET, [](QWidget* modal) {
-            auto* dialog = qobject_cast<CKansetDlg*>(modal);
+            auto* dialog = qobject_cast<SettingsDialog*>(modal);
             dialog->leftScrollBarBox()->setChecked(true);
             dialog->accept();
         });

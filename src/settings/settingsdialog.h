@@ -18,12 +18,12 @@ class UiPort;
 // The environment settings: the listing font's face, size and weight, opening the last file at
 // start, the side of the dump view's vertical scroll bar and whether saves keep fingerprints.
 // Stores on "保存して終了(&S)" only.
-class CKansetDlg : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
     // faces: the installed font families as the platform reports them.
-    CKansetDlg(SettingsStore& settings, UiPort& ui, const QStringList& faces,
-               QWidget* parent = nullptr);
+    SettingsDialog(SettingsStore& settings, UiPort& ui, const QStringList& faces,
+                   QWidget* parent = nullptr);
 
     // The families installed now, with the Windows faces the program maps to one of them.
     [[nodiscard]] static QStringList installedFaces();

@@ -1,4 +1,4 @@
-#include "settings/kansetdlg.h"
+#include "settings/settingsdialog.h"
 
 #include "app/byzelapp.h"
 #include "app/listingfont.h"
@@ -34,8 +34,8 @@ QString fromSetting(const std::string& text) {
 
 } // namespace
 
-CKansetDlg::CKansetDlg(SettingsStore& settings, UiPort& ui, const QStringList& faces,
-                       QWidget* parent)
+SettingsDialog::SettingsDialog(SettingsStore& settings, UiPort& ui, const QStringList& faces,
+                               QWidget* parent)
     : QDialog(parent), m_settings(settings), m_ui(ui), m_fontName(new QComboBox),
       m_fontSize(new QSpinBox), m_normal(new QRadioButton(tr("普通(&N)"))),
       m_bold(new QRadioButton(tr("太い(&B)"))),
@@ -79,8 +79,8 @@ CKansetDlg::CKansetDlg(SettingsStore& settings, UiPort& ui, const QStringList& f
     auto* save = new QPushButton(tr("保存して終了(&S)"));
     auto* close = new QPushButton(tr("閉じる(&C)"));
     save->setDefault(true);
-    connect(save, &QPushButton::clicked, this, &CKansetDlg::accept);
-    connect(close, &QPushButton::clicked, this, &CKansetDlg::reject);
+    connect(save, &QPushButton::clicked, this, &SettingsDialog::accept);
+    connect(close, &QPushButton::clicked, this, &SettingsDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(save);
@@ -95,7 +95,7 @@ CKansetDlg::CKansetDlg(SettingsStore& settings, UiPort& ui, const QStringList& f
     showStoredValues();
 }
 
-QStringList CKansetDlg::installedFaces() {
+QStringList SettingsDialog::installedFaces() {
     QStringList faces = QFontDatabase::families();
     // A Windows face the listing maps to an installed font is as usable as the font itself;
     // offering it keeps the usual "ＭＳ ゴシック" selectable. Qt keeps substitutes lower case.
@@ -109,7 +109,7 @@ QStringList CKansetDlg::installedFaces() {
     return faces;
 }
 
-void CKansetDlg::fillFontNames(const QStringList& faces) {
+void SettingsDialog::fillFontNames(const QStringList& faces) {
     std::vector<std::string> reported;
     reported.reserve(std::size_t(faces.size()));
     for (const QString& face : faces)
@@ -122,7 +122,7 @@ void CKansetDlg::fillFontNames(const QStringList& faces) {
     m_fontName->addItems(names);
 }
 
-void CKansetDlg::showStoredValues() {
+void SettingsDialog::showStoredValues() {
     // The first name that begins with the stored one, letter case aside; none when the face
     // is no longer installed.
     const QString stored = fromSetting(m_settings.readText(section::Settings, "FontName"));
@@ -136,7 +136,7 @@ void CKansetDlg::showStoredValues() {
     m_fingerprints->setChecked(m_settings.readInt(section::Settings, "Fingerprints") != 0);
 }
 
-void CKansetDlg::accept() {
+void SettingsDialog::accept() {
     if (m_fontName->currentIndex() < 0) {
         showMessage(m_ui, msg::NoFontSelected, {}, BoxStyle::Error);
         m_fontName->setFocus();
@@ -155,7 +155,7 @@ void CKansetDlg::accept() {
 bool ShowKanset(ByzelApp& app, DumpView& view, QWidget* parent) {
     SettingsStore& settings = app.settings();
     const int leftBefore = settings.readInt(section::Settings, "LeftScrolBar");
-    CKansetDlg dialog(settings, app.ui(), CKansetDlg::installedFaces(), parent);
+    SettingsDialog dialog(settings, app.ui(), SettingsDialog::installedFaces(), parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const int leftNow = settings.readInt(section::Settings, "LeftScrolBar");
