@@ -6,8 +6,8 @@
 #include "core/markers/markerrecord.h"
 #include "core/text/sjis.h"
 #include "core/workflow/work.h"
+#include "markers/markerlistdialog.h"
 #include "markers/markerlistmodel.h"
-#include "markers/markmentdlg.h"
 
 #include <QApplication>
 #include <QImage>
@@ -46,7 +46,7 @@ long long nanoseconds(Clock::duration d) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
 }
 
-void paint(byzel::CMarkMentDlg& dialog, QImage& image) {
+void paint(byzel::MarkerListDialog& dialog, QImage& image) {
     dialog.list()->viewport()->render(&image);
 }
 
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 5; ++run) {
         layMarkers(work.markers(), byzel::MarkerTable::kCapacity);
         auto start = Clock::now();
-        byzel::CMarkMentDlg dialog(editing, tools);
+        byzel::MarkerListDialog dialog(editing, tools);
         dialog.show();
         paint(dialog, image);
         opens.push_back(nanoseconds(Clock::now() - start));
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         for (int row = 0; row < byzel::MarkerTable::kCapacity; row += 2)
             dialog.model()->setChecked(row, true);
         start = Clock::now();
-        dialog.run(byzel::CMarkMentDlg::ClearChecked);
+        dialog.run(byzel::MarkerListDialog::ClearChecked);
         paint(dialog, image);
         clears.push_back(nanoseconds(Clock::now() - start));
         if (work.markers().count() != byzel::MarkerTable::kCapacity / 2) {
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
 
         layMarkers(work.markers(), 1);
         start = Clock::now();
-        byzel::CMarkMentDlg single(editing, tools);
+        byzel::MarkerListDialog single(editing, tools);
         single.show();
         paint(single, image);
         anchors.push_back(nanoseconds(Clock::now() - start));

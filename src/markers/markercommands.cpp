@@ -4,7 +4,7 @@
 #include "core/markers/remarktext.h"
 #include "core/markers/stepnames.h"
 #include "markers/batchdlg.h"
-#include "markers/markmentdlg.h"
+#include "markers/markerlistdialog.h"
 #include "markers/movemarkdlg.h"
 #include "markers/propertydlg.h"
 #include "view/contextmenuplace.h"
@@ -274,7 +274,7 @@ void MarkerCommands::openMoveDialog(int first) {
 void MarkerCommands::openManagementList() {
     if (m_app.work().markers().empty())
         return;
-    CMarkMentDlg dialog(editing(), m_tools, m_dialogParent);
+    MarkerListDialog dialog(editing(), m_tools, m_dialogParent);
     dialog.exec();
     emit stateChanged();
 }

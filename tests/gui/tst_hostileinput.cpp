@@ -11,8 +11,8 @@
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
 #include "markers/batchdlg.h"
+#include "markers/markerlistdialog.h"
 #include "markers/markerlistmodel.h"
-#include "markers/markmentdlg.h"
 #include "markers/movemarkdlg.h"
 #include "markers/propertydlg.h"
 #include "print/printdialog.h"
@@ -175,7 +175,7 @@ void expectActionsShownLiterally(const QWidget& window, const QString& needle) {
             QVERIFY2(!Qt::mightBeRichText(a->toolTip()), qPrintable(a->toolTip()));
 }
 
-QString remarkShownInList(const CMarkMentDlg& list, int row) {
+QString remarkShownInList(const MarkerListDialog& list, int row) {
     return list.model()->index(row, MarkerListModel::RemarkColumn).data().toString();
 }
 
@@ -211,7 +211,7 @@ private slots:
             expectActionsShownLiterally(frame, needle);
         }
 
-        CMarkMentDlg list(p.editing(), frame.markerTools());
+        MarkerListDialog list(p.editing(), frame.markerTools());
         list.show();
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(remarkShownInList(list, i), kMarkupRemarks[i]);
@@ -340,7 +340,7 @@ private slots:
                 QTest::mouseMove(viewport, {x, y});
         (void)viewport->grab();
 
-        CMarkMentDlg list(p.editing(), frame.markerTools());
+        MarkerListDialog list(p.editing(), frame.markerTools());
         list.show();
         (void)list.list()->viewport()->grab();
         for (int i = 0; i < p.app->work().markers().count(); ++i) {
@@ -411,7 +411,7 @@ private slots:
         frame.view()->ScrollToMarker(MarkerTable::kCapacity - 1);
         (void)frame.view()->viewport()->grab();
 
-        CMarkMentDlg list(p.editing(), frame.markerTools());
+        MarkerListDialog list(p.editing(), frame.markerTools());
         list.show();
         QCOMPARE(list.model()->rowCount(), MarkerTable::kCapacity);
         list.list()->scrollToBottom();
@@ -460,7 +460,7 @@ private slots:
             MainWindow& frame = p.showFrame();
             p.paintEveryStop(2);
             frame.view()->ScrollToMarker(0);
-            CMarkMentDlg list(p.editing(), frame.markerTools());
+            MarkerListDialog list(p.editing(), frame.markerTools());
             list.show();
             CPropertyDlg property(p.editing(), 0);
             property.show();

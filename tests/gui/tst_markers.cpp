@@ -9,8 +9,8 @@
 #include "markers/batchdlg.h"
 #include "markers/colorpickbutton.h"
 #include "markers/markercommands.h"
+#include "markers/markerlistdialog.h"
 #include "markers/markerlistmodel.h"
-#include "markers/markmentdlg.h"
 #include "markers/movemarkdlg.h"
 #include "markers/propertydlg.h"
 #include "scriptedui.h"
@@ -397,7 +397,7 @@ private slots:
         Program p;
         p.addMarkers({{0, 15}, {0x7FFFFFFF'FFFF0000, 0x7FFFFFFF'FFFFFFFE}});
         MarkerToolHooks hooks;
-        CMarkMentDlg dialog(p.editing(), hooks);
+        MarkerListDialog dialog(p.editing(), hooks);
         const QFontMetrics metrics = dialog.list()->fontMetrics();
         for (int column : {MarkerListModel::StartColumn, MarkerListModel::EndColumn}) {
             const QString text = dialog.model()->index(1, column).data().toString();
@@ -418,7 +418,7 @@ private slots:
 
         // Listed with their offsets in red, and why in the tool tip.
         MarkerToolHooks hooks;
-        CMarkMentDlg list(p.editing(), hooks);
+        MarkerListDialog list(p.editing(), hooks);
         const MarkerListModel& model = *list.model();
         const auto data = [&](int row, int column, int role) {
             return model.data(model.index(row, column), role);
@@ -459,7 +459,7 @@ private slots:
         MarkerToolHooks hooks;
         std::vector<int> written;
         hooks.writeMarkersToFile = [&](const std::vector<int>& rows) { written = rows; };
-        CMarkMentDlg dialog(p.editing(), hooks);
+        MarkerListDialog dialog(p.editing(), hooks);
         MarkerListModel& model = *dialog.model();
         auto cell = [&](int row, int column) {
             return model.data(model.index(row, column), Qt::DisplayRole).toString();
@@ -472,23 +472,23 @@ private slots:
         QCOMPARE(cell(1, 1), QString("two lines"));
 
         // Nothing checked: neither command does anything.
-        dialog.run(CMarkMentDlg::ClearChecked);
-        dialog.run(CMarkMentDlg::WriteChecked);
+        dialog.run(MarkerListDialog::ClearChecked);
+        dialog.run(MarkerListDialog::WriteChecked);
         QVERIFY(p.ui.shown().empty());
         QVERIFY(written.empty());
 
         model.setChecked(1, true);
         model.setChecked(3, true);
-        dialog.run(CMarkMentDlg::WriteChecked);
+        dialog.run(MarkerListDialog::WriteChecked);
         QCOMPARE(written, (std::vector<int>{1, 3}));
 
         p.ui.answer(No);
-        dialog.run(CMarkMentDlg::ClearChecked);
+        dialog.run(MarkerListDialog::ClearChecked);
         QCOMPARE(p.ui.shown().back().text, std::string("2個のマーカをクリアしてもよろしいですか"));
         QCOMPARE(p.markers().count(), 5);
         QVERIFY(model.isChecked(1) && model.isChecked(3));
 
-        dialog.run(CMarkMentDlg::ClearChecked);
+        dialog.run(MarkerListDialog::ClearChecked);
         QCOMPARE(p.markers().count(), 3);
         QCOMPARE(p.markers()[1].start, 30);
         QCOMPARE(p.markers()[2].start, 1000);
@@ -497,8 +497,8 @@ private slots:
         QVERIFY(p.modified());
         QCOMPARE(p.repaints.back(), RepaintRegion::WholeView);
 
-        dialog.run(CMarkMentDlg::CheckAll);
-        dialog.run(CMarkMentDlg::ClearChecked);
+        dialog.run(MarkerListDialog::CheckAll);
+        dialog.run(MarkerListDialog::ClearChecked);
         QVERIFY(p.markers().empty());
         QCOMPARE(model.rowCount(), 0);
     }
@@ -507,16 +507,16 @@ private slots:
         Program p;
         p.addMarkers({{0, 1}, {2, 3}, {4, 5}});
         MarkerToolHooks hooks;
-        CMarkMentDlg dialog(p.editing(), hooks);
+        MarkerListDialog dialog(p.editing(), hooks);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTableView* list = dialog.list();
         list->selectRow(0);
         list->selectionModel()->select(dialog.model()->index(2, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        dialog.run(CMarkMentDlg::CheckSelected);
+        dialog.run(MarkerListDialog::CheckSelected);
         QCOMPARE(dialog.model()->checkedRows(), (std::vector<int>{0, 2}));
-        dialog.run(CMarkMentDlg::UncheckSelected);
+        dialog.run(MarkerListDialog::UncheckSelected);
         QVERIFY(dialog.model()->checkedRows().empty());
 
         const QRect cellRect = list->visualRect(dialog.model()->index(1, 1));
@@ -529,7 +529,7 @@ private slots:
         doubleClick();
         QVERIFY(dialog.model()->checkedRows().empty());
         // Without a file writer the entry is there but cannot run.
-        QVERIFY(!actionOf(dialog.contextMenu(), CMarkMentDlg::WriteChecked)->isEnabled());
+        QVERIFY(!actionOf(dialog.contextMenu(), MarkerListDialog::WriteChecked)->isEnabled());
     }
 
     void propertyDialogAsksBeforeCharactersBecomeQuestionMarks() {
@@ -777,7 +777,7 @@ private slots:
         QCOMPARE(opened, QString("byzel::CBatchDlg"));
         closeNextDialog();
         p.frame->commands().trigger(ID_MARK_MENT);
-        QCOMPARE(opened, QString("byzel::CMarkMentDlg"));
+        QCOMPARE(opened, QString("byzel::MarkerListDialog"));
         closeNextDialog();
         emit p.frame->view()->markerPropertiesRequested(0);
         QCOMPARE(opened, QString("byzel::CPropertyDlg"));

@@ -14,7 +14,7 @@ class MarkerListModel;
 
 // All markers in a list with check boxes: checked markers can be cleared together or written
 // into a new file. Check marks are forgotten when the dialog closes.
-class CMarkMentDlg : public QDialog {
+class MarkerListDialog : public QDialog {
     Q_OBJECT
 public:
     // Commands of the list's context menu.
@@ -27,8 +27,8 @@ public:
         WriteChecked = 329,
     };
 
-    CMarkMentDlg(const MarkerEditing& editing, const MarkerToolHooks& tools,
-                 QWidget* parent = nullptr);
+    MarkerListDialog(const MarkerEditing& editing, const MarkerToolHooks& tools,
+                     QWidget* parent = nullptr);
 
     [[nodiscard]] QTableView* list() const { return m_list; }
     [[nodiscard]] MarkerListModel* model() const { return m_model; }

@@ -1,4 +1,4 @@
-#include "markers/markmentdlg.h"
+#include "markers/markerlistdialog.h"
 
 #include "core/markers/stepnames.h"
 #include "markers/markerlistmodel.h"
@@ -13,8 +13,8 @@
 
 namespace byzel {
 
-CMarkMentDlg::CMarkMentDlg(const MarkerEditing& editing, const MarkerToolHooks& tools,
-                           QWidget* parent)
+MarkerListDialog::MarkerListDialog(const MarkerEditing& editing, const MarkerToolHooks& tools,
+                                   QWidget* parent)
     : QDialog(parent), m_editing(editing), m_tools(tools),
       m_model(new MarkerListModel(editing.markers(), editing.work.dump().size(), this)),
       m_list(new QTableView(this)), m_menu(new QMenu(this)) {
@@ -79,7 +79,7 @@ CMarkMentDlg::CMarkMentDlg(const MarkerEditing& editing, const MarkerToolHooks& 
             [this](const QModelIndex& index) { m_model->toggle(index.row()); });
 }
 
-void CMarkMentDlg::widenNumberColumns() {
+void MarkerListDialog::widenNumberColumns() {
     // Offsets past 2 GiB carry more digits than the columns' usual widths hold.
     const QFontMetrics metrics = m_list->fontMetrics();
     for (int c :
@@ -93,7 +93,7 @@ void CMarkMentDlg::widenNumberColumns() {
     }
 }
 
-void CMarkMentDlg::run(Command command) {
+void MarkerListDialog::run(Command command) {
     switch (command) {
     case CheckAll:
         m_model->setAllChecked(true);
@@ -116,12 +116,12 @@ void CMarkMentDlg::run(Command command) {
     }
 }
 
-void CMarkMentDlg::setSelectedChecked(bool checked) {
+void MarkerListDialog::setSelectedChecked(bool checked) {
     for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
         m_model->setChecked(index.row(), checked);
 }
 
-void CMarkMentDlg::clearChecked() {
+void MarkerListDialog::clearChecked() {
     const auto rows = m_model->checkedRows();
     if (rows.empty())
         return;
@@ -133,7 +133,7 @@ void CMarkMentDlg::clearChecked() {
                       stepname::clearMarkers(static_cast<int>(rows.size())));
 }
 
-void CMarkMentDlg::writeChecked() {
+void MarkerListDialog::writeChecked() {
     const auto rows = m_model->checkedRows();
     if (rows.empty() || !m_tools.writeMarkersToFile)
         return;
