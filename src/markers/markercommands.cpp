@@ -3,7 +3,7 @@
 #include "app/byzelapp.h"
 #include "core/markers/remarktext.h"
 #include "core/markers/stepnames.h"
-#include "markers/batchdlg.h"
+#include "markers/bulkremarksdialog.h"
 #include "markers/markerlistdialog.h"
 #include "markers/movemarkdlg.h"
 #include "markers/propertydlg.h"
@@ -282,7 +282,7 @@ void MarkerCommands::openManagementList() {
 void MarkerCommands::openBulkEditor() {
     if (m_app.work().markers().empty())
         return;
-    CBatchDlg dialog(editing(), m_dialogParent);
+    BulkRemarksDialog dialog(editing(), m_dialogParent);
     dialog.exec();
     emit stateChanged();
 }

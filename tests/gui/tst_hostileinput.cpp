@@ -10,7 +10,7 @@
 #include "core/workflow/workfiles.h"
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
-#include "markers/batchdlg.h"
+#include "markers/bulkremarksdialog.h"
 #include "markers/markerlistdialog.h"
 #include "markers/markerlistmodel.h"
 #include "markers/movemarkdlg.h"
@@ -237,7 +237,7 @@ private slots:
         }
         QVERIFY2(!p.app->work().modified(), "showing a remark must not change it");
 
-        CBatchDlg batch(p.editing());
+        BulkRemarksDialog batch(p.editing());
         batch.show();
         for (const QString& remark : kMarkupRemarks)
             QVERIFY(batch.editor()->toPlainText().contains(remark));
@@ -271,7 +271,7 @@ private slots:
                   {record(0, 1, QStringLiteral("one\r\ntwo")),
                    record(4, 5, QStringLiteral("three")),
                    record(8, 9, QStringLiteral("\r\n\r\nfour\r\n"))});
-        CBatchDlg batch(p.editing());
+        BulkRemarksDialog batch(p.editing());
         batch.show();
         batch.save();
         QCOMPARE(p.ui.shownIds(), std::vector<int>{});
@@ -281,7 +281,7 @@ private slots:
         QVERIFY(!p.app->work().modified());
 
         // An edit of another line stores that line alone.
-        CBatchDlg edited(p.editing());
+        BulkRemarksDialog edited(p.editing());
         edited.editor()->setPlainText(
             edited.editor()->toPlainText().replace(QStringLiteral("three"), QStringLiteral("3")));
         edited.save();
@@ -350,7 +350,7 @@ private slots:
             CMoveMarkDlg move(p.editing(), i);
             move.show();
         }
-        CBatchDlg batch(p.editing());
+        BulkRemarksDialog batch(p.editing());
         batch.show();
         CProperty info(*p.app);
         info.show();
@@ -439,7 +439,7 @@ private slots:
         back.move();
         QCOMPARE(p.app->work().markers()[0].start, 0);
 
-        CBatchDlg batch(p.editing());
+        BulkRemarksDialog batch(p.editing());
         batch.show();
         QCOMPARE(batch.editor()->document()->blockCount(), MarkerTable::kCapacity + 1);
 

@@ -6,7 +6,7 @@
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
 #include "handlerwatch.h"
-#include "markers/batchdlg.h"
+#include "markers/bulkremarksdialog.h"
 #include "markers/colorpickbutton.h"
 #include "markers/markercommands.h"
 #include "markers/markerlistdialog.h"
@@ -556,7 +556,7 @@ private slots:
         for (int i = 0; i < 12; ++i)
             p.markers().append(i * 4, i * 4 + 1, 0);
         QVERIFY(p.markers().setRemark(2, std::string(239, 'z')));
-        CBatchDlg dialog(p.editing());
+        BulkRemarksDialog dialog(p.editing());
         const QString text = dialog.editor()->toPlainText();
         QVERIFY(text.startsWith(QStringLiteral("[0001]\n")));
         QVERIFY(text.endsWith(QStringLiteral("[0012]\n")));
@@ -568,7 +568,7 @@ private slots:
         QVERIFY(!p.modified());
 
         // One line's text edited; a 300-byte line keeps 238 bytes.
-        CBatchDlg edited(p.editing());
+        BulkRemarksDialog edited(p.editing());
         QString lines = edited.editor()->toPlainText();
         lines.replace(QStringLiteral("[0005]\n"), QStringLiteral("[0005]fifth\n"));
         lines.replace(QStringLiteral("[0007]\n"),
@@ -587,7 +587,7 @@ private slots:
         Program p;
         for (int i = 0; i < 3; ++i)
             p.markers().append(i * 4, i * 4 + 1, 0);
-        CBatchDlg dialog(p.editing());
+        BulkRemarksDialog dialog(p.editing());
         dialog.editor()->setPlainText(QStringLiteral("[0001]\n[0002]a한\n[0003]") +
                                       QString(250, 'y') + "\n");
         // Declined: nothing stored, the first line named selected for editing.
@@ -607,7 +607,7 @@ private slots:
         Program p;
         for (int i = 0; i < 4; ++i)
             p.markers().append(i * 4, i * 4 + 1, 0);
-        CBatchDlg dialog(p.editing());
+        BulkRemarksDialog dialog(p.editing());
         dialog.editor()->setPlainText(QStringLiteral("[0001]one\n[0003]\n[0004]four\n"));
         dialog.save();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -624,12 +624,12 @@ private slots:
         // with its first line edited, the continuation line stops the save and is selected.
         QVERIFY(p.markers().setRemark(1, "a\r\nb"));
         const std::size_t shownBefore = p.ui.shown().size();
-        CBatchDlg untouched(p.editing());
+        BulkRemarksDialog untouched(p.editing());
         untouched.save();
         QCOMPARE(untouched.result(), int(QDialog::Accepted));
         QCOMPARE(p.ui.shown().size(), shownBefore);
         QCOMPARE(remarkOf(p.markers(), 1), std::string("a\r\nb"));
-        CBatchDlg edited(p.editing());
+        BulkRemarksDialog edited(p.editing());
         edited.editor()->setPlainText(
             edited.editor()->toPlainText().replace(QStringLiteral("[0002]a"), "[0002]c"));
         edited.save();
@@ -774,7 +774,7 @@ private slots:
         };
         closeNextDialog();
         p.frame->commands().trigger(ID_BATCH_EDIT);
-        QCOMPARE(opened, QString("byzel::CBatchDlg"));
+        QCOMPARE(opened, QString("byzel::BulkRemarksDialog"));
         closeNextDialog();
         p.frame->commands().trigger(ID_MARK_MENT);
         QCOMPARE(opened, QString("byzel::MarkerListDialog"));

@@ -4,7 +4,7 @@
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
-#include "markers/batchdlg.h"
+#include "markers/bulkremarksdialog.h"
 #include "markers/markercommands.h"
 #include "markers/propertydlg.h"
 #include "scriptedui.h"
@@ -146,7 +146,7 @@ private slots:
         p.loadMarkers(3);
         const auto before = p.image();
         MarkerEditing editing{p.work(), p.ui, {}};
-        CBatchDlg editor(editing);
+        BulkRemarksDialog editor(editing);
         editor.editor()->setPlainText("[0001]one\n[0002]two\n[0003]three\n");
         editor.save();
         QCOMPARE(std::string(p.work().markers()[2].remarkText()), std::string("three"));

@@ -16,10 +16,10 @@ namespace byzel {
 // Every remark as one line of text, "[0001]remark", for editing many at once. "保存して終了"
 // stores the lines whose tag is right and closes; a wrong tag stops there with that line
 // selected.
-class CBatchDlg : public QDialog {
+class BulkRemarksDialog : public QDialog {
     Q_OBJECT
 public:
-    CBatchDlg(const MarkerEditing& editing, QWidget* parent = nullptr);
+    BulkRemarksDialog(const MarkerEditing& editing, QWidget* parent = nullptr);
 
     [[nodiscard]] QPlainTextEdit* editor() const { return m_editor; }
     [[nodiscard]] QPushButton* saveButton() const { return m_save; }

@@ -1,4 +1,4 @@
-#include "markers/batchdlg.h"
+#include "markers/bulkremarksdialog.h"
 
 #include "core/markers/bulkremarks.h"
 #include "core/markers/remarktext.h"
@@ -29,7 +29,7 @@ QStringList shownLinesOf(const QString& line) {
 
 } // namespace
 
-CBatchDlg::CBatchDlg(const MarkerEditing& editing, QWidget* parent)
+BulkRemarksDialog::BulkRemarksDialog(const MarkerEditing& editing, QWidget* parent)
     : QDialog(parent), m_editing(editing), m_editor(new QPlainTextEdit(this)) {
     setWindowTitle(tr("マーカ一括編集"));
     setSizeGripEnabled(true);
@@ -58,7 +58,7 @@ CBatchDlg::CBatchDlg(const MarkerEditing& editing, QWidget* parent)
     m_save = buttons->addButton(tr("保存して終了(&S)"), QDialogButtonBox::ActionRole);
     QPushButton* cancel = buttons->addButton(tr("中止(&C)"), QDialogButtonBox::RejectRole);
     m_save->setDefault(true);
-    connect(m_save, &QPushButton::clicked, this, &CBatchDlg::save);
+    connect(m_save, &QPushButton::clicked, this, &BulkRemarksDialog::save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -74,7 +74,7 @@ CBatchDlg::CBatchDlg(const MarkerEditing& editing, QWidget* parent)
     m_editor->setFocus();
 }
 
-bool CBatchDlg::eventFilter(QObject* watched, QEvent* event) {
+bool BulkRemarksDialog::eventFilter(QObject* watched, QEvent* event) {
     // Return is not text here (a new line would break the tags): it saves, as the default
     // button of the dialog.
     if (watched == m_editor && event->type() == QEvent::KeyPress) {
@@ -88,7 +88,7 @@ bool CBatchDlg::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void CBatchDlg::save() {
+void BulkRemarksDialog::save() {
     const QStringList shown = m_editor->toPlainText().split(QLatin1Char('\n'));
     // A marker's lines left as they were go back as they came, all of them: a remark that holds
     // line breaks spreads over several lines and must not lose its continuation on a save.
@@ -132,7 +132,7 @@ void CBatchDlg::save() {
                 BoxStyle::Information);
 }
 
-void CBatchDlg::selectLine(int line) {
+void BulkRemarksDialog::selectLine(int line) {
     QTextDocument* document = m_editor->document();
     QTextCursor cursor(document);
     const QTextBlock block = document->findBlockByNumber(line);
