@@ -19,11 +19,11 @@
 #include "settings/aboutdlg.h"
 #include "settings/helpdlg.h"
 #include "settings/settingsdialog.h"
-#include "tools/appearancedlg.h"
 #include "tools/crcreportcommand.h"
 #include "tools/inspectorpanel.h"
 #include "tools/ksylayingcommand.h"
 #include "tools/markerfilecommands.h"
+#include "tools/occurrencesdialog.h"
 #include "tools/property.h"
 #include "view/dumpview.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/byzelapp.h"
 #include "core/workflow/documentinfo.h"
-#include "tools/appearancedlg.h"
+#include "tools/occurrencesdialog.h"
 #include "tools/showfolder.h"
 
 #include <QDialogButtonBox>

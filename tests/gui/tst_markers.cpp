@@ -14,7 +14,7 @@
 #include "markers/movemarkdlg.h"
 #include "markers/propertydlg.h"
 #include "scriptedui.h"
-#include "tools/appearancedlg.h"
+#include "tools/occurrencesdialog.h"
 #include "view/dumpview.h"
 
 #include <QApplication>
@@ -804,7 +804,7 @@ private slots:
         int countersOpened = 0;
         QTimer closeCounters;
         connect(&closeCounters, &QTimer::timeout, [&] {
-            if (auto* d = qobject_cast<CAppearanceDlg*>(QApplication::activeModalWidget())) {
+            if (auto* d = qobject_cast<OccurrencesDialog*>(QApplication::activeModalWidget())) {
                 ++countersOpened;
                 d->reject();
             }

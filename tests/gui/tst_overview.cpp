@@ -6,8 +6,8 @@
 #include "frame/mainwindow.h"
 #include "frame/overviewcommands.h"
 #include "scriptedui.h"
-#include "tools/appearancedlg.h"
 #include "tools/bytehistogram.h"
+#include "tools/occurrencesdialog.h"
 #include "tools/property.h"
 #include "view/dumpview.h"
 #include "view/overviewstrip.h"
@@ -279,7 +279,7 @@ private slots:
         std::string bytes(100000, '\0');
         bytes[0] = 'A';
         QVERIFY(p.open(bytes));
-        CAppearanceDlg dialog(p.app.work().dump(), p.settings, p.ui);
+        OccurrencesDialog dialog(p.app.work().dump(), p.settings, p.ui);
         QVERIFY(dialog.countAll());
         auto* histogram = dialog.findChild<ByteHistogram*>();
         QVERIFY(histogram);

@@ -9,9 +9,9 @@
 #include "frame/mainwindow.h"
 #include "memorysource.h"
 #include "scriptedui.h"
-#include "tools/appearancedlg.h"
 #include "tools/crcreportcommand.h"
 #include "tools/markerfilecommands.h"
+#include "tools/occurrencesdialog.h"
 #include "tools/property.h"
 #include "tools/showfolder.h"
 
@@ -183,7 +183,7 @@ private slots:
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
         testing::MemorySource source(std::string_view("AAB\r\n"));
-        CAppearanceDlg dialog(source, settings, ui);
+        OccurrencesDialog dialog(source, settings, ui);
         QVERIFY(dialog.countAll());
         auto* list = dialog.findChild<QTableWidget*>("characterList");
         QCOMPARE(list->rowCount(), 2);
@@ -204,7 +204,7 @@ private slots:
         dialog.findChild<QPushButton*>("refreshButton")->click();
         QCOMPARE(list->rowCount(), 0);
 
-        CAppearanceDlg again(source, settings, ui);
+        OccurrencesDialog again(source, settings, ui);
         QVERIFY(again.findChild<QAbstractButton*>("kindRadio1")->isChecked());
     }
 
@@ -215,7 +215,7 @@ private slots:
         bytes += std::string(1228698, 'B');
         bytes += "C";
         testing::MemorySource source(bytes);
-        CAppearanceDlg dialog(source, settings, ui);
+        OccurrencesDialog dialog(source, settings, ui);
         QFont large = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         large.setPointSize(24);
         dialog.setFont(large);
@@ -243,7 +243,7 @@ private slots:
         for (int t = 0x40; t < 0x40 + 250; ++t)
             bytes += std::string("\x88") + char(t);
         testing::MemorySource source(bytes);
-        CAppearanceDlg dialog(source, settings, ui);
+        OccurrencesDialog dialog(source, settings, ui);
         auto* combo = dialog.findChild<QComboBox*>("maxCombo");
         QCOMPARE(combo->currentText(), QString("4000"));
         combo->setCurrentIndex(0);
@@ -257,7 +257,7 @@ private slots:
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
         LargeSlowSource large;
-        CAppearanceDlg dialog(large, settings, ui);
+        OccurrencesDialog dialog(large, settings, ui);
         bool pressed = false;
         stopWhenTheProgressDialogShows(pressed);
         QVERIFY(!dialog.countAll());
@@ -404,7 +404,7 @@ private slots:
         p.open("abc");
         CProperty info(p.app);
         testing::MemorySource source(std::string_view("abc"));
-        CAppearanceDlg counter(source, p.settings, p.ui);
+        OccurrencesDialog counter(source, p.settings, p.ui);
         for (const QWidget* dialog : std::initializer_list<const QWidget*>{&info, &counter}) {
             QStringList keys;
             for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>())

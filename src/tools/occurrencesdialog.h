@@ -25,12 +25,12 @@ class UiPort;
 // remembered at once); the byte value table and its histogram are made once per opening. The
 // counting runs off the interface thread and can be stopped; a stopped count leaves the dialog as
 // it was.
-class CAppearanceDlg : public QDialog {
+class OccurrencesDialog : public QDialog {
     Q_OBJECT
 public:
-    CAppearanceDlg(const ByteSource& source, SettingsStore& settings, UiPort& ui,
-                   QWidget* parent = nullptr);
-    ~CAppearanceDlg() override;
+    OccurrencesDialog(const ByteSource& source, SettingsStore& settings, UiPort& ui,
+                      QWidget* parent = nullptr);
+    ~OccurrencesDialog() override;
 
     // Counts everything: the character list, the byte value table and the total. False when
     // the count was stopped or the file could not be read.

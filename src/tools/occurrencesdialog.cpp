@@ -1,4 +1,4 @@
-#include "tools/appearancedlg.h"
+#include "tools/occurrencesdialog.h"
 
 #include "app/byzelapp.h"
 #include "app/progressrunner.h"
@@ -51,8 +51,8 @@ QString fromSjis(const std::string& bytes) {
 
 } // namespace
 
-CAppearanceDlg::CAppearanceDlg(const ByteSource& source, SettingsStore& settings, UiPort& ui,
-                               QWidget* parent)
+OccurrencesDialog::OccurrencesDialog(const ByteSource& source, SettingsStore& settings, UiPort& ui,
+                                     QWidget* parent)
     : QDialog(parent), m_source(source), m_settings(settings), m_ui(ui),
       m_maxCombo(new QComboBox(this)), m_kinds(new QButtonGroup(this)),
       m_list(new QTableWidget(0, 4, this)), m_codeTable(new QPlainTextEdit(this)),
@@ -140,9 +140,9 @@ CAppearanceDlg::CAppearanceDlg(const ByteSource& source, SettingsStore& settings
     fitToContents();
 }
 
-CAppearanceDlg::~CAppearanceDlg() = default;
+OccurrencesDialog::~OccurrencesDialog() = default;
 
-void CAppearanceDlg::selectStoredCapacity() {
+void OccurrencesDialog::selectStoredCapacity() {
     const QString stored = QString::number(m_settings.readInt(section::Last, kMaxChar));
     int index = 0;
     for (int i = 0; i < m_maxCombo->count(); ++i)
@@ -154,11 +154,11 @@ void CAppearanceDlg::selectStoredCapacity() {
     m_maxCombo->setCurrentIndex(index);
 }
 
-int CAppearanceDlg::capacity() const {
+int OccurrencesDialog::capacity() const {
     return m_maxCombo->currentText().toInt();
 }
 
-std::unique_ptr<OccurrenceCounter> CAppearanceDlg::runPass() {
+std::unique_ptr<OccurrenceCounter> OccurrencesDialog::runPass() {
     std::unique_ptr<OccurrenceCounter> counts;
     bool stopped = false;
     const bool finished = ProgressRunner::run(
@@ -177,7 +177,7 @@ std::unique_ptr<OccurrenceCounter> CAppearanceDlg::runPass() {
     return finished ? std::move(counts) : nullptr;
 }
 
-bool CAppearanceDlg::countAll() {
+bool OccurrencesDialog::countAll() {
     const auto counts = runPass();
     if (!counts)
         return false;
@@ -186,7 +186,7 @@ bool CAppearanceDlg::countAll() {
     return true;
 }
 
-bool CAppearanceDlg::countCharacters() {
+bool OccurrencesDialog::countCharacters() {
     const auto counts = runPass();
     if (!counts)
         return false;
@@ -194,7 +194,7 @@ bool CAppearanceDlg::countCharacters() {
     return true;
 }
 
-void CAppearanceDlg::fillCharacterList(const OccurrenceCounter& counts) {
+void OccurrencesDialog::fillCharacterList(const OccurrenceCounter& counts) {
     m_list->setRowCount(0);
     const CharacterTable table =
         characterTable(counts, m_settings.readInt(section::Last, kCharType), capacity());
@@ -219,13 +219,13 @@ void CAppearanceDlg::fillCharacterList(const OccurrenceCounter& counts) {
     }
 }
 
-void CAppearanceDlg::widenCountColumn(int digits) {
+void OccurrencesDialog::widenCountColumn(int digits) {
     // A digit's room on either side, so that neighbouring cells never touch.
     const int needed = m_list->fontMetrics().horizontalAdvance(QString(digits + 2, QChar('0')));
     m_list->setColumnWidth(0, std::max(kColumnWidth, needed));
 }
 
-void CAppearanceDlg::fillCodeTable(const OccurrenceCounter& counts) {
+void OccurrencesDialog::fillCodeTable(const OccurrenceCounter& counts) {
     const QString text =
         QString::fromStdString(codeTableText(counts.byteCounts())).replace("\r\n", "\n");
     m_codeTable->setPlainText(text);
@@ -237,7 +237,7 @@ void CAppearanceDlg::fillCodeTable(const OccurrenceCounter& counts) {
     fitToContents();
 }
 
-void CAppearanceDlg::fitToContents() {
+void OccurrencesDialog::fitToContents() {
     int columns = 0;
     for (int c = 0; c < m_list->columnCount(); ++c)
         columns += m_list->columnWidth(c);
@@ -264,7 +264,7 @@ void CAppearanceDlg::fitToContents() {
 void openAppearanceDialog(ByzelApp& app, QWidget* parent) {
     if (!app.work().isOpen() || !app.finishDumpCopy(parent))
         return;
-    CAppearanceDlg dialog(app.work().dump(), app.settings(), app.ui(), parent);
+    OccurrencesDialog dialog(app.work().dump(), app.settings(), app.ui(), parent);
     dialog.countAll();
     dialog.exec();
 }
