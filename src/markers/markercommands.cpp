@@ -5,8 +5,8 @@
 #include "core/markers/stepnames.h"
 #include "markers/bulkremarksdialog.h"
 #include "markers/markerlistdialog.h"
+#include "markers/markerpropertiesdialog.h"
 #include "markers/movemarkdlg.h"
-#include "markers/propertydlg.h"
 #include "view/contextmenuplace.h"
 #include "view/dumpview.h"
 
@@ -258,7 +258,7 @@ void MarkerCommands::setReferencePoint(QPoint clickedPoint) {
 void MarkerCommands::openProperties(int marker) {
     if (!validMarker(marker))
         return;
-    CPropertyDlg dialog(editing(), marker, m_dialogParent);
+    MarkerPropertiesDialog dialog(editing(), marker, m_dialogParent);
     dialog.exec();
     emit stateChanged();
 }

@@ -13,8 +13,8 @@
 #include "markers/bulkremarksdialog.h"
 #include "markers/markerlistdialog.h"
 #include "markers/markerlistmodel.h"
+#include "markers/markerpropertiesdialog.h"
 #include "markers/movemarkdlg.h"
-#include "markers/propertydlg.h"
 #include "print/printdialog.h"
 #include "print/printjob.h"
 #include "scriptedui.h"
@@ -223,7 +223,7 @@ private slots:
         (void)list.list()->viewport()->grab();
 
         for (int i = 0; i < 4; ++i) {
-            CPropertyDlg property(p.editing(), i);
+            MarkerPropertiesDialog property(p.editing(), i);
             property.show();
             QCOMPARE(property.remarkEdit()->toPlainText(),
                      i < 3 ? kMarkupRemarks[i] : kControlRemark);
@@ -344,7 +344,7 @@ private slots:
         list.show();
         (void)list.list()->viewport()->grab();
         for (int i = 0; i < p.app->work().markers().count(); ++i) {
-            CPropertyDlg property(p.editing(), i);
+            MarkerPropertiesDialog property(p.editing(), i);
             property.show();
             QCOMPARE(property.addressTexts().size(), 6);
             CMoveMarkDlg move(p.editing(), i);
@@ -359,7 +359,7 @@ private slots:
         // Nudging either end and moving runs of these markers either way: refused or done, and
         // the table keeps every marker.
         for (int i = 0; i < p.app->work().markers().count(); ++i) {
-            CPropertyDlg property(p.editing(), i);
+            MarkerPropertiesDialog property(p.editing(), i);
             for (auto nudge : {MarkerNudge::StartEarlier, MarkerNudge::StartLater,
                                MarkerNudge::EndEarlier, MarkerNudge::EndLater})
                 property.nudgeButton(nudge)->click();
@@ -419,7 +419,7 @@ private slots:
         QCOMPARE(remarkShownInList(list, MarkerTable::kCapacity - 1),
                  QStringLiteral("<b>5000</b> マーカ"));
 
-        CPropertyDlg last(p.editing(), MarkerTable::kCapacity - 1);
+        MarkerPropertiesDialog last(p.editing(), MarkerTable::kCapacity - 1);
         last.show();
         QCOMPARE(last.remarkEdit()->toPlainText(), QStringLiteral("<b>5000</b> マーカ"));
 
@@ -462,7 +462,7 @@ private slots:
             frame.view()->ScrollToMarker(0);
             MarkerListDialog list(p.editing(), frame.markerTools());
             list.show();
-            CPropertyDlg property(p.editing(), 0);
+            MarkerPropertiesDialog property(p.editing(), 0);
             property.show();
             CMoveMarkDlg move(p.editing(), 0);
             move.show();

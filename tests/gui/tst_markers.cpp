@@ -11,8 +11,8 @@
 #include "markers/markercommands.h"
 #include "markers/markerlistdialog.h"
 #include "markers/markerlistmodel.h"
+#include "markers/markerpropertiesdialog.h"
 #include "markers/movemarkdlg.h"
-#include "markers/propertydlg.h"
 #include "scriptedui.h"
 #include "tools/occurrencesdialog.h"
 #include "view/dumpview.h"
@@ -146,7 +146,7 @@ private slots:
     void propertyDialogShowsTheRangeAndNudgesIntoFreeBytesOnly() {
         Program p;
         p.addMarkers({{0x10, 0x1F}, {0x20, 0x20}, {0x30, kDumpSize - 1}});
-        CPropertyDlg first(p.editing(), 0);
+        MarkerPropertiesDialog first(p.editing(), 0);
         QCOMPARE(first.windowTitle(), QString("マーカのプロパティ № 1"));
         QCOMPARE(first.addressTexts(),
                  (QStringList{"00000010", "0000001F", "10", "16", "31", "16"}));
@@ -163,13 +163,13 @@ private slots:
         QCOMPARE(p.repaints.back(), RepaintRegion::HexArea);
 
         // A one-byte marker does not shrink; the last marker ends at the file's last byte.
-        CPropertyDlg single(p.editing(), 1);
+        MarkerPropertiesDialog single(p.editing(), 1);
         single.nudgeButton(MarkerNudge::StartLater)->click();
         single.nudgeButton(MarkerNudge::EndEarlier)->click();
         single.nudgeButton(MarkerNudge::StartEarlier)->click();
         QCOMPARE(p.markers()[1].start, 0x20);
         QCOMPARE(p.markers()[1].end, 0x20);
-        CPropertyDlg last(p.editing(), 2);
+        MarkerPropertiesDialog last(p.editing(), 2);
         last.nudgeButton(MarkerNudge::EndLater)->click();
         QCOMPARE(p.markers()[2].end, kDumpSize - 1);
     }
@@ -177,10 +177,10 @@ private slots:
     void propertyDialogShowsEveryDigitOfAddressesPastFourGibibytes() {
         Program p;
         p.addMarkers({{0x7FFFFFFF, 0x80000000}, {0xFFFFFFF0, 0x10000000F}});
-        CPropertyDlg across(p.editing(), 0);
+        MarkerPropertiesDialog across(p.editing(), 0);
         QCOMPARE(across.addressTexts(),
                  (QStringList{"7FFFFFFF", "80000000", "2", "2147483647", "2147483648", "2"}));
-        CPropertyDlg past(p.editing(), 1);
+        MarkerPropertiesDialog past(p.editing(), 1);
         QCOMPARE(past.addressTexts(),
                  (QStringList{"FFFFFFF0", "10000000F", "20", "4294967280", "4294967311", "32"}));
     }
@@ -188,7 +188,7 @@ private slots:
     void propertyDialogStoresRemarksUpTo239BytesAndRefusesMore() {
         Program p;
         p.addMarkers({{0, 3}});
-        CPropertyDlg dialog(p.editing(), 0);
+        MarkerPropertiesDialog dialog(p.editing(), 0);
         QCOMPARE(dialog.counterText(), QString("(0/239バイト)"));
         dialog.remarkEdit()->setPlainText(QString(239, QLatin1Char('a')));
         QCOMPARE(p.markers()[0].remarkText().size(), 239u);
@@ -214,7 +214,7 @@ private slots:
     void propertyDialogColourChangesOnlyForAnotherColour() {
         Program p;
         p.addMarkers({{0, 3}}, rgb(255, 0, 0));
-        CPropertyDlg dialog(p.editing(), 0);
+        MarkerPropertiesDialog dialog(p.editing(), 0);
         QCOMPARE(dialog.colorText(), QString("RGB(255,   0,   0)"));
         emit dialog.colorButton()->colorPicked(rgb(255, 0, 0));
         QVERIFY(p.repaints.empty() || p.repaints.back() != RepaintRegion::WholeView);
@@ -431,9 +431,9 @@ private slots:
         QCOMPARE(data(2, MarkerListModel::StartColumn, Qt::ToolTipRole).toString(), pastEnd);
 
         // The property dialog says it under the addresses, as long as it holds.
-        CPropertyDlg inFile(p.editing(), 0);
+        MarkerPropertiesDialog inFile(p.editing(), 0);
         QVERIFY(inFile.findChild<QLabel*>("pastEnd")->isHidden());
-        CPropertyDlg straddling(p.editing(), 1);
+        MarkerPropertiesDialog straddling(p.editing(), 1);
         auto* note = straddling.findChild<QLabel*>("pastEnd");
         QCOMPARE(note->text(), overEnd);
         QVERIFY(!note->isHidden());
@@ -535,7 +535,7 @@ private slots:
     void propertyDialogAsksBeforeCharactersBecomeQuestionMarks() {
         Program p;
         p.addMarkers({{0, 3}});
-        CPropertyDlg dialog(p.editing(), 0);
+        MarkerPropertiesDialog dialog(p.editing(), 0);
         // No: nothing is stored, the text stays to be edited, and typing on is not asked again.
         p.ui.answer(No);
         dialog.remarkEdit()->setPlainText(QStringLiteral("한국어😀€"));
@@ -780,7 +780,7 @@ private slots:
         QCOMPARE(opened, QString("byzel::MarkerListDialog"));
         closeNextDialog();
         emit p.frame->view()->markerPropertiesRequested(0);
-        QCOMPARE(opened, QString("byzel::CPropertyDlg"));
+        QCOMPARE(opened, QString("byzel::MarkerPropertiesDialog"));
 
         // A right click on a marked byte opens the marker's menu; its commands use that byte.
         DumpView* view = p.frame->view();

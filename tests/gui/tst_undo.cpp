@@ -6,7 +6,7 @@
 #include "frame/mainwindow.h"
 #include "markers/bulkremarksdialog.h"
 #include "markers/markercommands.h"
-#include "markers/propertydlg.h"
+#include "markers/markerpropertiesdialog.h"
 #include "scriptedui.h"
 #include "view/dumpview.h"
 
@@ -162,7 +162,7 @@ private slots:
         p.loadMarkers(2);
         MarkerEditing editing{p.work(), p.ui, {}};
         for (int visit = 0; visit < 2; ++visit) {
-            CPropertyDlg dialog(editing, 1);
+            MarkerPropertiesDialog dialog(editing, 1);
             dialog.remarkEdit()->moveCursor(QTextCursor::End);
             QTest::keyClicks(dialog.remarkEdit(), visit == 0 ? "abc" : "de");
             dialog.nudgeButton(MarkerNudge::EndLater)->click();

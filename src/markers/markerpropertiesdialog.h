@@ -19,10 +19,10 @@ class ColorPickButton;
 
 // One marker's colour, range and remark, changed in place: every accepted change goes into the
 // table at once and the view is repainted; "閉じる" only closes.
-class CPropertyDlg : public QDialog {
+class MarkerPropertiesDialog : public QDialog {
     Q_OBJECT
 public:
-    CPropertyDlg(const MarkerEditing& editing, int index, QWidget* parent = nullptr);
+    MarkerPropertiesDialog(const MarkerEditing& editing, int index, QWidget* parent = nullptr);
 
     // Controls, for tests and screenshots.
     [[nodiscard]] ColorPickButton* colorButton() const { return m_colorButton; }

@@ -1,4 +1,4 @@
-#include "markers/propertydlg.h"
+#include "markers/markerpropertiesdialog.h"
 
 #include "core/markers/markerreach.h"
 #include "core/markers/remarktext.h"
@@ -44,7 +44,8 @@ QToolButton* arrowButton(QWidget* parent, Qt::ArrowType arrow, const QString& na
 
 } // namespace
 
-CPropertyDlg::CPropertyDlg(const MarkerEditing& editing, int index, QWidget* parent)
+MarkerPropertiesDialog::MarkerPropertiesDialog(const MarkerEditing& editing, int index,
+                                               QWidget* parent)
     : QDialog(parent), m_editing(editing), m_index(index),
       m_remarkMergeKey(editing.work.history().newMergeKey()) {
     setWindowTitle(tr("マーカのプロパティ № %1").arg(index + 1));
@@ -147,36 +148,38 @@ CPropertyDlg::CPropertyDlg(const MarkerEditing& editing, int index, QWidget* par
                                  MarkerNudge::EndEarlier, MarkerNudge::EndLater};
     for (int i = 0; i < 4; ++i)
         connect(m_nudges[i], &QToolButton::clicked, this, [this, n = order[i]] { nudge(n); });
-    connect(m_colorButton, &ColorPickButton::colorPicked, this, &CPropertyDlg::colorPicked);
-    connect(m_remarkEdit, &QPlainTextEdit::textChanged, this, &CPropertyDlg::remarkEdited);
+    connect(m_colorButton, &ColorPickButton::colorPicked, this,
+            &MarkerPropertiesDialog::colorPicked);
+    connect(m_remarkEdit, &QPlainTextEdit::textChanged, this,
+            &MarkerPropertiesDialog::remarkEdited);
     m_remarkEdit->setFocus();
 }
 
-QToolButton* CPropertyDlg::nudgeButton(MarkerNudge nudge) const {
+QToolButton* MarkerPropertiesDialog::nudgeButton(MarkerNudge nudge) const {
     return m_nudges[static_cast<int>(nudge)];
 }
 
-QString CPropertyDlg::colorText() const {
+QString MarkerPropertiesDialog::colorText() const {
     return m_colorText->text();
 }
 
-QString CPropertyDlg::counterText() const {
+QString MarkerPropertiesDialog::counterText() const {
     return m_counter->text();
 }
 
-QStringList CPropertyDlg::addressTexts() const {
+QStringList MarkerPropertiesDialog::addressTexts() const {
     return {m_startHex->text(), m_endHex->text(), m_bytesHex->text(),
             m_startDec->text(), m_endDec->text(), m_bytesDec->text()};
 }
 
-void CPropertyDlg::nudge(MarkerNudge which) {
+void MarkerPropertiesDialog::nudge(MarkerNudge which) {
     if (!nudgeMarker(m_editing.markers(), m_index, which, m_editing.lastOffset()))
         return;
     m_editing.work.recordStep(stepname::markerRange(m_index + 1));
     showAddresses();
 }
 
-void CPropertyDlg::colorPicked(ColorRef color) {
+void MarkerPropertiesDialog::colorPicked(ColorRef color) {
     if (color == record().color)
         return;
     m_editing.markers().setColor(m_index, color);
@@ -184,7 +187,7 @@ void CPropertyDlg::colorPicked(ColorRef color) {
     showColor();
 }
 
-void CPropertyDlg::remarkEdited() {
+void MarkerPropertiesDialog::remarkEdited() {
     const Cp932Conversion typed = remarkFromUserText(m_remarkEdit->toPlainText().toStdString());
     showCounter(typed.bytes.size());
     if (!acceptUnheld(typed))
@@ -201,7 +204,7 @@ void CPropertyDlg::remarkEdited() {
                       m_remarkMergeKey);
 }
 
-bool CPropertyDlg::acceptUnheld(const Cp932Conversion& typed) {
+bool MarkerPropertiesDialog::acceptUnheld(const Cp932Conversion& typed) {
     if (typed.unheld.empty()) {
         m_declinedUnheld.clear();
         return true;
@@ -238,7 +241,7 @@ bool CPropertyDlg::acceptUnheld(const Cp932Conversion& typed) {
     return true;
 }
 
-void CPropertyDlg::showAddresses() {
+void MarkerPropertiesDialog::showAddresses() {
     const MarkerRecord& r = record();
     const qint64 bytes = r.byteCount();
     m_startHex->setText(QString::asprintf("%08llX", static_cast<unsigned long long>(r.start)));
@@ -255,13 +258,13 @@ void CPropertyDlg::showAddresses() {
         m_editing.repaint(RepaintRegion::HexArea);
 }
 
-void CPropertyDlg::showColor() {
+void MarkerPropertiesDialog::showColor() {
     const ColorRef c = record().color;
     m_colorButton->setColor(c);
     m_colorText->setText(QString::asprintf("RGB(%3d, %3d, %3d)", redOf(c), greenOf(c), blueOf(c)));
 }
 
-void CPropertyDlg::showCounter(std::size_t bytes) {
+void MarkerPropertiesDialog::showCounter(std::size_t bytes) {
     m_counter->setText(tr("(%1/%2バイト)").arg(bytes).arg(kMaxRemarkBytes));
 }
 
