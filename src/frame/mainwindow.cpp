@@ -20,11 +20,11 @@
 #include "settings/helpdlg.h"
 #include "settings/settingsdialog.h"
 #include "tools/crcreportcommand.h"
+#include "tools/documentinfodialog.h"
 #include "tools/inspectorpanel.h"
 #include "tools/ksylayingcommand.h"
 #include "tools/markerfilecommands.h"
 #include "tools/occurrencesdialog.h"
-#include "tools/property.h"
 #include "view/dumpview.h"
 
 #include <QAbstractSpinBox>

@@ -19,7 +19,7 @@
 #include "print/printjob.h"
 #include "scriptedui.h"
 #include "tempfolder.h"
-#include "tools/property.h"
+#include "tools/documentinfodialog.h"
 #include "view/dumpview.h"
 
 #include <QAction>
@@ -242,7 +242,7 @@ private slots:
         for (const QString& remark : kMarkupRemarks)
             QVERIFY(batch.editor()->toPlainText().contains(remark));
 
-        CProperty info(*p.app);
+        DocumentInfoDialog info(*p.app);
         info.show();
         const auto edits = info.findChildren<QLineEdit*>();
         QVERIFY(std::any_of(edits.begin(), edits.end(), [&](const QLineEdit* e) {
@@ -352,7 +352,7 @@ private slots:
         }
         BulkRemarksDialog batch(p.editing());
         batch.show();
-        CProperty info(*p.app);
+        DocumentInfoDialog info(*p.app);
         info.show();
         QVERIFY(!p.app->work().modified());
 
@@ -443,7 +443,7 @@ private slots:
         batch.show();
         QCOMPARE(batch.editor()->document()->blockCount(), MarkerTable::kCapacity + 1);
 
-        CProperty info(*p.app);
+        DocumentInfoDialog info(*p.app);
         info.show();
 
         p.showPrintDialog();
@@ -466,7 +466,7 @@ private slots:
             property.show();
             CMoveMarkDlg move(p.editing(), 0);
             move.show();
-            CProperty info(*p.app);
+            DocumentInfoDialog info(*p.app);
             info.show();
             p.showPrintDialog();
             QVERIFY2(!p.printed(1).empty(), what);

@@ -7,8 +7,8 @@
 #include "frame/overviewcommands.h"
 #include "scriptedui.h"
 #include "tools/bytehistogram.h"
+#include "tools/documentinfodialog.h"
 #include "tools/occurrencesdialog.h"
-#include "tools/property.h"
 #include "view/dumpview.h"
 #include "view/overviewstrip.h"
 
@@ -263,7 +263,7 @@ private slots:
         Program p;
         QVERIFY(p.open(std::string(1000, 'x')));
         addMarker(p, 0, 733, 0x00FFFF);
-        CProperty dialog(p.app);
+        DocumentInfoDialog dialog(p.app);
         const auto* coverage = dialog.findChild<QLabel*>("coverage");
         QCOMPARE(coverage->text(),
                  QStringLiteral("マーカが覆う割合 73.4% (734 / 1,000 bytes、隙間 1 箇所)"));

@@ -10,9 +10,9 @@
 #include "memorysource.h"
 #include "scriptedui.h"
 #include "tools/crcreportcommand.h"
+#include "tools/documentinfodialog.h"
 #include "tools/markerfilecommands.h"
 #include "tools/occurrencesdialog.h"
-#include "tools/property.h"
 #include "tools/showfolder.h"
 
 #include <QAbstractButton>
@@ -339,7 +339,7 @@ private slots:
         const std::string other = p.folder.filePath("other.MKG").toStdString();
         QVERIFY(writeMarkerFile(other, header, table, false, p.ui));
 
-        CProperty dialog(p.app);
+        DocumentInfoDialog dialog(p.app);
         QCOMPARE(dialog.findChild<QLabel*>("dumpSize")->text(), QString("1,048,576 bytes"));
         QCOMPARE(dialog.findChild<QLineEdit*>("markerPath")->text(),
                  QString("[マーカファイル名未定義]"));
@@ -375,7 +375,7 @@ private slots:
         p.app.work().setModified(false);
         MainWindow frame(p.app);
         QCOMPARE(frame.windowTitle(), QString("work"));
-        CProperty dialog(p.app, &frame);
+        DocumentInfoDialog dialog(p.app, &frame);
         auto* markerPath = dialog.findChild<QLineEdit*>("markerPath");
         QCOMPARE(markerPath->text(), QString::fromStdString(saved));
 
@@ -402,7 +402,7 @@ private slots:
     void everyDialogHereGivesEachButtonItsOwnAltKey() {
         Program p;
         p.open("abc");
-        CProperty info(p.app);
+        DocumentInfoDialog info(p.app);
         testing::MemorySource source(std::string_view("abc"));
         OccurrencesDialog counter(source, p.settings, p.ui);
         for (const QWidget* dialog : std::initializer_list<const QWidget*>{&info, &counter}) {

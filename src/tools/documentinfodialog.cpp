@@ -1,4 +1,4 @@
-#include "tools/property.h"
+#include "tools/documentinfodialog.h"
 
 #include "app/byzelapp.h"
 #include "core/workflow/documentinfo.h"
@@ -29,7 +29,7 @@ QPushButton* button(const char* text, const char* name, QWidget* parent) {
 
 } // namespace
 
-CProperty::CProperty(ByzelApp& app, QWidget* parent)
+DocumentInfoDialog::DocumentInfoDialog(ByzelApp& app, QWidget* parent)
     : QDialog(parent), m_app(app), m_markerPath(new QLineEdit(this)),
       m_dumpPath(new QLineEdit(this)), m_dumpSize(new QLabel(this)), m_coverage(new QLabel(this)) {
     setWindowTitle(QStringLiteral("文書情報"));
@@ -79,7 +79,7 @@ CProperty::CProperty(ByzelApp& app, QWidget* parent)
     showWork();
     // Quoting, replacing the dump file, or anything else that changes the work while the
     // dialog is open shows here at once.
-    connect(&m_app, &ByzelApp::workChanged, this, &CProperty::showWork);
+    connect(&m_app, &ByzelApp::workChanged, this, &DocumentInfoDialog::showWork);
 
     connect(markerFolder, &QPushButton::clicked, this, [this] { showFolderOf(m_markerPath); });
     connect(dumpFolder, &QPushButton::clicked, this, [this] { showFolderOf(m_dumpPath); });
@@ -90,7 +90,7 @@ CProperty::CProperty(ByzelApp& app, QWidget* parent)
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void CProperty::showWork() {
+void DocumentInfoDialog::showWork() {
     m_markerPath->setText(pathText(m_app.work().markerFilePath()));
     const auto candidates = m_app.work().header().dumpPathCandidates();
     m_dumpPath->setText(candidates.empty() ? QString() : pathText(candidates.front()));
@@ -99,14 +99,14 @@ void CProperty::showWork() {
         coverageText(m_app.work().markers().records(), m_app.work().dump().size())));
 }
 
-void CProperty::showFolderOf(const QLineEdit* pathEdit) {
+void DocumentInfoDialog::showFolderOf(const QLineEdit* pathEdit) {
     ShowFolder(QFile::encodeName(pathEdit->text()).toStdString(), m_app.ui());
 }
 
 void openDocumentInfo(ByzelApp& app, QWidget* parent) {
     if (!app.work().isOpen())
         return;
-    CProperty dialog(app, parent);
+    DocumentInfoDialog dialog(app, parent);
     dialog.exec();
 }
 

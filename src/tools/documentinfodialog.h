@@ -12,10 +12,10 @@ class ByzelApp;
 // "文書情報": the marker file and the dump file of the open work, with the dump file's size.
 // From here the user shows either file's folder, quotes the markers of another marker file,
 // lays the markers over another dump file and opens the occurrence counter.
-class CProperty : public QDialog {
+class DocumentInfoDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CProperty(ByzelApp& app, QWidget* parent = nullptr);
+    explicit DocumentInfoDialog(ByzelApp& app, QWidget* parent = nullptr);
 
 private:
     void showFolderOf(const QLineEdit* pathEdit);
