@@ -14,8 +14,8 @@
 #include "frame/undocommands.h"
 #include "markers/markercommands.h"
 #include "print/printcommand.h"
-#include "search/consoledlg.h"
 #include "search/editdlg.h"
+#include "search/searchreplacedialog.h"
 #include "settings/aboutdlg.h"
 #include "settings/helpdlg.h"
 #include "settings/settingsdialog.h"
@@ -250,7 +250,7 @@ void MainWindow::addViewCommands() {
      })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
     c.add(ID_DOC_INFO, tr("文書情報"), [this] { openDocumentInfo(m_app, this); });
     c.add(ID_CONSOLE, tr("検索 置換"), [this] {
-        CConsoleDlg console(m_app, *m_view, this);
+        SearchReplaceDialog console(m_app, *m_view, this);
         console.exec();
     });
     c.add(ID_DSP_HIT, tr("検索結果を最上段に表示(&T)"),

@@ -7,9 +7,9 @@
 #include "frame/mainwindow.h"
 #include "frame/mystatusbar.h"
 #include "scriptedui.h"
-#include "search/consoledlg.h"
 #include "search/editdlg.h"
 #include "search/hexbox.h"
+#include "search/searchreplacedialog.h"
 #include "view/dumpview.h"
 
 #include <QAction>
@@ -116,7 +116,7 @@ private slots:
         p.settings.writeText(section::Last, "8101", "FF");
         p.settings.writeText(section::Last, "Off10", "12");
         p.settings.writeInt(section::Last, "Endian", 2);
-        CConsoleDlg console(*p.app, *p.frame->view());
+        SearchReplaceDialog console(*p.app, *p.frame->view());
         QCOMPARE(in<HexBox>(console, 8000)->text(), QString("4A"));
         QCOMPARE(in<HexBox>(console, 8101)->text(), QString("FF"));
         QCOMPARE(in<QLineEdit>(console, 1000)->text(), QString("12"));
@@ -146,7 +146,7 @@ private slots:
     void searchesBothWaysAndTheHitOutlivesTheConsole() {
         Program p(Bytes{0xAA, 0xAA, 0xAA});
         {
-            CConsoleDlg console(*p.app, *p.frame->view());
+            SearchReplaceDialog console(*p.app, *p.frame->view());
             type(console, 8000, "AA");
             type(console, 8001, "AA");
             click(console, 1002);
@@ -173,7 +173,7 @@ private slots:
 
     void singleDigitQuestionAndItsFocus() {
         Program p(Bytes{0x0A, 0x41});
-        CConsoleDlg console(*p.app, *p.frame->view());
+        SearchReplaceDialog console(*p.app, *p.frame->view());
         console.show();
         QVERIFY(QTest::qWaitForWindowActive(&console));
         type(console, 8000, "A");
@@ -190,7 +190,7 @@ private slots:
 
     void offsetsInBothByteOrdersAndPastTheEnd() {
         Program p(Bytes(600, 1));
-        CConsoleDlg console(*p.app, *p.frame->view());
+        SearchReplaceDialog console(*p.app, *p.frame->view());
         in<QRadioButton>(console, 1011)->setChecked(true);
         type(console, 8100, "01");
         type(console, 8101, "02");
@@ -219,7 +219,7 @@ private slots:
 
     void decimalOffsetsTakeEveryDigitOfA64BitDistance() {
         Program p(Bytes(600, 1));
-        CConsoleDlg console(*p.app, *p.frame->view());
+        SearchReplaceDialog console(*p.app, *p.frame->view());
         in<QRadioButton>(console, 1011)->setChecked(true);
         type(console, 1000, "4294967311");
         QCOMPARE(in<QLabel>(console, 311)->text(), QString("10000000F"));
@@ -242,7 +242,7 @@ private slots:
 
     void hexBoxesOfARowWorkAsOneFieldOfTwoDigitsEach() {
         Program p(Bytes{0x41, 0x42, 0x43});
-        CConsoleDlg console(*p.app, *p.frame->view());
+        SearchReplaceDialog console(*p.app, *p.frame->view());
         console.show();
         QVERIFY(QTest::qWaitForWindowActive(&console));
         // Two digits, then on to the next box; Backspace at a box's start goes back.
@@ -291,7 +291,7 @@ private slots:
 
     void bytesPastedIntoALaterBoxAreWhatIsSearchedFor() {
         Program p(Bytes{0x41, 0x42, 0x43});
-        CConsoleDlg console(*p.app, *p.frame->view());
+        SearchReplaceDialog console(*p.app, *p.frame->view());
         console.show();
         QVERIFY(QTest::qWaitForWindowActive(&console));
         QGuiApplication::clipboard()->setText("42 43");
@@ -308,7 +308,7 @@ private slots:
 
     void textThatShiftJisCannotHoldIsNamedOnce() {
         Program p(Bytes(16, 0));
-        CConsoleDlg console(*p.app, *p.frame->view());
+        SearchReplaceDialog console(*p.app, *p.frame->view());
         // "—" (U+2014) is the JIS dash, 81 5C; Korean and the euro sign are not in Shift-JIS.
         in<QLineEdit>(console, 326)->setText("A한B€—");
         QCOMPARE(boxTexts(console, 8000, 5), (QStringList{"41", "42", "81", "5C", ""}));
@@ -327,7 +327,7 @@ private slots:
         p.settings.writeText(section::Recent, "Search2", "EEEE");
         p.settings.writeText(section::Recent, "Search3", "0D0A");
         p.settings.writeText(section::Recent, "Search4", "412641");
-        CConsoleDlg console(*p.app, *p.frame->view());
+        SearchReplaceDialog console(*p.app, *p.frame->view());
         QStringList items;
         QTimer::singleShot(0, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -350,7 +350,7 @@ private slots:
         auto* status = qobject_cast<CMyStatusBar*>(p.frame->statusBar());
         QVERIFY(status);
         {
-            CConsoleDlg console(*p.app, *p.frame->view());
+            SearchReplaceDialog console(*p.app, *p.frame->view());
             type(console, 8000, "64");
             click(console, 1002);
             QCOMPARE(p.app->work().searchHit().start, 0x92);
@@ -375,7 +375,7 @@ private slots:
         QVERIFY(status);
         const ViewState& vs = p.app->view();
 
-        CConsoleDlg console(*p.app, *p.frame->view());
+        SearchReplaceDialog console(*p.app, *p.frame->view());
         type(console, 1000, "4294967312");
         click(console, 1010);
         QVERIFY(!p.app->work().searchHit().exists());
@@ -399,7 +399,7 @@ private slots:
 
     void replaceButtonsRewriteTheDumpFile() {
         Program p(Bytes{0xAA, 0xAA, 0xAA, 0x07});
-        CConsoleDlg console(*p.app, *p.frame->view());
+        SearchReplaceDialog console(*p.app, *p.frame->view());
         type(console, 8000, "AA");
         type(console, 8001, "AA");
         type(console, 8200, "BB");

@@ -23,10 +23,10 @@ class HexBox;
 // The search and replace console: byte patterns typed as text or hexadecimal searched upward
 // and downward, offsets from the reference point, and replacement in the dump file itself.
 // The search hit it makes stays for the view after it closes.
-class CConsoleDlg : public QDialog {
+class SearchReplaceDialog : public QDialog {
     Q_OBJECT
 public:
-    CConsoleDlg(ByzelApp& app, DumpView& view, QWidget* parent = nullptr);
+    SearchReplaceDialog(ByzelApp& app, DumpView& view, QWidget* parent = nullptr);
 
     // The control with the given id: a box, button, label or text box.
     [[nodiscard]] QWidget* control(int id) const;

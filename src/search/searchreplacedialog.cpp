@@ -1,4 +1,4 @@
-#include "search/consoledlg.h"
+#include "search/searchreplacedialog.h"
 
 #include "app/byzelapp.h"
 #include "app/progressrunner.h"
@@ -76,7 +76,7 @@ const QString kRecentTip = QStringLiteral(
 
 } // namespace
 
-CConsoleDlg::CConsoleDlg(ByzelApp& app, DumpView& view, QWidget* parent)
+SearchReplaceDialog::SearchReplaceDialog(ByzelApp& app, DumpView& view, QWidget* parent)
     : QDialog(parent), m_app(app), m_view(view) {
     setWindowTitle(QStringLiteral("検索置換コンソール"));
     auto* layout = new QVBoxLayout(this);
@@ -102,11 +102,11 @@ CConsoleDlg::CConsoleDlg(ByzelApp& app, DumpView& view, QWidget* parent)
     updateReplaceButton();
 }
 
-QWidget* CConsoleDlg::control(int id) const {
+QWidget* SearchReplaceDialog::control(int id) const {
     return findChild<QWidget*>(controlName(id));
 }
 
-QPushButton* CConsoleDlg::button(int id, const QString& text, const QString& tip) {
+QPushButton* SearchReplaceDialog::button(int id, const QString& text, const QString& tip) {
     auto* b = new QPushButton(text, this);
     b->setObjectName(controlName(id));
     b->setToolTip(tip);
@@ -114,7 +114,7 @@ QPushButton* CConsoleDlg::button(int id, const QString& text, const QString& tip
     return b;
 }
 
-HexBox* CConsoleDlg::hexBox(int id) {
+HexBox* SearchReplaceDialog::hexBox(int id) {
     auto* box = new HexBox(this);
     box->setObjectName(controlName(id));
     connect(box, &HexBox::bytesLeftOver, this,
@@ -122,7 +122,7 @@ HexBox* CConsoleDlg::hexBox(int id) {
     return box;
 }
 
-QWidget* CConsoleDlg::buildPatternRows() {
+QWidget* SearchReplaceDialog::buildPatternRows() {
     auto* group = new QGroupBox(this);
     auto* grid = new QGridLayout(group);
     struct PatternRow {
@@ -205,13 +205,13 @@ QWidget* CConsoleDlg::buildPatternRows() {
     });
     connect(up, &QPushButton::clicked, this, [this] { search(SearchDirection::Up); });
     connect(down, &QPushButton::clicked, this, [this] { search(SearchDirection::Down); });
-    connect(toReference, &QPushButton::clicked, this, &CConsoleDlg::hitToReferencePoint);
-    connect(replaceHit, &QPushButton::clicked, this, &CConsoleDlg::replaceCurrent);
-    connect(replaceAllButton, &QPushButton::clicked, this, &CConsoleDlg::replaceAll);
+    connect(toReference, &QPushButton::clicked, this, &SearchReplaceDialog::hitToReferencePoint);
+    connect(replaceHit, &QPushButton::clicked, this, &SearchReplaceDialog::replaceCurrent);
+    connect(replaceAllButton, &QPushButton::clicked, this, &SearchReplaceDialog::replaceAll);
     return group;
 }
 
-QWidget* CConsoleDlg::buildOffsetRows() {
+QWidget* SearchReplaceDialog::buildOffsetRows() {
     auto* group = new QGroupBox(QStringLiteral("オフセット検索"), this);
     auto* grid = new QGridLayout(group);
 
@@ -271,25 +271,25 @@ QWidget* CConsoleDlg::buildOffsetRows() {
     scroll->addStretch();
     grid->addLayout(scroll, 2, 0, 1, 5);
 
-    connect(gotoHex, &QPushButton::clicked, this, &CConsoleDlg::gotoHexOffset);
-    connect(gotoDecimal, &QPushButton::clicked, this, &CConsoleDlg::gotoDecimalOffset);
-    connect(decimal, &QLineEdit::textChanged, this, &CConsoleDlg::updateOffsetLabels);
-    connect(m_bigEndian, &QRadioButton::toggled, this, &CConsoleDlg::updateOffsetLabels);
+    connect(gotoHex, &QPushButton::clicked, this, &SearchReplaceDialog::gotoHexOffset);
+    connect(gotoDecimal, &QPushButton::clicked, this, &SearchReplaceDialog::gotoDecimalOffset);
+    connect(decimal, &QLineEdit::textChanged, this, &SearchReplaceDialog::updateOffsetLabels);
+    connect(m_bigEndian, &QRadioButton::toggled, this, &SearchReplaceDialog::updateOffsetLabels);
     connect(scrollUp, &QPushButton::clicked, this, [this] { scrollOneRow(true); });
     connect(scrollDown, &QPushButton::clicked, this, [this] { scrollOneRow(false); });
     return group;
 }
 
-void CConsoleDlg::done(int result) {
+void SearchReplaceDialog::done(int result) {
     m_app.settings().writeInt(section::Last, "Endian", bigEndian() ? 1 : 2);
     QDialog::done(result);
 }
 
-bool CConsoleDlg::bigEndian() const {
+bool SearchReplaceDialog::bigEndian() const {
     return m_bigEndian->isChecked();
 }
 
-std::optional<ByteString> CConsoleDlg::readRow(int firstId, int count, bool emptyAllowed) {
+std::optional<ByteString> SearchReplaceDialog::readRow(int firstId, int count, bool emptyAllowed) {
     std::vector<std::string> texts;
     for (int i = 0; i < count; ++i)
         texts.push_back(static_cast<HexBox*>(control(firstId + i))->text().toStdString());
@@ -310,7 +310,7 @@ std::optional<ByteString> CConsoleDlg::readRow(int firstId, int count, bool empt
     return reading.bytes;
 }
 
-void CConsoleDlg::setRow(int firstId, const std::vector<std::string>& texts) {
+void SearchReplaceDialog::setRow(int firstId, const std::vector<std::string>& texts) {
     for (std::size_t i = 0; i < texts.size(); ++i)
         static_cast<HexBox*>(control(firstId + static_cast<int>(i)))
             ->setHexText(QString::fromStdString(texts[i]));
@@ -318,7 +318,7 @@ void CConsoleDlg::setRow(int firstId, const std::vector<std::string>& texts) {
         updateOffsetLabels();
 }
 
-void CConsoleDlg::textToBoxes(QLineEdit* text, int firstId, int count) {
+void SearchReplaceDialog::textToBoxes(QLineEdit* text, int firstId, int count) {
     const Cp932Conversion typed = utf8ToCp932Replacing(text->text().toStdString(), {});
     setRow(firstId, byzel::textToBoxes(typed.bytes, count));
     // Said once for each character that cannot be searched for, not on every keystroke after.
@@ -332,7 +332,7 @@ void CConsoleDlg::textToBoxes(QLineEdit* text, int firstId, int count) {
                     BoxStyle::Information);
 }
 
-void CConsoleDlg::search(SearchDirection direction) {
+void SearchReplaceDialog::search(SearchDirection direction) {
     const auto pattern = readRow(kSearchRowId, kSearchRowBoxes, false);
     if (!pattern || !m_app.work().isOpen() || !m_app.finishDumpCopy(this))
         return;
@@ -343,7 +343,7 @@ void CConsoleDlg::search(SearchDirection direction) {
     updateReplaceButton();
 }
 
-void CConsoleDlg::hitToReferencePoint() {
+void SearchReplaceDialog::hitToReferencePoint() {
     if (m_app.work().searchHit().exists()) {
         m_app.view().referencePoint = m_app.work().searchHit().start;
         // The status bar shows it too, also when the button's key clicked it some time after
@@ -353,7 +353,7 @@ void CConsoleDlg::hitToReferencePoint() {
     m_view.RepaintDumpView(RepaintRegion::WholeView);
 }
 
-void CConsoleDlg::replaceCurrent() {
+void SearchReplaceDialog::replaceCurrent() {
     const auto pattern = readRow(kSearchRowId, kSearchRowBoxes, false);
     // The working copy a large file may still be getting is waited for as such, not as part of
     // a replacement the user has yet to agree to.
@@ -366,7 +366,7 @@ void CConsoleDlg::replaceCurrent() {
     m_view.RepaintDumpView(RepaintRegion::WholeView);
 }
 
-void CConsoleDlg::replaceAll() {
+void SearchReplaceDialog::replaceAll() {
     const auto pattern = readRow(kSearchRowId, kSearchRowBoxes, false);
     if (!pattern)
         return;
@@ -381,7 +381,7 @@ void CConsoleDlg::replaceAll() {
     m_view.RepaintDumpView(RepaintRegion::WholeView);
 }
 
-void CConsoleDlg::gotoHexOffset() {
+void SearchReplaceDialog::gotoHexOffset() {
     const auto bytes = readRow(kOffsetRowId, kOffsetRowBoxes, false);
     if (!bytes || !m_app.work().isOpen())
         return;
@@ -390,7 +390,7 @@ void CConsoleDlg::gotoHexOffset() {
     afterJump();
 }
 
-void CConsoleDlg::gotoDecimalOffset() {
+void SearchReplaceDialog::gotoDecimalOffset() {
     const QString text = static_cast<QLineEdit*>(control(DecimalOffset))->text();
     m_app.settings().writeText(section::Last, "Off10", text.toStdString());
     if (!m_app.work().isOpen())
@@ -399,12 +399,12 @@ void CConsoleDlg::gotoDecimalOffset() {
     afterJump();
 }
 
-void CConsoleDlg::afterJump() {
+void SearchReplaceDialog::afterJump() {
     m_view.RepaintDumpView(RepaintRegion::WholeView);
     updateReplaceButton();
 }
 
-void CConsoleDlg::scrollOneRow(bool up) {
+void SearchReplaceDialog::scrollOneRow(bool up) {
     ViewState& state = m_app.view();
     const Offset totalRows = m_app.work().dump().totalRows();
     if (!m_app.work().isOpen() || state.visibleRows >= totalRows)
@@ -414,7 +414,7 @@ void CConsoleDlg::scrollOneRow(bool up) {
     m_view.RefreshAfterScroll();
 }
 
-void CConsoleDlg::offsetBoxChanged(HexBox* box) {
+void SearchReplaceDialog::offsetBoxChanged(HexBox* box) {
     const QString text = box->text();
     const bool valid = text.isEmpty() || std::all_of(text.begin(), text.end(), [](QChar c) {
                            return isCapitalHexText(QString(c).toStdString());
@@ -428,7 +428,7 @@ void CConsoleDlg::offsetBoxChanged(HexBox* box) {
         updateOffsetLabels();
 }
 
-void CConsoleDlg::updateOffsetLabels() {
+void SearchReplaceDialog::updateOffsetLabels() {
     std::vector<std::string> texts;
     for (int i = 0; i < kOffsetRowBoxes; ++i)
         texts.push_back(static_cast<HexBox*>(control(kOffsetRowId + i))->text().toStdString());
@@ -448,7 +448,7 @@ void CConsoleDlg::updateOffsetLabels() {
         ->setText(QString::fromStdString(offsetBytesText(decimal.toULongLong(), bigEndian())));
 }
 
-void CConsoleDlg::showRecentMenu(int rowId, QPushButton* from) {
+void SearchReplaceDialog::showRecentMenu(int rowId, QPushButton* from) {
     const std::vector<std::string> entries = recentPatterns(m_app.settings(), rowId);
     if (std::all_of(entries.begin(), entries.end(), [](const auto& e) { return e.empty(); }))
         return;
@@ -469,7 +469,7 @@ void CConsoleDlg::showRecentMenu(int rowId, QPushButton* from) {
     menu.exec(QCursor::pos());
 }
 
-void CConsoleDlg::updateReplaceButton() {
+void SearchReplaceDialog::updateReplaceButton() {
     control(ReplaceCurrent)->setEnabled(m_app.work().searchHit().exists());
 }
 
