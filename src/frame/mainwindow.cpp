@@ -14,7 +14,7 @@
 #include "frame/undocommands.h"
 #include "markers/markercommands.h"
 #include "print/printcommand.h"
-#include "search/editdlg.h"
+#include "search/binaryeditordialog.h"
 #include "search/searchreplacedialog.h"
 #include "settings/aboutdlg.h"
 #include "settings/helpdlg.h"
@@ -264,7 +264,7 @@ void MainWindow::addViewCommands() {
 void MainWindow::addModeCommands() {
     CommandTable& c = *m_commands;
     c.add(ID_EDIT_DUMP, tr("Binary 編集"), [this] {
-        CEditDlg editor(m_app, *m_view, this);
+        BinaryEditorDialog editor(m_app, *m_view, this);
         editor.exec();
     });
     for (int id : {ID_MARKER_YELLOW, ID_MARKER_BLUE, ID_MARKER_RED, ID_MARKER_GREEN, ID_MARKER_GLAY,

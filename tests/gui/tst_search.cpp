@@ -7,7 +7,7 @@
 #include "frame/mainwindow.h"
 #include "frame/mystatusbar.h"
 #include "scriptedui.h"
-#include "search/editdlg.h"
+#include "search/binaryeditordialog.h"
 #include "search/hexbox.h"
 #include "search/searchreplacedialog.h"
 #include "view/dumpview.h"
@@ -359,7 +359,7 @@ private slots:
             QTRY_COMPARE(status->paneText(1), QString("10行"));
             QCOMPARE(status->paneText(2), QString("3列"));
         }
-        CEditDlg editor(*p.app, *p.frame->view());
+        BinaryEditorDialog editor(*p.app, *p.frame->view());
         in<QPushButton>(editor, 1003)->animateClick();
         QTRY_COMPARE(status->paneText(2), QString("2列"));
     }
@@ -460,7 +460,7 @@ private slots:
             bytes[i] = static_cast<std::uint8_t>(i);
         Program p(bytes);
         p.app->view().referencePoint = 0x25;
-        CEditDlg editor(*p.app, *p.frame->view());
+        BinaryEditorDialog editor(*p.app, *p.frame->view());
         QCOMPARE(in<QLabel>(editor, 1002)->text(), QString("00000020"));
         QCOMPARE(in<QLabel>(editor, 4505)->text(), QString("■"));
         QCOMPARE(in<QLabel>(editor, 4504)->text(), QString("□"));
@@ -490,7 +490,7 @@ private slots:
     void editorTakesPastedBytesUpToTheRowsLastByte() {
         Program p(Bytes(0x25, 0x11));
         p.app->view().referencePoint = 0x21;
-        CEditDlg editor(*p.app, *p.frame->view());
+        BinaryEditorDialog editor(*p.app, *p.frame->view());
         QGuiApplication::clipboard()->setText("01 02 03");
         QTest::keyClick(in<HexBox>(editor, 4403), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(boxTexts(editor, 4403, 3), (QStringList{"01", "02", ""}));
@@ -501,7 +501,7 @@ private slots:
     void editorWritesTheRowInPlace() {
         Program p(Bytes(0x25, 0x11));
         p.app->view().referencePoint = 0x21;
-        CEditDlg editor(*p.app, *p.frame->view());
+        BinaryEditorDialog editor(*p.app, *p.frame->view());
         type(editor, 4401, "7");
         QVERIFY(in<QPushButton>(editor, 1)->isEnabled());
         // Left keeps the edit; writing it writes the single digit as 07.
@@ -532,7 +532,7 @@ private slots:
     void editorRefusesBoxesWithoutAByteAndDropsEditsOnMovesAnsweredNo() {
         Program p(Bytes(0x40, 0x11));
         p.app->view().referencePoint = 0x21;
-        CEditDlg editor(*p.app, *p.frame->view());
+        BinaryEditorDialog editor(*p.app, *p.frame->view());
         type(editor, 4402, "");
         click(editor, 1);
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::EnterHex});

@@ -1,4 +1,4 @@
-#include "search/editdlg.h"
+#include "search/binaryeditordialog.h"
 
 #include "app/byzelapp.h"
 #include "app/progressrunner.h"
@@ -38,7 +38,7 @@ QString controlName(int id) {
 
 } // namespace
 
-CEditDlg::CEditDlg(ByzelApp& app, DumpView& view, QWidget* parent)
+BinaryEditorDialog::BinaryEditorDialog(ByzelApp& app, DumpView& view, QWidget* parent)
     : QDialog(parent), m_app(app), m_view(view), m_reference(app.view().referencePoint) {
     setWindowTitle(QStringLiteral("編集"));
     auto* layout = new QVBoxLayout(this);
@@ -102,22 +102,22 @@ CEditDlg::CEditDlg(ByzelApp& app, DumpView& view, QWidget* parent)
             accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(up, &QPushButton::clicked, this, &CEditDlg::moveUp);
-    connect(down, &QPushButton::clicked, this, &CEditDlg::moveDown);
-    connect(left, &QPushButton::clicked, this, &CEditDlg::moveLeft);
-    connect(right, &QPushButton::clicked, this, &CEditDlg::moveRight);
-    connect(toTop, &QPushButton::clicked, this, &CEditDlg::referenceRowToTop);
+    connect(up, &QPushButton::clicked, this, &BinaryEditorDialog::moveUp);
+    connect(down, &QPushButton::clicked, this, &BinaryEditorDialog::moveDown);
+    connect(left, &QPushButton::clicked, this, &BinaryEditorDialog::moveLeft);
+    connect(right, &QPushButton::clicked, this, &BinaryEditorDialog::moveRight);
+    connect(toTop, &QPushButton::clicked, this, &BinaryEditorDialog::referenceRowToTop);
 
     loadRow();
     showMarks();
     setChanged(false);
 }
 
-QWidget* CEditDlg::control(int id) const {
+QWidget* BinaryEditorDialog::control(int id) const {
     return findChild<QWidget*>(controlName(id));
 }
 
-void CEditDlg::loadRow() {
+void BinaryEditorDialog::loadRow() {
     const Offset row = m_reference / 16;
     std::array<std::uint8_t, 16> bytes{};
     m_byteCount = std::max(m_app.work().dump().readAt(row * 16, bytes), 0);
@@ -134,18 +134,18 @@ void CEditDlg::loadRow() {
     m_loading = false;
 }
 
-void CEditDlg::showMarks() {
+void BinaryEditorDialog::showMarks() {
     for (int i = 0; i < 16; ++i)
         static_cast<QLabel*>(control(FirstMark + i))
             ->setText(i == m_reference % 16 ? QStringLiteral("■") : QStringLiteral("□"));
 }
 
-void CEditDlg::setChanged(bool changed) {
+void BinaryEditorDialog::setChanged(bool changed) {
     m_changed = changed;
     control(WriteButton)->setEnabled(changed);
 }
 
-void CEditDlg::boxEdited(int column) {
+void BinaryEditorDialog::boxEdited(int column) {
     if (m_loading)
         return;
     auto* box = static_cast<HexBox*>(control(FirstBox + column));
@@ -161,7 +161,7 @@ void CEditDlg::boxEdited(int column) {
     setChanged(true);
 }
 
-bool CEditDlg::writeRow() {
+bool BinaryEditorDialog::writeRow() {
     // A box without a byte value in it writes nothing at all, not a part of the row.
     ByteString bytes;
     for (int i = 0; i < m_byteCount; ++i) {
@@ -187,7 +187,7 @@ bool CEditDlg::writeRow() {
     return true;
 }
 
-void CEditDlg::moveUp() {
+void BinaryEditorDialog::moveUp() {
     if (m_reference < 16)
         return;
     if (m_changed)
@@ -202,7 +202,7 @@ void CEditDlg::moveUp() {
     referencePointMoved();
 }
 
-void CEditDlg::moveDown() {
+void BinaryEditorDialog::moveDown() {
     if (m_byteCount < 16 || m_reference + 16 > m_app.work().dump().lastOffset())
         return;
     if (m_changed)
@@ -213,7 +213,7 @@ void CEditDlg::moveDown() {
     m_view.StepReferencePoint(StepDirection::Down);
 }
 
-void CEditDlg::moveLeft() {
+void BinaryEditorDialog::moveLeft() {
     if (m_reference % 16 == 0)
         return;
     --m_reference;
@@ -224,7 +224,7 @@ void CEditDlg::moveLeft() {
     referencePointMoved();
 }
 
-void CEditDlg::moveRight() {
+void BinaryEditorDialog::moveRight() {
     if (m_reference % 16 >= m_byteCount - 1)
         return;
     ++m_reference;
@@ -235,14 +235,14 @@ void CEditDlg::moveRight() {
     referencePointMoved();
 }
 
-void CEditDlg::referencePointMoved() {
+void BinaryEditorDialog::referencePointMoved() {
     m_view.RefreshAfterScroll();
     // The status bar shows it too, also when a button's key clicked it some time after the
     // last key event.
     emit m_view.referencePointChanged(m_app.view().referencePoint);
 }
 
-void CEditDlg::referenceRowToTop() {
+void BinaryEditorDialog::referenceRowToTop() {
     ViewState& state = m_app.view();
     const Offset lastTop = m_app.work().dump().totalRows() - state.visibleRows;
     state.topRow = std::clamp<Offset>(m_reference / 16, 0, std::max<Offset>(lastTop, 0));

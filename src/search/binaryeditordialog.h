@@ -17,10 +17,10 @@ class HexBox;
 // The binary editor: the 16 bytes of the reference point's row, overwritten in the dump file
 // itself, in place, after a question and a backup. The reference point moves with the dialog's
 // buttons and the view follows.
-class CEditDlg : public QDialog {
+class BinaryEditorDialog : public QDialog {
     Q_OBJECT
 public:
-    CEditDlg(ByzelApp& app, DumpView& view, QWidget* parent = nullptr);
+    BinaryEditorDialog(ByzelApp& app, DumpView& view, QWidget* parent = nullptr);
 
     [[nodiscard]] QWidget* control(int id) const;
     [[nodiscard]] bool changed() const { return m_changed; }
