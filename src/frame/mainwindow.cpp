@@ -7,10 +7,10 @@
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
 #include "frame/markernumberbox.h"
-#include "frame/mystatusbar.h"
 #include "frame/overviewcommands.h"
 #include "frame/ribbon.h"
 #include "frame/ribbonicons.h"
+#include "frame/statusbar.h"
 #include "frame/undocommands.h"
 #include "markers/markercommands.h"
 #include "print/printcommand.h"
@@ -109,10 +109,10 @@ MainWindow::MainWindow(ByzelApp& app, QWidget* parent)
     // Keys reach the view whenever the window is active: it handles the arrows itself.
     setFocusProxy(m_view);
     m_view->setFocus();
-    m_status = new CMyStatusBar(m_app, DumpView::hintTexts(), this);
+    m_status = new StatusBar(m_app, DumpView::hintTexts(), this);
     setStatusBar(m_status);
     m_overview->addProgressTo(*m_status);
-    connect(m_view, &DumpView::hintChanged, m_status, &CMyStatusBar::showHint);
+    connect(m_view, &DumpView::hintChanged, m_status, &StatusBar::showHint);
     connect(m_view, &DumpView::noticed, m_status, [this](const QString& text) {
         if (text.isEmpty())
             m_status->clearMessage();

@@ -14,7 +14,7 @@ namespace byzel {
 class ByzelApp;
 class CommandTable;
 class CInspectorPanel;
-class CMyStatusBar;
+class StatusBar;
 class MarkerCommands;
 class OverviewCommands;
 class DumpView;
@@ -82,7 +82,7 @@ private:
     ByzelApp& m_app;
     DumpView* m_view;
     CommandTable* m_commands;
-    CMyStatusBar* m_status = nullptr;
+    StatusBar* m_status = nullptr;
     Ribbon* m_ribbon;
     MarkerToolHooks m_markerTools;
     MarkerCommands* m_markerCommands;

@@ -9,8 +9,8 @@
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
 #include "frame/markernumberbox.h"
-#include "frame/mystatusbar.h"
 #include "frame/ribbon.h"
+#include "frame/statusbar.h"
 #include "frame/valuebox.h"
 #include "scriptedui.h"
 #include "tools/inspectorpanel.h"
@@ -100,7 +100,7 @@ private slots:
         p.openDumpFile(0x100);
         p.app->work().markers().append(0x00, 0x0F, 0xACFFFF);
         frame.updateCommands();
-        auto* status = qobject_cast<CMyStatusBar*>(frame.statusBar());
+        auto* status = qobject_cast<StatusBar*>(frame.statusBar());
         QVERIFY(status);
         QCOMPARE(status->paneText(4), QString("1"));
         const PixelRect cell = frame.view()->ByteCellRect(0x05);
@@ -155,7 +155,7 @@ private slots:
         gate.waitUntilHeld();
         const DumpFile& dump = p.app->work().dump();
         QCOMPARE(dump.readingPath(), p.folder.filePath("dump.bin").toStdString());
-        auto* status = qobject_cast<CMyStatusBar*>(frame.statusBar());
+        auto* status = qobject_cast<StatusBar*>(frame.statusBar());
         QTRY_VERIFY(status->copyProgressShown());
         QTRY_COMPARE(status->copyPercent(), 6);
         gate.release();
@@ -171,7 +171,7 @@ private slots:
         Program p;
         MainWindow& frame = p.show();
         frame.restorePlacement(QSize(1280, 900), QRect(0, 0, 1280, 900));
-        auto* status = qobject_cast<CMyStatusBar*>(frame.statusBar());
+        auto* status = qobject_cast<StatusBar*>(frame.statusBar());
         const QString note =
             QString::fromUtf8("5000" + std::string(stringText(msg::MarkersOlderReadersMiss)));
         frame.showNote(note, QStringLiteral("tip"));

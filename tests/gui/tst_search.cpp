@@ -5,7 +5,7 @@
 #include "core/viewmodel/commandids.h"
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
-#include "frame/mystatusbar.h"
+#include "frame/statusbar.h"
 #include "scriptedui.h"
 #include "search/binaryeditordialog.h"
 #include "search/hexbox.h"
@@ -347,7 +347,7 @@ private slots:
         Bytes bytes(0x100, 0);
         bytes[0x92] = 0x64;
         Program p(bytes);
-        auto* status = qobject_cast<CMyStatusBar*>(p.frame->statusBar());
+        auto* status = qobject_cast<StatusBar*>(p.frame->statusBar());
         QVERIFY(status);
         {
             SearchReplaceDialog console(*p.app, *p.frame->view());
@@ -371,7 +371,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.resize((qint64{1} << 32) + 16));
         file.close();
         QVERIFY(p.app->workflow().openAsNewWork(big.toStdString()));
-        auto* status = qobject_cast<CMyStatusBar*>(p.frame->statusBar());
+        auto* status = qobject_cast<StatusBar*>(p.frame->statusBar());
         QVERIFY(status);
         const ViewState& vs = p.app->view();
 

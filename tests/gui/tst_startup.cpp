@@ -12,7 +12,7 @@
 #include "filesizelimit.h"
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
-#include "frame/mystatusbar.h"
+#include "frame/statusbar.h"
 #include "program/signalshutdown.h"
 #include "program/snapshot.h"
 #include "program/startup.h"
@@ -218,7 +218,7 @@ private slots:
 
         // No pointer or key event: only the event loop, as when the program starts to run.
         QCoreApplication::processEvents();
-        auto* status = qobject_cast<CMyStatusBar*>(frame.statusBar());
+        auto* status = qobject_cast<StatusBar*>(frame.statusBar());
         QCOMPARE(status->paneText(0), QString("[マーカファイル名未定義]"));
         QCOMPARE(status->paneText(4), QString("0"));
         for (int id : {ID_DEL_ALL_MARK, ID_DSP_MARK, ID_MARK_MENT, ID_RENDOU, ID_MARKER_RED})
@@ -268,7 +268,7 @@ private slots:
         MemorySettingsStore settings;
         testing::ScriptedUi ui;
         ByzelApp app(settings, ui);
-        CMyStatusBar bar(app);
+        StatusBar bar(app);
         bar.resize(1600, 24);
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));

@@ -1,4 +1,4 @@
-#include "frame/mystatusbar.h"
+#include "frame/statusbar.h"
 
 #include "app/byzelapp.h"
 #include "core/scaled.h"
@@ -78,7 +78,7 @@ private:
     QStringList m_hints;
 };
 
-CMyStatusBar::CMyStatusBar(ByzelApp& app, const QStringList& hints, QWidget* parent)
+StatusBar::StatusBar(ByzelApp& app, const QStringList& hints, QWidget* parent)
     : QStatusBar(parent), m_app(app), m_hint(new HintLabel(hints, this)), m_note(new QLabel(this)),
       m_noteShown(new QTimer(this)), m_copyProgress(new QProgressBar(this)),
       m_copyTick(new QTimer(this)) {
@@ -108,11 +108,11 @@ CMyStatusBar::CMyStatusBar(ByzelApp& app, const QStringList& hints, QWidget* par
     m_noteShown->setInterval(kNoteMs);
     connect(m_noteShown, &QTimer::timeout, m_note, &QWidget::hide);
     m_copyTick->setInterval(kCopyTickMs);
-    connect(m_copyTick, &QTimer::timeout, this, &CMyStatusBar::showCopyProgress);
+    connect(m_copyTick, &QTimer::timeout, this, &StatusBar::showCopyProgress);
     refresh();
 }
 
-void CMyStatusBar::refresh() {
+void StatusBar::refresh() {
     const auto texts = statusPaneTexts(m_app.work().markerFilePath(), m_app.view().referencePoint,
                                        m_app.work().markers().count());
     for (int i = 0; i < kFactPaneCount; ++i) {
@@ -124,7 +124,7 @@ void CMyStatusBar::refresh() {
     showCopyProgress();
 }
 
-void CMyStatusBar::showCopyProgress() {
+void StatusBar::showCopyProgress() {
     const DumpFile& dump = m_app.work().dump();
     if (!dump.copyPending()) {
         m_copyTick->stop();
@@ -138,15 +138,15 @@ void CMyStatusBar::showCopyProgress() {
         m_copyTick->start();
 }
 
-bool CMyStatusBar::copyProgressShown() const {
+bool StatusBar::copyProgressShown() const {
     return !m_copyProgress->isHidden();
 }
 
-int CMyStatusBar::copyPercent() const {
+int StatusBar::copyPercent() const {
     return m_copyProgress->value();
 }
 
-QSize CMyStatusBar::sizeHint() const {
+QSize StatusBar::sizeHint() const {
     QSize size = QStatusBar::sizeHint();
     // The size grip shows only once the bar is on the screen, but the window's first size is
     // taken before that: count its room already.
@@ -156,37 +156,37 @@ QSize CMyStatusBar::sizeHint() const {
     return size;
 }
 
-QString CMyStatusBar::hint() const {
+QString StatusBar::hint() const {
     return m_hint->text();
 }
 
-QString CMyStatusBar::paneText(int factPane) const {
+QString StatusBar::paneText(int factPane) const {
     return m_facts.at(factPane)->text();
 }
 
-void CMyStatusBar::showHint(const QString& text) {
+void StatusBar::showHint(const QString& text) {
     m_hint->setText(text);
 }
 
-void CMyStatusBar::showNote(const QString& text, const QString& tip) {
+void StatusBar::showNote(const QString& text, const QString& tip) {
     m_note->setText(text);
     m_note->setToolTip(tip);
     m_note->show();
     m_noteShown->start();
 }
 
-QString CMyStatusBar::note() const {
+QString StatusBar::note() const {
     return m_note->isHidden() ? QString() : m_note->text();
 }
 
-int CMyStatusBar::paneAt(QPoint position) const {
+int StatusBar::paneAt(QPoint position) const {
     for (int i = 0; i < kFactPaneCount; ++i)
         if (m_facts[i]->geometry().contains(position))
             return i + 1;
     return 0;
 }
 
-bool CMyStatusBar::event(QEvent* event) {
+bool StatusBar::event(QEvent* event) {
     // Tips follow the pointer pane by pane, not Qt's own delay rules.
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
@@ -196,7 +196,7 @@ bool CMyStatusBar::event(QEvent* event) {
     return QStatusBar::event(event);
 }
 
-void CMyStatusBar::mouseMoveEvent(QMouseEvent* event) {
+void StatusBar::mouseMoveEvent(QMouseEvent* event) {
     // The note shows its own tip.
     const QPoint at = event->position().toPoint();
     if (m_note->isHidden() || !m_note->geometry().contains(at))
@@ -204,7 +204,7 @@ void CMyStatusBar::mouseMoveEvent(QMouseEvent* event) {
     QStatusBar::mouseMoveEvent(event);
 }
 
-void CMyStatusBar::showTip(int pane, QPoint globalPosition) {
+void StatusBar::showTip(int pane, QPoint globalPosition) {
     if (pane == 0) {
         QToolTip::hideText();
         return;

@@ -20,12 +20,12 @@ class HintLabel;
 // column and address of the reference point, and the number of markers. Each fact pane
 // explains itself in a pale yellow tip with red text. While the working copy of a large dump
 // file is made, a bar before the fact panes shows how far it came.
-class CMyStatusBar : public QStatusBar {
+class StatusBar : public QStatusBar {
     Q_OBJECT
 public:
     // The hint pane asks for room for the longest of hints, so that the window's first-start
     // size shows them whole.
-    explicit CMyStatusBar(ByzelApp& app, const QStringList& hints = {}, QWidget* parent = nullptr);
+    explicit StatusBar(ByzelApp& app, const QStringList& hints = {}, QWidget* parent = nullptr);
 
     // Brings the fact panes up to date with the work; cheap when nothing changed. The frame calls
     // it whenever the work may have changed.
