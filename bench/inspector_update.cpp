@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     app.view().topRow = middle / 16;
     const long long bare = median(pressRight(view, presses));
 
-    byzel::CInspectorPanel panel(app, view);
+    byzel::InspectorPanel panel(app, view);
     panel.setAttribute(Qt::WA_DontShowOnScreen);
     panel.show();
     app.view().referencePoint = middle + middle / 2;

@@ -13,7 +13,7 @@ namespace byzel {
 
 class ByzelApp;
 class CommandTable;
-class CInspectorPanel;
+class InspectorPanel;
 class StatusBar;
 class MarkerCommands;
 class OverviewCommands;
@@ -87,7 +87,7 @@ private:
     MarkerToolHooks m_markerTools;
     MarkerCommands* m_markerCommands;
     OverviewCommands* m_overview = nullptr;
-    CInspectorPanel* m_inspector = nullptr;
+    InspectorPanel* m_inspector = nullptr;
     bool m_updatePending = false;
 };
 

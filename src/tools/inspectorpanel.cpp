@@ -39,7 +39,7 @@ QString fromUtf8(const std::string& text) {
 
 } // namespace
 
-CInspectorPanel::CInspectorPanel(ByzelApp& app, DumpView& view, QWidget* parent)
+InspectorPanel::InspectorPanel(ByzelApp& app, DumpView& view, QWidget* parent)
     : QDockWidget(tr("データ インスペクタ"), parent), m_app(app), m_view(view), m_place(new QLabel),
       m_table(new QTableWidget) {
     setObjectName(QStringLiteral("inspectorPanel"));
@@ -94,19 +94,19 @@ CInspectorPanel::CInspectorPanel(ByzelApp& app, DumpView& view, QWidget* parent)
     copy->setObjectName(QStringLiteral("inspectorCopy"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(copy, &QAction::triggered, this, &CInspectorPanel::copyRow);
+    connect(copy, &QAction::triggered, this, &InspectorPanel::copyRow);
     m_table->addAction(copy);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_table, &QWidget::customContextMenuRequested, this, &CInspectorPanel::showMenu);
-    connect(m_table, &QTableWidget::itemChanged, this, &CInspectorPanel::valueEdited);
+    connect(m_table, &QWidget::customContextMenuRequested, this, &InspectorPanel::showMenu);
+    connect(m_table, &QTableWidget::itemChanged, this, &InspectorPanel::valueEdited);
 
-    connect(&view, &DumpView::referencePointChanged, this, &CInspectorPanel::refresh);
-    connect(&view, &DumpView::valueCheckChanged, this, &CInspectorPanel::refresh);
-    connect(&app, &ByzelApp::workChanged, this, &CInspectorPanel::refresh);
+    connect(&view, &DumpView::referencePointChanged, this, &InspectorPanel::refresh);
+    connect(&view, &DumpView::valueCheckChanged, this, &InspectorPanel::refresh);
+    connect(&app, &ByzelApp::workChanged, this, &InspectorPanel::refresh);
     refresh();
 }
 
-Offset CInspectorPanel::placeShown() const {
+Offset InspectorPanel::placeShown() const {
     Offset lowest = -1;
     for (Offset slot : m_app.view().valueCheck)
         if (slot >= 0 && (lowest < 0 || slot < lowest))
@@ -114,7 +114,7 @@ Offset CInspectorPanel::placeShown() const {
     return lowest >= 0 ? lowest : m_app.view().referencePoint;
 }
 
-void CInspectorPanel::refresh() {
+void InspectorPanel::refresh() {
     const Work& work = m_app.work();
     m_offset = work.isOpen() ? placeShown() : -1;
     m_rows = m_offset >= 0 ? inspectAt(work.dump(), m_offset) : inspectBytes({}, true);
@@ -134,14 +134,14 @@ void CInspectorPanel::refresh() {
     m_filling = false;
 }
 
-void CInspectorPanel::copyRow() {
+void InspectorPanel::copyRow() {
     const int r = m_table->currentRow();
     if (r < 0 || static_cast<std::size_t>(r) >= m_rows.size())
         return;
     QGuiApplication::clipboard()->setText(fromUtf8(inspectRowText(m_rows[std::size_t(r)])));
 }
 
-void CInspectorPanel::layMarker() {
+void InspectorPanel::layMarker() {
     const int r = m_table->currentRow();
     if (r < 0 || static_cast<std::size_t>(r) >= m_rows.size() || m_offset < 0)
         return;
@@ -157,7 +157,7 @@ void CInspectorPanel::layMarker() {
     m_view.RepaintDumpView(RepaintRegion::WholeView);
 }
 
-bool CInspectorPanel::writeValue(int row, const QString& text) {
+bool InspectorPanel::writeValue(int row, const QString& text) {
     if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
         return false;
     const InspectRow& shown = m_rows[std::size_t(row)];
@@ -178,7 +178,7 @@ bool CInspectorPanel::writeValue(int row, const QString& text) {
     return true;
 }
 
-void CInspectorPanel::valueEdited(QTableWidgetItem* item) {
+void InspectorPanel::valueEdited(QTableWidgetItem* item) {
     if (m_filling || item->column() != 1)
         return;
     const int row = item->row();
@@ -191,17 +191,17 @@ void CInspectorPanel::valueEdited(QTableWidgetItem* item) {
     });
 }
 
-void CInspectorPanel::rememberShown(bool shown) {
+void InspectorPanel::rememberShown(bool shown) {
     m_app.settings().writeInt(section::Last, kShownSetting, shown ? 1 : 0);
 }
 
-void CInspectorPanel::closeEvent(QCloseEvent* event) {
+void InspectorPanel::closeEvent(QCloseEvent* event) {
     QDockWidget::closeEvent(event);
     if (event->isAccepted())
         rememberShown(false);
 }
 
-void CInspectorPanel::showMenu(const QPoint& pos) {
+void InspectorPanel::showMenu(const QPoint& pos) {
     const int r = m_table->rowAt(pos.y());
     if (r < 0)
         return;
@@ -209,7 +209,7 @@ void CInspectorPanel::showMenu(const QPoint& pos) {
     const InspectRow& row = m_rows[std::size_t(r)];
     QMenu menu(this);
     menu.addActions(m_table->actions());
-    QAction* mark = menu.addAction(tr("マーカを設定(&M)"), this, &CInspectorPanel::layMarker);
+    QAction* mark = menu.addAction(tr("マーカを設定(&M)"), this, &InspectorPanel::layMarker);
     mark->setEnabled(row.filled && row.size > 0);
     if (row.field.writable()) {
         QAction* edit = menu.addAction(tr("値を書き込む(&W)..."), this,
@@ -219,8 +219,8 @@ void CInspectorPanel::showMenu(const QPoint& pos) {
     menu.exec(m_table->viewport()->mapToGlobal(pos));
 }
 
-CInspectorPanel* addInspectorPanel(ByzelApp& app, DumpView& view, QMainWindow& window) {
-    auto* panel = new CInspectorPanel(app, view, &window);
+InspectorPanel* addInspectorPanel(ByzelApp& app, DumpView& view, QMainWindow& window) {
+    auto* panel = new InspectorPanel(app, view, &window);
     // On the side the user last put it.
     SettingsStore& settings = app.settings();
     const bool left = settings.readInt(section::Last, kSideSetting) == Qt::LeftDockWidgetArea;
@@ -237,7 +237,7 @@ CInspectorPanel* addInspectorPanel(ByzelApp& app, DumpView& view, QMainWindow& w
                                  "読んだ値を表示します"));
     panel->setVisible(settings.readInt(section::Last, kShownSetting) != 0);
     // The user's choices only: the panel is also hidden when the window goes away.
-    QObject::connect(toggle, &QAction::triggered, panel, &CInspectorPanel::rememberShown);
+    QObject::connect(toggle, &QAction::triggered, panel, &InspectorPanel::rememberShown);
     // Shown beside the list, it takes its room from the screen rather than from the listing,
     // as far as the screen has room.
     QObject::connect(toggle, &QAction::triggered, panel, [panel, &window](bool shown) {

@@ -20,10 +20,10 @@ class DumpView;
 // point (from the value check selection while one is dragged) read as every common type. It
 // follows the view; a row's value can be copied, laid as a marker, or, for numbers, typed over
 // to write it into the dump file through the binary editor's rewrite.
-class CInspectorPanel : public QDockWidget {
+class InspectorPanel : public QDockWidget {
     Q_OBJECT
 public:
-    CInspectorPanel(ByzelApp& app, DumpView& view, QWidget* parent = nullptr);
+    InspectorPanel(ByzelApp& app, DumpView& view, QWidget* parent = nullptr);
 
     // Reads the bytes at the place shown and fills the rows.
     void refresh();
@@ -60,6 +60,6 @@ private:
 
 // Puts the inspector beside the dump view of window, shown or hidden as the user left it. Its
 // toggleViewAction() shows and hides it, and keeps the user's choice.
-CInspectorPanel* addInspectorPanel(ByzelApp& app, DumpView& view, QMainWindow& window);
+InspectorPanel* addInspectorPanel(ByzelApp& app, DumpView& view, QMainWindow& window);
 
 } // namespace byzel

@@ -53,7 +53,7 @@ struct Program {
         // Shown from the ribbon, as the user does at first.
         panel()->toggleViewAction()->trigger();
     }
-    CInspectorPanel* panel() const { return frame->findChild<CInspectorPanel*>(); }
+    InspectorPanel* panel() const { return frame->findChild<InspectorPanel*>(); }
     QString value(int row) const { return panel()->table()->item(row, 1)->text(); }
     QByteArray onDisk() const {
         QFile file(QString::fromStdString(path));
@@ -76,7 +76,7 @@ class TestInspector : public QObject {
 private slots:
     void followsTheReferencePointAndTheValueCheckSelection() {
         Program p;
-        CInspectorPanel* panel = p.panel();
+        InspectorPanel* panel = p.panel();
         QVERIFY(panel);
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->shownOffset(), 0);
@@ -124,7 +124,7 @@ private slots:
 
     void copiesARowAndLaysItAsAMarker() {
         Program p;
-        CInspectorPanel* panel = p.panel();
+        InspectorPanel* panel = p.panel();
         panel->table()->setCurrentCell(kU32Le, 1);
         panel->table()->setFocus();
         QTest::keyClick(panel->table(), Qt::Key_C, Qt::ControlModifier);
@@ -151,7 +151,7 @@ private slots:
 
     void writesATypedValueOrTellsWhyNot() {
         Program p;
-        CInspectorPanel* panel = p.panel();
+        InspectorPanel* panel = p.panel();
         p.app->view().referencePoint = 15;
         emit p.frame->view()->referencePointChanged(15);
         const QByteArray before = p.onDisk();
@@ -187,7 +187,7 @@ private slots:
 
     void aWrittenValueIsAStepOfTheUndoHistory() {
         Program p;
-        CInspectorPanel* panel = p.panel();
+        InspectorPanel* panel = p.panel();
         const QByteArray before = p.onDisk();
         panel->table()->setCurrentCell(kU8, 1);
         panel->layMarker();
@@ -236,7 +236,7 @@ private slots:
     void timesShowWholeAtTheFirstWidth() {
         // A FILETIME with a fraction of a second, the longest time the rows show.
         Program p;
-        CInspectorPanel* panel = p.panel();
+        InspectorPanel* panel = p.panel();
         QVERIFY(panel->writeValue(kU64Le, QStringLiteral("133485408001234567")));
         QTableWidget* table = panel->table();
         QCoreApplication::processEvents();
@@ -260,7 +260,7 @@ private slots:
             ByzelApp app(settings, ui, folder.path());
             MainWindow frame(app);
             frame.show();
-            auto* panel = frame.findChild<CInspectorPanel*>();
+            auto* panel = frame.findChild<InspectorPanel*>();
             const bool shown = panel->isVisible();
             if (shown != panel->toggleViewAction()->isChecked())
                 qWarning("toggle out of step");
@@ -284,7 +284,7 @@ private slots:
             testing::ScriptedUi ui;
             ByzelApp app(p.settings, ui, p.folder.path());
             MainWindow frame(app);
-            QCOMPARE(frame.dockWidgetArea(frame.findChild<CInspectorPanel*>()),
+            QCOMPARE(frame.dockWidgetArea(frame.findChild<InspectorPanel*>()),
                      Qt::LeftDockWidgetArea);
         }
 

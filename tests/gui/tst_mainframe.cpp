@@ -685,7 +685,7 @@ private slots:
         MainWindow& frame = p.show();
         QVERIFY(QTest::qWaitForWindowActive(&frame));
         p.openDumpFile(0x100);
-        auto* inspector = frame.findChild<CInspectorPanel*>();
+        auto* inspector = frame.findChild<InspectorPanel*>();
         QVERIFY(inspector->isHidden());
         QVERIFY(frame.findChild<QToolButton*>("inspectorButton")->toolTip().contains("F6"));
         frame.view()->setFocus();
