@@ -6,7 +6,7 @@
 #include "markers/bulkremarksdialog.h"
 #include "markers/markerlistdialog.h"
 #include "markers/markerpropertiesdialog.h"
-#include "markers/movemarkdlg.h"
+#include "markers/movemarkersdialog.h"
 #include "view/contextmenuplace.h"
 #include "view/dumpview.h"
 
@@ -266,7 +266,7 @@ void MarkerCommands::openProperties(int marker) {
 void MarkerCommands::openMoveDialog(int first) {
     if (!validMarker(first))
         return;
-    CMoveMarkDlg dialog(editing(), first, m_dialogParent);
+    MoveMarkersDialog dialog(editing(), first, m_dialogParent);
     dialog.exec();
     emit stateChanged();
 }

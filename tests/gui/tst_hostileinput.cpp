@@ -14,7 +14,7 @@
 #include "markers/markerlistdialog.h"
 #include "markers/markerlistmodel.h"
 #include "markers/markerpropertiesdialog.h"
-#include "markers/movemarkdlg.h"
+#include "markers/movemarkersdialog.h"
 #include "print/printdialog.h"
 #include "print/printjob.h"
 #include "scriptedui.h"
@@ -228,7 +228,7 @@ private slots:
             QCOMPARE(property.remarkEdit()->toPlainText(),
                      i < 3 ? kMarkupRemarks[i] : kControlRemark);
             expectShownLiterally(QStringLiteral("<"));
-            CMoveMarkDlg move(p.editing(), i);
+            MoveMarkersDialog move(p.editing(), i);
             move.show();
             move.lastSpin()->setValue(i + 1);
             QVERIFY2(move.lastMarkerText().contains(i < 3 ? kMarkupRemarks[i] : kControlRemark),
@@ -347,7 +347,7 @@ private slots:
             MarkerPropertiesDialog property(p.editing(), i);
             property.show();
             QCOMPARE(property.addressTexts().size(), 6);
-            CMoveMarkDlg move(p.editing(), i);
+            MoveMarkersDialog move(p.editing(), i);
             move.show();
         }
         BulkRemarksDialog batch(p.editing());
@@ -364,7 +364,7 @@ private slots:
                                MarkerNudge::EndEarlier, MarkerNudge::EndLater})
                 property.nudgeButton(nudge)->click();
             for (bool forward : {true, false}) {
-                CMoveMarkDlg move(p.editing(), i);
+                MoveMarkersDialog move(p.editing(), i);
                 move.amountSpin()->setValue(1000);
                 (forward ? move.forwardRadio() : move.backwardRadio())->setChecked(true);
                 move.move();
@@ -424,7 +424,7 @@ private slots:
         QCOMPARE(last.remarkEdit()->toPlainText(), QStringLiteral("<b>5000</b> マーカ"));
 
         // Moving all 5000 one byte later, then back: the table comes back as it was.
-        CMoveMarkDlg move(p.editing(), 0);
+        MoveMarkersDialog move(p.editing(), 0);
         move.show();
         move.lastSpin()->setValue(MarkerTable::kCapacity);
         move.amountSpin()->setValue(1);
@@ -432,7 +432,7 @@ private slots:
         move.move();
         QCOMPARE(p.app->work().markers()[MarkerTable::kCapacity - 1].start,
                  4 * (MarkerTable::kCapacity - 1) + 1);
-        CMoveMarkDlg back(p.editing(), 0);
+        MoveMarkersDialog back(p.editing(), 0);
         back.lastSpin()->setValue(MarkerTable::kCapacity);
         back.amountSpin()->setValue(1);
         back.backwardRadio()->setChecked(true);
@@ -464,7 +464,7 @@ private slots:
             list.show();
             MarkerPropertiesDialog property(p.editing(), 0);
             property.show();
-            CMoveMarkDlg move(p.editing(), 0);
+            MoveMarkersDialog move(p.editing(), 0);
             move.show();
             DocumentInfoDialog info(*p.app);
             info.show();

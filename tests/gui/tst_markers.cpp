@@ -12,7 +12,7 @@
 #include "markers/markerlistdialog.h"
 #include "markers/markerlistmodel.h"
 #include "markers/markerpropertiesdialog.h"
-#include "markers/movemarkdlg.h"
+#include "markers/movemarkersdialog.h"
 #include "scriptedui.h"
 #include "tools/occurrencesdialog.h"
 #include "view/dumpview.h"
@@ -232,7 +232,7 @@ private slots:
     void moveDialogStopsAtTheFileEndsAndAtNeighbours() {
         Program p;
         p.addMarkers({{5, 6}, {12, 13}, {20, 21}, {30, kDumpSize - 10}});
-        CMoveMarkDlg dialog(p.editing(), 0);
+        MoveMarkersDialog dialog(p.editing(), 0);
         QCOMPARE(dialog.headingText(), QString("マーカ №1 以下のマーカを移動します。"));
         QCOMPARE(dialog.rangeText(), QString("(1 - 4)"));
         QCOMPARE(dialog.lastMarkerText(), QString("[No.1] "));
@@ -278,7 +278,7 @@ private slots:
         Program p;
         p.addMarkers({{5, 6}, {12, 13}, {20, 21}, {30, kDumpSize - 10}});
         QVERIFY(p.markers().setRemark(3, "tail"));
-        CMoveMarkDlg dialog(p.editing(), 1);
+        MoveMarkersDialog dialog(p.editing(), 1);
         dialog.lastSpin()->setValue(4);
         dialog.amountSpin()->setValue(9);
         dialog.move();
@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(p.markers()[1].start, 7);
         QCOMPARE(p.markers()[1].start - p.markers()[0].end, 1);
 
-        CMoveMarkDlg onLast(p.editing(), 3);
+        MoveMarkersDialog onLast(p.editing(), 3);
         QCOMPARE(onLast.rangeText(), QString("(4 - 4)"));
         QCOMPARE(onLast.lastSpin()->low(), 4);
         QCOMPARE(onLast.lastSpin()->high(), 4);
@@ -309,7 +309,7 @@ private slots:
     void moveDialogKeepsWhatIsTypedAndSaysWhyANumberIsRefused() {
         Program p;
         p.addMarkers({{5, 6}, {12, 13}, {20, 21}, {30, 31}});
-        CMoveMarkDlg dialog(p.editing(), 1);
+        MoveMarkersDialog dialog(p.editing(), 1);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -376,7 +376,7 @@ private slots:
     void moveDialogWorksFromTheKeyboard() {
         Program p;
         p.addMarkers({{5, 6}, {12, 13}});
-        CMoveMarkDlg dialog(p.editing(), 0);
+        MoveMarkersDialog dialog(p.editing(), 0);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QVERIFY(QTest::qWaitForWindowActive(&dialog));

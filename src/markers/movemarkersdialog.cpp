@@ -1,4 +1,4 @@
-#include "markers/movemarkdlg.h"
+#include "markers/movemarkersdialog.h"
 
 #include "core/markers/remarktext.h"
 #include "core/markers/stepnames.h"
@@ -26,7 +26,7 @@ QLabel* plainLabel(QWidget* parent) {
 
 } // namespace
 
-CMoveMarkDlg::CMoveMarkDlg(const MarkerEditing& editing, int first, QWidget* parent)
+MoveMarkersDialog::MoveMarkersDialog(const MarkerEditing& editing, int first, QWidget* parent)
     : QDialog(parent), m_editing(editing), m_first(first) {
     setWindowTitle(tr("マーカの移動"));
     const int count = m_editing.markers().count();
@@ -97,7 +97,7 @@ CMoveMarkDlg::CMoveMarkDlg(const MarkerEditing& editing, int first, QWidget* par
     QPushButton* moveButton = buttons->addButton(tr("移動実行(&M)"), QDialogButtonBox::ActionRole);
     QPushButton* close = buttons->addButton(tr("閉じる(&X)"), QDialogButtonBox::RejectRole);
     moveButton->setDefault(true);
-    connect(moveButton, &QPushButton::clicked, this, &CMoveMarkDlg::move);
+    connect(moveButton, &QPushButton::clicked, this, &MoveMarkersDialog::move);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -115,27 +115,27 @@ CMoveMarkDlg::CMoveMarkDlg(const MarkerEditing& editing, int first, QWidget* par
     setTabOrder(moveButton, close);
 
     showLastMarker(first + 1);
-    connect(m_last, &QSpinBox::valueChanged, this, &CMoveMarkDlg::showLastMarker);
+    connect(m_last, &QSpinBox::valueChanged, this, &MoveMarkersDialog::showLastMarker);
     for (RangeSpinBox* field : {m_amount, m_last})
-        connect(field, &QSpinBox::textChanged, this, &CMoveMarkDlg::checkNumbers);
+        connect(field, &QSpinBox::textChanged, this, &MoveMarkersDialog::checkNumbers);
     m_amount->setFocus();
     m_amount->selectAll();
 }
 
-QString CMoveMarkDlg::headingText() const {
+QString MoveMarkersDialog::headingText() const {
     return m_heading->text();
 }
-QString CMoveMarkDlg::rangeText() const {
+QString MoveMarkersDialog::rangeText() const {
     return m_range->text();
 }
-QString CMoveMarkDlg::lastMarkerText() const {
+QString MoveMarkersDialog::lastMarkerText() const {
     return m_lastMarker->text();
 }
-QString CMoveMarkDlg::errorText() const {
+QString MoveMarkersDialog::errorText() const {
     return m_error->text();
 }
 
-QString CMoveMarkDlg::numberRefusal() const {
+QString MoveMarkersDialog::numberRefusal() const {
     if (!m_amount->holdsAllowedNumber())
         return QString::fromUtf8(stringText(msg::MoveAmountOutOfRange));
     if (!m_last->holdsAllowedNumber())
@@ -144,7 +144,7 @@ QString CMoveMarkDlg::numberRefusal() const {
     return {};
 }
 
-void CMoveMarkDlg::checkNumbers() {
+void MoveMarkersDialog::checkNumbers() {
     const QString refusal = numberRefusal();
     if (!refusal.isEmpty())
         m_error->setText(refusal);
@@ -153,7 +153,7 @@ void CMoveMarkDlg::checkNumbers() {
     m_showsNumberRefusal = !refusal.isEmpty();
 }
 
-void CMoveMarkDlg::move() {
+void MoveMarkersDialog::move() {
     m_amount->interpretText();
     m_last->interpretText();
     m_error->clear();
@@ -172,7 +172,7 @@ void CMoveMarkDlg::move() {
     m_editing.changed(RepaintRegion::HexArea, stepname::moveMarkers(m_first + 1, last + 1));
 }
 
-void CMoveMarkDlg::showLastMarker(int number) {
+void MoveMarkersDialog::showLastMarker(int number) {
     const MarkerTable& markers = m_editing.markers();
     if (number - 1 < m_first || number - 1 >= markers.count())
         return;

@@ -13,10 +13,10 @@ namespace byzel {
 // Shifts the markers from a given one to a chosen later one by the same number of bytes. The
 // dialog stays open after a move so the user can move again; a refused move, and a number
 // typed outside its field's range, say why in the dialog's own error line.
-class CMoveMarkDlg : public QDialog {
+class MoveMarkersDialog : public QDialog {
     Q_OBJECT
 public:
-    CMoveMarkDlg(const MarkerEditing& editing, int first, QWidget* parent = nullptr);
+    MoveMarkersDialog(const MarkerEditing& editing, int first, QWidget* parent = nullptr);
 
     [[nodiscard]] RangeSpinBox* amountSpin() const { return m_amount; }
     [[nodiscard]] RangeSpinBox* lastSpin() const { return m_last; }
