@@ -1,7 +1,7 @@
 #include "app/qtuiport.h"
 
 #include "app/colors.h"
-#include "app/refinddlg.h"
+#include "app/refinddialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -65,7 +65,7 @@ QString toQtFilter(std::string_view windowsFilter) {
 
 bool QtUiPort::reviewRefound(std::span<const MarkerRecord> markers,
                              std::span<const RefoundMarker> results, std::span<bool> accepted) {
-    CRefindDlg dialog(markers, results, accepted, owner());
+    RefindDialog dialog(markers, results, accepted, owner());
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -1,4 +1,4 @@
-#include "app/refinddlg.h"
+#include "app/refinddialog.h"
 #include "app/refoundlistmodel.h"
 #include "core/markers/markerrecord.h"
 #include "core/refind/refind.h"
@@ -48,7 +48,7 @@ class TestRefind : public QObject {
 private slots:
     void theListTellsWhereEachMarkerWentAndOnlyFoundOnesCanBeChecked() {
         Listing l;
-        CRefindDlg dialog(l.markers, l.results, l.accepted);
+        RefindDialog dialog(l.markers, l.results, l.accepted);
         const RefoundListModel& model = *dialog.model();
         QCOMPARE(model.rowCount(), 4);
         QCOMPARE(cell(model, 1, RefoundListModel::NumberColumn), QString("2"));
@@ -79,7 +79,7 @@ private slots:
         Listing l;
         l.markers[3] = marker(0x123456789A0, 0x123456789AF, "far");
         l.results[3] = {3, RefindOutcome::Changed, 0x123456789A0, 0x123456789B3, 0};
-        CRefindDlg dialog(l.markers, l.results, l.accepted);
+        RefindDialog dialog(l.markers, l.results, l.accepted);
         const RefoundListModel& model = *dialog.model();
         QCOMPARE(cell(model, 3, RefoundListModel::NewRangeColumn),
                  QString("123456789A0 - 123456789B3"));
@@ -98,7 +98,7 @@ private slots:
 
     void takingTheCheckedOnesHandsBackTheCheckMarks() {
         Listing l;
-        CRefindDlg dialog(l.markers, l.results, l.accepted);
+        RefindDialog dialog(l.markers, l.results, l.accepted);
         RefoundListModel& model = *dialog.model();
         QVERIFY(model.setData(model.index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
         QVERIFY2(l.accepted[1], "nothing is handed back before the user accepts");
@@ -110,7 +110,7 @@ private slots:
     void takingAllTakesEveryFoundMarkerWhateverItsCheckMark() {
         Listing l;
         l.accepted = {false, false, false, false};
-        CRefindDlg dialog(l.markers, l.results, l.accepted);
+        RefindDialog dialog(l.markers, l.results, l.accepted);
         QVERIFY(!dialog.model()->isChecked(0));
         dialog.acceptAllButton()->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -119,7 +119,7 @@ private slots:
 
     void cancellingLeavesTheChoiceAsItCame() {
         Listing l;
-        CRefindDlg dialog(l.markers, l.results, l.accepted);
+        RefindDialog dialog(l.markers, l.results, l.accepted);
         dialog.model()->setChecked(0, false);
         dialog.cancelButton()->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -128,7 +128,7 @@ private slots:
 
     void doubleClickTogglesARow() {
         Listing l;
-        CRefindDlg dialog(l.markers, l.results, l.accepted);
+        RefindDialog dialog(l.markers, l.results, l.accepted);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTableView* list = dialog.list();

@@ -1,4 +1,4 @@
-#include "app/refinddlg.h"
+#include "app/refinddialog.h"
 
 #include "app/refoundlistmodel.h"
 
@@ -47,9 +47,9 @@ columnWidths(const RefoundListModel& model, const QFontMetrics& cells, const QFo
 
 } // namespace
 
-CRefindDlg::CRefindDlg(std::span<const MarkerRecord> markers,
-                       std::span<const RefoundMarker> results, std::span<bool> accepted,
-                       QWidget* parent)
+RefindDialog::RefindDialog(std::span<const MarkerRecord> markers,
+                           std::span<const RefoundMarker> results, std::span<bool> accepted,
+                           QWidget* parent)
     : QDialog(parent), m_accepted(accepted),
       m_model(new RefoundListModel(markers, results, accepted, this)), m_list(new QTableView(this)),
       m_summary(new QLabel(this)), m_acceptAll(new QPushButton(tr("すべて採用(&A)"), this)),
@@ -81,9 +81,9 @@ CRefindDlg::CRefindDlg(std::span<const MarkerRecord> markers,
     });
 
     m_acceptChecked->setDefault(true);
-    connect(m_acceptAll, &QPushButton::clicked, this, &CRefindDlg::takeAll);
-    connect(m_acceptChecked, &QPushButton::clicked, this, &CRefindDlg::takeChecked);
-    connect(m_cancel, &QPushButton::clicked, this, &CRefindDlg::reject);
+    connect(m_acceptAll, &QPushButton::clicked, this, &RefindDialog::takeAll);
+    connect(m_acceptChecked, &QPushButton::clicked, this, &RefindDialog::takeChecked);
+    connect(m_cancel, &QPushButton::clicked, this, &RefindDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_acceptAll);
@@ -104,14 +104,14 @@ CRefindDlg::CRefindDlg(std::span<const MarkerRecord> markers,
     resize(width, 420);
 }
 
-void CRefindDlg::takeAll() {
+void RefindDialog::takeAll() {
     const int rows = std::min(m_model->rowCount(), int(m_accepted.size()));
     for (int row = 0; row < rows; ++row)
         m_accepted[std::size_t(row)] = m_model->isCheckable(row);
     accept();
 }
 
-void CRefindDlg::takeChecked() {
+void RefindDialog::takeChecked() {
     const int rows = std::min(m_model->rowCount(), int(m_accepted.size()));
     for (int row = 0; row < rows; ++row)
         m_accepted[std::size_t(row)] = m_model->isChecked(row);

@@ -17,13 +17,13 @@ class RefoundListModel;
 
 // The markers found again in a changed dump file: where each was and where it is now. The user
 // takes every found marker, only the checked ones, or none.
-class CRefindDlg : public QDialog {
+class RefindDialog : public QDialog {
     Q_OBJECT
 public:
     // accepted holds the first check marks and receives the user's choice when the dialog is
     // accepted; it is left alone on cancel.
-    CRefindDlg(std::span<const MarkerRecord> markers, std::span<const RefoundMarker> results,
-               std::span<bool> accepted, QWidget* parent = nullptr);
+    RefindDialog(std::span<const MarkerRecord> markers, std::span<const RefoundMarker> results,
+                 std::span<bool> accepted, QWidget* parent = nullptr);
 
     [[nodiscard]] RefoundListModel* model() const { return m_model; }
     [[nodiscard]] QTableView* list() const { return m_list; }
