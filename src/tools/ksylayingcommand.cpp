@@ -6,7 +6,7 @@
 #include "core/structure/ksylaying.h"
 #include "core/text/messages.h"
 #include "core/ui/uiport.h"
-#include "tools/ksyoffsetdlg.h"
+#include "tools/ksyoffsetdialog.h"
 #include "tools/ksyreportdlg.h"
 #include "view/dumpview.h"
 
@@ -61,8 +61,9 @@ bool layMarkersFromDescription(ByzelApp& app, DumpView& view, QWidget* parent,
     if (!description)
         return false;
 
-    CKsyOffsetDlg ask(QFileInfo(QString::fromStdString(path)).fileName(),
-                      start.value_or(app.view().referencePoint), work.dump().lastOffset(), parent);
+    KsyOffsetDialog ask(QFileInfo(QString::fromStdString(path)).fileName(),
+                        start.value_or(app.view().referencePoint), work.dump().lastOffset(),
+                        parent);
     if (ask.exec() != QDialog::Accepted || !work.isOpen())
         return false;
 

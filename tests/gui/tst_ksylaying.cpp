@@ -9,7 +9,7 @@
 #include "frame/mainwindow.h"
 #include "markers/markercommands.h"
 #include "scriptedui.h"
-#include "tools/ksyoffsetdlg.h"
+#include "tools/ksyoffsetdialog.h"
 #include "tools/ksyreportdlg.h"
 #include "view/dumpview.h"
 
@@ -90,7 +90,7 @@ std::shared_ptr<bool> whenShown(QObject* owner, std::function<void(Dialog&)> han
 }
 
 void acceptOffset(Program& p, const QString& hex) {
-    whenShown<CKsyOffsetDlg>(p.frame.get(), [hex](CKsyOffsetDlg& dialog) {
+    whenShown<KsyOffsetDialog>(p.frame.get(), [hex](KsyOffsetDialog& dialog) {
         dialog.offsetBox()->setText(hex);
         dialog.accept();
     });
@@ -124,7 +124,7 @@ private slots:
         p.app->view().referencePoint = 0x2A;
         p.ui.chooseFile(p.file("pair.ksy", kPair));
         QString prefilled, error;
-        whenShown<CKsyOffsetDlg>(p.frame.get(), [&](CKsyOffsetDlg& dialog) {
+        whenShown<KsyOffsetDialog>(p.frame.get(), [&](KsyOffsetDialog& dialog) {
             prefilled = dialog.offsetBox()->text();
             dialog.offsetBox()->setText(QStringLiteral("100"));
             dialog.accept();
@@ -143,8 +143,8 @@ private slots:
         Program p;
         const auto before = p.image();
         p.ui.chooseFile(p.file("huge.ksy", std::string(kMaxDescriptionBytes + 10, '#')));
-        const auto asked =
-            whenShown<CKsyOffsetDlg>(p.frame.get(), [](CKsyOffsetDlg& dialog) { dialog.reject(); });
+        const auto asked = whenShown<KsyOffsetDialog>(
+            p.frame.get(), [](KsyOffsetDialog& dialog) { dialog.reject(); });
         p.run();
         QVERIFY(!*asked);
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::KsyTooLarge});
@@ -210,7 +210,7 @@ private slots:
         p.app->view().referencePoint = 0x2A;
         p.ui.chooseFile(p.file("pair.ksy", kPair));
         QString prefilled;
-        whenShown<CKsyOffsetDlg>(p.frame.get(), [&](CKsyOffsetDlg& dialog) {
+        whenShown<KsyOffsetDialog>(p.frame.get(), [&](KsyOffsetDialog& dialog) {
             prefilled = dialog.offsetBox()->text();
             dialog.reject();
         });

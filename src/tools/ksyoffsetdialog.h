@@ -12,11 +12,11 @@ namespace byzel {
 // Asks where in the dump file the description's first field lies: a hexadecimal offset. An
 // offset the file does not reach is refused in the dialog's own error line, so the user can
 // correct it there.
-class CKsyOffsetDlg : public QDialog {
+class KsyOffsetDialog : public QDialog {
     Q_OBJECT
 public:
-    CKsyOffsetDlg(const QString& descriptionName, Offset initial, Offset lastOffset,
-                  QWidget* parent = nullptr);
+    KsyOffsetDialog(const QString& descriptionName, Offset initial, Offset lastOffset,
+                    QWidget* parent = nullptr);
 
     [[nodiscard]] QLineEdit* offsetBox() const { return m_offset; }
     [[nodiscard]] QString errorText() const;

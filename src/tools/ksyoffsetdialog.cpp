@@ -1,4 +1,4 @@
-#include "tools/ksyoffsetdlg.h"
+#include "tools/ksyoffsetdialog.h"
 
 #include "core/text/messages.h"
 
@@ -23,8 +23,8 @@ QString hexText(Offset offset) {
 
 } // namespace
 
-CKsyOffsetDlg::CKsyOffsetDlg(const QString& descriptionName, Offset initial, Offset lastOffset,
-                             QWidget* parent)
+KsyOffsetDialog::KsyOffsetDialog(const QString& descriptionName, Offset initial, Offset lastOffset,
+                                 QWidget* parent)
     : QDialog(parent), m_lastOffset(lastOffset) {
     setWindowTitle(tr("構造定義から マーカを配置"));
 
@@ -57,8 +57,8 @@ CKsyOffsetDlg::CKsyOffsetDlg(const QString& descriptionName, Offset initial, Off
     connect(m_offset, &QLineEdit::textEdited, m_error, &QLabel::clear);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CKsyOffsetDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CKsyOffsetDlg::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &KsyOffsetDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &KsyOffsetDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -66,11 +66,11 @@ CKsyOffsetDlg::CKsyOffsetDlg(const QString& descriptionName, Offset initial, Off
     layout->addWidget(buttons);
 }
 
-QString CKsyOffsetDlg::errorText() const {
+QString KsyOffsetDialog::errorText() const {
     return m_error->text();
 }
 
-void CKsyOffsetDlg::accept() {
+void KsyOffsetDialog::accept() {
     bool ok = false;
     const qlonglong offset = m_offset->text().toLongLong(&ok, 16);
     if (!ok) {
