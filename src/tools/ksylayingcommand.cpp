@@ -7,7 +7,7 @@
 #include "core/text/messages.h"
 #include "core/ui/uiport.h"
 #include "tools/ksyoffsetdialog.h"
-#include "tools/ksyreportdlg.h"
+#include "tools/ksyreportdialog.h"
 #include "view/dumpview.h"
 
 #include <QFileInfo>
@@ -31,7 +31,7 @@ void showReport(UiPort& ui, const KsyWorkLaying& laying, QWidget* parent) {
     std::vector<std::string> notes;
     for (const KsyText& note : laying.notes)
         notes.push_back(note.japanese);
-    CKsyReportDlg report(QString::fromStdString(summary), notes, parent);
+    KsyReportDialog report(QString::fromStdString(summary), notes, parent);
     report.exec();
 }
 

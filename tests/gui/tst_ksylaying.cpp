@@ -10,7 +10,7 @@
 #include "markers/markercommands.h"
 #include "scriptedui.h"
 #include "tools/ksyoffsetdialog.h"
-#include "tools/ksyreportdlg.h"
+#include "tools/ksyreportdialog.h"
 #include "view/dumpview.h"
 
 #include <QApplication>
@@ -194,11 +194,12 @@ private slots:
                                                 "instances:\n  x:\n    pos: 0\n    type: u1\n"));
         acceptOffset(p, QStringLiteral("0"));
         QString notes;
-        const auto reported = whenShown<CKsyReportDlg>(p.frame.get(), [&](CKsyReportDlg& dialog) {
-            notes = dialog.notesBox()->toPlainText();
-            QVERIFY(dialog.notesBox()->isReadOnly());
-            dialog.accept();
-        });
+        const auto reported =
+            whenShown<KsyReportDialog>(p.frame.get(), [&](KsyReportDialog& dialog) {
+                notes = dialog.notesBox()->toPlainText();
+                QVERIFY(dialog.notesBox()->isReadOnly());
+                dialog.accept();
+            });
         p.run();
         QVERIFY(*reported);
         QVERIFY(notes.contains(QStringLiteral("instances: instances は読み取りません")));
@@ -234,7 +235,7 @@ private slots:
             QString notes;
             bool allInView = false;
             const auto reported =
-                whenShown<CKsyReportDlg>(p.frame.get(), [&](CKsyReportDlg& dialog) {
+                whenShown<KsyReportDialog>(p.frame.get(), [&](KsyReportDialog& dialog) {
                     notes = dialog.notesBox()->toPlainText();
                     allInView = dialog.notesBox()->horizontalScrollBar()->maximum() == 0;
                     dialog.accept();
@@ -288,8 +289,8 @@ private slots:
         });
         poll.start(50);
         // Should the laying end before the dialog shows, the test fails rather than waits.
-        const auto reported =
-            whenShown<CKsyReportDlg>(p.frame.get(), [](CKsyReportDlg& dialog) { dialog.reject(); });
+        const auto reported = whenShown<KsyReportDialog>(
+            p.frame.get(), [](KsyReportDialog& dialog) { dialog.reject(); });
         QElapsedTimer timer;
         timer.start();
         p.run();

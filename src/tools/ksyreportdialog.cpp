@@ -1,4 +1,4 @@
-#include "tools/ksyreportdlg.h"
+#include "tools/ksyreportdialog.h"
 
 #include "core/text/messages.h"
 
@@ -15,8 +15,8 @@ constexpr int kNotesHeightInLines = 7;
 
 } // namespace
 
-CKsyReportDlg::CKsyReportDlg(const QString& summary, const std::vector<std::string>& notes,
-                             QWidget* parent)
+KsyReportDialog::KsyReportDialog(const QString& summary, const std::vector<std::string>& notes,
+                                 QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(tr("構造定義から マーカを配置"));
     auto* summaryLabel = new QLabel(summary, this);

@@ -11,11 +11,11 @@ namespace byzel {
 
 // What laying markers from a description gave, when the description used things that could
 // not be evaluated: the summary, and those things one a line, to read or copy.
-class CKsyReportDlg : public QDialog {
+class KsyReportDialog : public QDialog {
     Q_OBJECT
 public:
-    CKsyReportDlg(const QString& summary, const std::vector<std::string>& notes,
-                  QWidget* parent = nullptr);
+    KsyReportDialog(const QString& summary, const std::vector<std::string>& notes,
+                    QWidget* parent = nullptr);
 
     [[nodiscard]] QPlainTextEdit* notesBox() const { return m_notes; }
 
