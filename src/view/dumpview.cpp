@@ -7,7 +7,7 @@
 #include "core/settings/settings.h"
 #include "view/dumppainter.h"
 #include "view/linklinepainter.h"
-#include "view/popup.h"
+#include "view/remarkpopup.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -31,7 +31,7 @@ constexpr int kRowAreaMargin = 10;
 } // namespace
 
 DumpView::DumpView(ByzelApp& app, QWidget* parent)
-    : QAbstractScrollArea(parent), m_app(app), m_popup(new CPopup(viewport())) {
+    : QAbstractScrollArea(parent), m_app(app), m_popup(new RemarkPopup(viewport())) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);
     m_app.attachView(this);

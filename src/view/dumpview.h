@@ -16,7 +16,7 @@ class QPainter;
 namespace byzel {
 
 class ByzelApp;
-class CPopup;
+class RemarkPopup;
 class Work;
 
 // The dump view: paints the dump list of the open work, owns its scroll position and turns
@@ -183,7 +183,7 @@ private:
     int m_clickedMarker = -1;
     QPoint m_clickedPoint;
     int m_wheelAngle = 0;
-    CPopup* m_popup = nullptr;
+    RemarkPopup* m_popup = nullptr;
     QWidget* m_sideStrip = nullptr;
 };
 

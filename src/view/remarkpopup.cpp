@@ -1,4 +1,4 @@
-#include "view/popup.h"
+#include "view/remarkpopup.h"
 
 #include "app/colors.h"
 
@@ -13,12 +13,12 @@ namespace {
 constexpr ColorRef kBorderColor = 0x404040;
 }
 
-CPopup::CPopup(QWidget* parent) : QWidget(parent) {
+RemarkPopup::RemarkPopup(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
 }
 
-QSize CPopup::setContent(const QFont& font, ColorRef background, const QString& text) {
+QSize RemarkPopup::setContent(const QFont& font, ColorRef background, const QString& text) {
     m_font = font;
     m_background = toQColor(background);
     m_lines = text.split(QLatin1Char('\n'));
@@ -30,7 +30,7 @@ QSize CPopup::setContent(const QFont& font, ColorRef background, const QString& 
     return {width, fm.height() * static_cast<int>(m_lines.size())};
 }
 
-void CPopup::paintEvent(QPaintEvent*) {
+void RemarkPopup::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), m_background);
     p.setPen(toQColor(kBorderColor));
