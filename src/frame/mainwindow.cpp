@@ -17,7 +17,7 @@
 #include "search/binaryeditordialog.h"
 #include "search/searchreplacedialog.h"
 #include "settings/aboutdlg.h"
-#include "settings/helpdlg.h"
+#include "settings/manualwindow.h"
 #include "settings/settingsdialog.h"
 #include "tools/crcreportcommand.h"
 #include "tools/documentinfodialog.h"

@@ -7,7 +7,7 @@
 #include "frame/mainwindow.h"
 #include "scriptedui.h"
 #include "settings/aboutdlg.h"
-#include "settings/helpdlg.h"
+#include "settings/manualwindow.h"
 #include "settings/settingsdialog.h"
 #include "view/dumpview.h"
 
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(p.runWithModal(ID_HELP_DSP, [&](QWidget* modal) {
             title = modal->windowTitle();
             maximised = modal->isMaximized();
-            if (auto* help = qobject_cast<CHelpDlg*>(modal))
+            if (auto* help = qobject_cast<ManualWindow*>(modal))
                 pages = help->document()->pageCount();
         }));
         QCOMPARE(title, QString("Manual"));

@@ -1,4 +1,4 @@
-#include "settings/helpdlg.h"
+#include "settings/manualwindow.h"
 
 #include "core/text/messages.h"
 #include "core/ui/uiport.h"
@@ -11,7 +11,7 @@
 
 namespace byzel {
 
-CHelpDlg::CHelpDlg(const QString& title, QWidget* parent)
+ManualWindow::ManualWindow(const QString& title, QWidget* parent)
     : QDialog(parent), m_document(new QPdfDocument(this)) {
     setWindowTitle(title);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -25,7 +25,7 @@ CHelpDlg::CHelpDlg(const QString& title, QWidget* parent)
     layout->addWidget(view);
 }
 
-bool CHelpDlg::load(const QString& path) {
+bool ManualWindow::load(const QString& path) {
     return m_document->load(path) == QPdfDocument::Error::None;
 }
 
@@ -37,7 +37,7 @@ void ShowManual(UiPort& ui, const QString& programFolder, QWidget* parent) {
         showMessage(ui, msg::ManualMissing, {}, BoxStyle::Information);
         return;
     }
-    CHelpDlg dialog(title, parent);
+    ManualWindow dialog(title, parent);
     if (!dialog.load(path)) {
         // A damaged file would otherwise open as an empty window.
         showMessage(ui, msg::OpenFailed, QDir::toNativeSeparators(path).toStdString() + "\n",

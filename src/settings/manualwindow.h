@@ -9,11 +9,11 @@ namespace byzel {
 class UiPort;
 
 // The manual: the PDF file shown in a window of its own.
-class CHelpDlg : public QDialog {
+class ManualWindow : public QDialog {
     Q_OBJECT
 public:
     // title is the manual's base name, shown as the window title.
-    CHelpDlg(const QString& title, QWidget* parent = nullptr);
+    ManualWindow(const QString& title, QWidget* parent = nullptr);
 
     // False when the file cannot be read as a PDF.
     bool load(const QString& path);
