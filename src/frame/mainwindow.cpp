@@ -16,7 +16,7 @@
 #include "print/printcommand.h"
 #include "search/binaryeditordialog.h"
 #include "search/searchreplacedialog.h"
-#include "settings/aboutdlg.h"
+#include "settings/aboutdialog.h"
 #include "settings/manualwindow.h"
 #include "settings/settingsdialog.h"
 #include "tools/crcreportcommand.h"

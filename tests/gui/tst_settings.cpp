@@ -6,7 +6,7 @@
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
 #include "scriptedui.h"
-#include "settings/aboutdlg.h"
+#include "settings/aboutdialog.h"
 #include "settings/manualwindow.h"
 #include "settings/settingsdialog.h"
 #include "view/dumpview.h"
@@ -232,7 +232,7 @@ private slots:
         QStringList lines;
         QString tip;
         QVERIFY(p.runWithModal(ID_APP_ABOUT, [&](QWidget* modal) {
-            auto* about = qobject_cast<CAboutDlg*>(modal);
+            auto* about = qobject_cast<AboutDialog*>(modal);
             QVERIFY(about);
             // The program's own icon, not a generic one.
             bool programIconShown = false;

@@ -7,10 +7,10 @@ class QPlainTextEdit;
 namespace byzel {
 
 // The version information: the program's icon and name and its version history.
-class CAboutDlg : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     [[nodiscard]] QPlainTextEdit* historyBox() const { return m_history; }
 

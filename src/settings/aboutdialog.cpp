@@ -1,4 +1,4 @@
-#include "settings/aboutdlg.h"
+#include "settings/aboutdialog.h"
 
 #include "app/programicon.h"
 #include "core/text/versionhistory.h"
@@ -11,7 +11,7 @@
 
 namespace byzel {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), m_history(new QPlainTextEdit) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent), m_history(new QPlainTextEdit) {
     setWindowTitle(tr("バージョン情報"));
 
     auto* iconLabel = new QLabel;
@@ -43,7 +43,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), m_history(new QPlainTex
 }
 
 void ShowAbout(QWidget* parent) {
-    CAboutDlg dialog(parent);
+    AboutDialog dialog(parent);
     dialog.exec();
 }
 
