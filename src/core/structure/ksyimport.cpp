@@ -1,8 +1,8 @@
 #include "core/structure/ksyimport.h"
 
 #include "core/dumpfile/bytesource.h"
+#include "core/structure/ksyfieldplacer.h"
 #include "core/structure/ksykeys.h"
-#include "core/structure/ksylayer.h"
 
 namespace byzel {
 
@@ -32,7 +32,7 @@ layKsyDescription(std::string_view description, const ByteSource& source, Offset
                                std::to_string(source.size()) + " bytes)",
                            "オフセットがファイルの終わりを超えています"}};
     KsyLaying laying;
-    KsyLayer layer(source, laying, keys, options, progress);
+    KsyFieldPlacer layer(source, laying, keys, options, progress);
     try {
         if (!layer.layDescription(root, at))
             return KsyCancelled{};

@@ -15,10 +15,10 @@ class KsyKeys;
 
 // Lays the fields of a parsed description over a source, one seq after the other, collecting
 // markers and notes into a KsyLaying, within the limits of the options.
-class KsyLayer {
+class KsyFieldPlacer {
 public:
-    KsyLayer(const ByteSource& source, KsyLaying& laying, KsyKeys& keys,
-             const KsyLayOptions& options, const ProgressFn& progress)
+    KsyFieldPlacer(const ByteSource& source, KsyLaying& laying, KsyKeys& keys,
+                   const KsyLayOptions& options, const ProgressFn& progress)
         : m_source(source), m_laying(laying), m_keys(keys), m_options(options),
           m_limits(options.limits), m_progress(progress) {}
 

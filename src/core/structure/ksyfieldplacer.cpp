@@ -1,4 +1,4 @@
-#include "core/structure/ksylayer.h"
+#include "core/structure/ksyfieldplacer.h"
 
 #include "core/dumpfile/bytesource.h"
 #include "core/markers/markertable.h"
@@ -118,11 +118,11 @@ KsyText pastEndOf(bool wholeFile) {
 
 } // namespace
 
-YAML::Node KsyLayer::key(const YAML::Node& node, std::string_view name) {
+YAML::Node KsyFieldPlacer::key(const YAML::Node& node, std::string_view name) {
     return m_keys.get(node, name);
 }
 
-void KsyLayer::note(KsyText text) {
+void KsyFieldPlacer::note(KsyText text) {
     // Once laying stops, what unwinds has nothing more to tell.
     if (m_halted)
         return;
@@ -130,17 +130,17 @@ void KsyLayer::note(KsyText text) {
         m_laying.notes.push_back(std::move(text));
 }
 
-void KsyLayer::halt(KsyText text) {
+void KsyFieldPlacer::halt(KsyText text) {
     note(std::move(text));
     m_halted = true;
 }
 
-std::optional<Offset> KsyLayer::stopped(const Placement& at, const KsyText& why) {
+std::optional<Offset> KsyFieldPlacer::stopped(const Placement& at, const KsyText& why) {
     note(noteAt(at.location, why, notLaidAfter()));
     return std::nullopt;
 }
 
-bool KsyLayer::keepGoing() {
+bool KsyFieldPlacer::keepGoing() {
     if (!m_progress || m_progress(m_reached - m_start, m_source.size() - m_start))
         return true;
     m_cancelled = true;
@@ -148,7 +148,7 @@ bool KsyLayer::keepGoing() {
     return false;
 }
 
-bool KsyLayer::spend(std::size_t bytes, std::int64_t perByte, const std::string& where) {
+bool KsyFieldPlacer::spend(std::size_t bytes, std::int64_t perByte, const std::string& where) {
     // No overflow: bytes is at most the size of a description, and m_work stops at the limit.
     m_work += static_cast<std::int64_t>(bytes) * perByte;
     if (m_work >= m_nextProgress) {
@@ -163,7 +163,7 @@ bool KsyLayer::spend(std::size_t bytes, std::int64_t perByte, const std::string&
     return false;
 }
 
-bool KsyLayer::visit(const Placement& at) {
+bool KsyFieldPlacer::visit(const Placement& at) {
     if (++m_fieldsVisited > m_limits.fields) {
         halt({"more than " + std::to_string(m_limits.fields) + " fields; laying stops before " +
                   at.path,
@@ -177,7 +177,7 @@ bool KsyLayer::visit(const Placement& at) {
     return spend(at.path.size() + at.location.size(), kWorkPerTextByte, at.location);
 }
 
-bool KsyLayer::layDescription(const YAML::Node& root, Offset at) {
+bool KsyFieldPlacer::layDescription(const YAML::Node& root, Offset at) {
     m_start = at;
     m_reached = at;
     TypeContext top{root, "", nullptr, byteOrderOf(root, std::nullopt, "")};
@@ -186,8 +186,9 @@ bool KsyLayer::layDescription(const YAML::Node& root, Offset at) {
     return !m_cancelled;
 }
 
-std::optional<bool> KsyLayer::byteOrderOf(const YAML::Node& typeNode, std::optional<bool> inherited,
-                                          const std::string& path) {
+std::optional<bool> KsyFieldPlacer::byteOrderOf(const YAML::Node& typeNode,
+                                                std::optional<bool> inherited,
+                                                const std::string& path) {
     const YAML::Node endian = key(key(typeNode, "meta"), "endian");
     if (!endian)
         return inherited;
@@ -198,7 +199,7 @@ std::optional<bool> KsyLayer::byteOrderOf(const YAML::Node& typeNode, std::optio
     return std::nullopt;
 }
 
-std::optional<KsyText> KsyLayer::typePathTooLong(std::string_view name) const {
+std::optional<KsyText> KsyFieldPlacer::typePathTooLong(std::string_view name) const {
     int parts = 0;
     for (std::size_t from = 0;;) {
         const auto separator = name.find("::", from);
@@ -221,8 +222,8 @@ std::optional<KsyText> KsyLayer::typePathTooLong(std::string_view name) const {
     }
 }
 
-std::optional<KsyLayer::TypeContext> KsyLayer::findType(std::string_view name,
-                                                        const TypeContext& from) {
+std::optional<KsyFieldPlacer::TypeContext> KsyFieldPlacer::findType(std::string_view name,
+                                                                    const TypeContext& from) {
     auto separator = name.find("::");
     std::string part(name.substr(0, separator));
     // The first name is looked up from the type the field is in outwards; the rest of a path
@@ -249,15 +250,16 @@ std::optional<KsyLayer::TypeContext> KsyLayer::findType(std::string_view name,
     return TypeContext{node, path, outer, outer->bigEndian};
 }
 
-std::optional<KsyValue> KsyLayer::evaluate(const YAML::Node& field, const char* name,
-                                           KsyValue::Kind wanted, const KsyScope& scope,
-                                           const std::string& location) {
+std::optional<KsyValue> KsyFieldPlacer::evaluate(const YAML::Node& field, const char* name,
+                                                 KsyValue::Kind wanted, const KsyScope& scope,
+                                                 const std::string& location) {
     return evaluateNode(key(field, name), name, wanted, scope, location);
 }
 
-std::optional<KsyValue> KsyLayer::evaluateNode(const YAML::Node& node, const std::string& what,
-                                               KsyValue::Kind wanted, const KsyScope& scope,
-                                               const std::string& location) {
+std::optional<KsyValue> KsyFieldPlacer::evaluateNode(const YAML::Node& node,
+                                                     const std::string& what, KsyValue::Kind wanted,
+                                                     const KsyScope& scope,
+                                                     const std::string& location) {
     if (!node.IsScalar()) {
         note(noteAt(location, {what + " is not an expression", what + " が式ではありません"}));
         return std::nullopt;
@@ -284,7 +286,7 @@ std::optional<KsyValue> KsyLayer::evaluateNode(const YAML::Node& node, const std
     return value;
 }
 
-bool KsyLayer::fits(Offset pos, Offset size, Offset windowEnd, const std::string& location) {
+bool KsyFieldPlacer::fits(Offset pos, Offset size, Offset windowEnd, const std::string& location) {
     if (size <= windowEnd - pos)
         return true;
     const KsyText end = pastEndOf(windowEnd == m_source.size());
@@ -297,7 +299,7 @@ bool KsyLayer::fits(Offset pos, Offset size, Offset windowEnd, const std::string
     return false;
 }
 
-bool KsyLayer::mismatch(const Placement& at, const KsyText& what) {
+bool KsyFieldPlacer::mismatch(const Placement& at, const KsyText& what) {
     if (m_options.pastMismatch) {
         note(noteAt(at.location, what, {"; laid anyway", "。構わずに配置を続けました"}));
         return true;
@@ -311,7 +313,7 @@ bool KsyLayer::mismatch(const Placement& at, const KsyText& what) {
     return false;
 }
 
-bool KsyLayer::contentsMatch(const std::string& contents, const Placement& at) {
+bool KsyFieldPlacer::contentsMatch(const std::string& contents, const Placement& at) {
     std::string found(contents.size(), '\0');
     const auto got =
         m_source.readAt(at.pos, {reinterpret_cast<std::uint8_t*>(found.data()), found.size()});
@@ -325,8 +327,8 @@ bool KsyLayer::contentsMatch(const std::string& contents, const Placement& at) {
                              ") が contents (" + hexBytes(contents) + ") と異なります"});
 }
 
-bool KsyLayer::valueValid(const YAML::Node& field, std::int64_t value, const KsyScope& scope,
-                          const Placement& at) {
+bool KsyFieldPlacer::valueValid(const YAML::Node& field, std::int64_t value, const KsyScope& scope,
+                                const Placement& at) {
     const YAML::Node valid = key(field, "valid");
     // valid: X is short for valid: {eq: X}.
     std::vector<std::pair<std::string, YAML::Node>> checks;
@@ -370,7 +372,7 @@ bool KsyLayer::valueValid(const YAML::Node& field, std::int64_t value, const Ksy
     return true;
 }
 
-void KsyLayer::layMarker(const YAML::Node& field, const Placement& at, Offset size) {
+void KsyFieldPlacer::layMarker(const YAML::Node& field, const Placement& at, Offset size) {
     if (size == 0 || isTrue(key(field, "-byzel-unmarked")))
         return;
     if (m_laying.markers.size() >= static_cast<std::size_t>(MarkerTable::kCapacity)) {
@@ -397,8 +399,9 @@ void KsyLayer::layMarker(const YAML::Node& field, const Placement& at, Offset si
     m_laying.markers.push_back(marker);
 }
 
-std::optional<Offset> KsyLayer::laySeq(const TypeContext& type, Offset from, Offset windowEnd,
-                                       int depth, const std::string& pathPrefix, KsyScope& scope) {
+std::optional<Offset> KsyFieldPlacer::laySeq(const TypeContext& type, Offset from, Offset windowEnd,
+                                             int depth, const std::string& pathPrefix,
+                                             KsyScope& scope) {
     if (key(type.node, "instances"))
         note({type.path + "instances: instances are not read",
               type.path + "instances: instances は読み取りません"});
@@ -492,8 +495,9 @@ std::optional<Offset> KsyLayer::laySeq(const TypeContext& type, Offset from, Off
     return pos;
 }
 
-std::optional<Offset> KsyLayer::layField(const YAML::Node& field, const Placement& at,
-                                         KsyScope& scope, bool keepValue, const std::string& id) {
+std::optional<Offset> KsyFieldPlacer::layField(const YAML::Node& field, const Placement& at,
+                                               KsyScope& scope, bool keepValue,
+                                               const std::string& id) {
     const auto unreadable = [&](const KsyText& why) {
         if (keepValue)
             scope.unreadable[id] = why;
@@ -595,9 +599,9 @@ std::optional<Offset> KsyLayer::layField(const YAML::Node& field, const Placemen
     return layUserType(*type, at, size, scope, keepValue, id);
 }
 
-std::optional<Offset> KsyLayer::layNumber(const YAML::Node& field, const Placement& at,
-                                          KsyScope& scope, bool keepValue, const std::string& id,
-                                          std::string_view typeName) {
+std::optional<Offset> KsyFieldPlacer::layNumber(const YAML::Node& field, const Placement& at,
+                                                KsyScope& scope, bool keepValue,
+                                                const std::string& id, std::string_view typeName) {
     const KsyNumberType number = *ksyNumberType(typeName);
     // A size beside a number type is not Kaitai Struct; the type's width is what it reads.
     if (!fits(at.pos, number.width, at.windowEnd, at.location))
@@ -639,8 +643,8 @@ std::optional<Offset> KsyLayer::layNumber(const YAML::Node& field, const Placeme
     return at.pos + number.width;
 }
 
-std::optional<std::string> KsyLayer::contentsBytes(const YAML::Node& node, const KsyScope& scope,
-                                                   const Placement& at) {
+std::optional<std::string>
+KsyFieldPlacer::contentsBytes(const YAML::Node& node, const KsyScope& scope, const Placement& at) {
     const auto tooLarge = [&]() -> std::optional<std::string> {
         halt(noteAt(
             at.location,
@@ -689,9 +693,9 @@ std::optional<std::string> KsyLayer::contentsBytes(const YAML::Node& node, const
     return bytes;
 }
 
-std::optional<Offset> KsyLayer::layUserType(const TypeContext& type, const Placement& at,
-                                            std::optional<Offset> size, KsyScope& scope,
-                                            bool keepValue, const std::string& id) {
+std::optional<Offset> KsyFieldPlacer::layUserType(const TypeContext& type, const Placement& at,
+                                                  std::optional<Offset> size, KsyScope& scope,
+                                                  bool keepValue, const std::string& id) {
     if (at.depth + 1 >= m_limits.typeDepth) {
         halt(noteAt(at.location,
                     {"types nest more than " + std::to_string(m_limits.typeDepth) + " deep",
@@ -721,7 +725,7 @@ std::optional<Offset> KsyLayer::layUserType(const TypeContext& type, const Place
     return end;
 }
 
-std::optional<Offset> KsyLayer::layTerminated(const YAML::Node& field, const Placement& at) {
+std::optional<Offset> KsyFieldPlacer::layTerminated(const YAML::Node& field, const Placement& at) {
     const std::string_view encoding = scalarText(key(field, "encoding"));
     if (!spend(encoding.size(), kWorkPerTextByte, at.location))
         return std::nullopt;
