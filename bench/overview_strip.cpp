@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     const long long summarised = summarising.nsecsElapsed();
 
     const byzel::Offset page = app.work().dump().totalRows() * 3 / 4;
-    view.ScrollToRow(page);
+    view.scrollToRow(page);
     QImage image(view.size(), QImage::Format_RGB32);
     // Shown, hidden, shown, hidden: a machine that slows down or speeds up meanwhile weighs on
     // both alike.

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     view.show();
     view.layOut();
     const byzel::Offset page = app.work().dump().totalRows() * 3 / 4;
-    view.ScrollToRow(page);
+    view.scrollToRow(page);
     app.view().referencePoint = page * 16 + 0x25;
     app.view().remarkStart = byzel::MarkerTable::kCapacity - 40;
 

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     byzel::DumpRewriter rewriter(work, flow, ui, folder, byzel::runPassHere);
     const auto start = std::chrono::steady_clock::now();
     // The reload after the replace ends with its working copy complete.
-    const bool replaced = rewriter.ReplaceAllMatches(*pattern, *replacement) &&
+    const bool replaced = rewriter.replaceAllMatches(*pattern, *replacement) &&
                           flow.finishDumpCopy(byzel::runPassHere);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     if (!replaced)

@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     source.limitReads(readLimit);
 
     CheckingTarget target(bytes, markers, topRow, remarkColumnStart, dumpOnly);
-    OutputDumpList(source, markers, topRow, remarkColumnStart, rowCount, target, dumpOnly);
+    outputDumpList(source, markers, topRow, remarkColumnStart, rowCount, target, dumpOnly);
     if (topRow >= 0 && topRow <= kMaxRow && rowCount > 0) {
         // Every row up to the first short one, the last of the data.
         const std::int64_t rowsOfData =

@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         PiecewiseInput pieces(input, pieceSizes);
         const auto result =
-            ReplaceStream(pieces.fd(), &sink, pattern, replacement, inputSize, progress);
+            replaceAllInStream(pieces.fd(), &sink, pattern, replacement, inputSize, progress);
         require(result.done() && result.count == expected.count);
         require(written == expected.output);
     }
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lastDone = 0;
         PiecewiseInput pieces(input, pieceSizes);
         const auto result =
-            ReplaceStream(pieces.fd(), nullptr, pattern, replacement, inputSize, progress);
+            replaceAllInStream(pieces.fd(), nullptr, pattern, replacement, inputSize, progress);
         require(result.done() && result.count == expected.count);
     }
     return 0;

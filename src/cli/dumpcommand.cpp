@@ -96,7 +96,7 @@ int runDump(const QStringList& arguments, ConsoleUi& ui) {
             !openDumpOfMarkerFile(header, file, source, ui))
             return FileFailed;
         if (!markers.isSorted())
-            markers.SortMarkPosition(markers.count());
+            markers.sortMarkPosition(markers.count());
     } else {
         if (auto status = openFileArgument(source, file, ui))
             return *status;
@@ -122,7 +122,7 @@ int runDump(const QStringList& arguments, ConsoleUi& ui) {
     const Row pageRows = std::min<Row>(rowCount.value_or(totalRows - topRow), totalRows - topRow);
     int remarkColumnStart = 0;
     if (firstRow && header.linkedScrollingOn())
-        remarkColumnStart = SyncRemarkColumn(markers, topRow, pageRows).value_or(0);
+        remarkColumnStart = syncRemarkColumn(markers, topRow, pageRows).value_or(0);
 
     // A terminal gets readable text that cannot drive it; files and pipes the export's bytes.
     const bool toTerminal = out.empty() && ::isatty(STDOUT_FILENO) == 1;
@@ -140,12 +140,12 @@ int runDump(const QStringList& arguments, ConsoleUi& ui) {
             stdoutFile.recodeRowsWith(&recoder);
         written =
             stdoutFile.attach(STDOUT_FILENO) &&
-            WriteDumpListText(stdoutFile, range, 1, pageRows, parser.isSet(dumpOnly), data, topRow);
+            writeDumpListText(stdoutFile, range, 1, pageRows, parser.isSet(dumpOnly), data, topRow);
         if (!written)
             showMessage(ui, msg::WriteFailed, "standard output\n");
     } else {
         ui.nameOutput(out);
-        written = ExportDumpListText(out, range, 1, pageRows, parser.isSet(dumpOnly), data, topRow,
+        written = exportDumpListText(out, range, 1, pageRows, parser.isSet(dumpOnly), data, topRow,
                                      ui, recoded ? &recoder : nullptr);
     }
     if (source.readFailed()) {

@@ -95,7 +95,7 @@ int runExportKsy(const QStringList& arguments, ConsoleUi& ui) {
     if (!readMarkerFile(work, block, markers, ui) || !openDumpOfMarkerFile(block, work, dump, ui))
         return FileFailed;
     if (!markers.isSorted())
-        markers.SortMarkPosition(markers.count());
+        markers.sortMarkPosition(markers.count());
     header.fileExtension = extensionOf(dump.readingPath());
 
     if (!out.empty()) {

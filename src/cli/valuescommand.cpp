@@ -125,7 +125,7 @@ int runValues(const QStringList& arguments, ConsoleUi& ui) {
     if (!readMarkerFile(work, header, markers, ui))
         return FileFailed;
     if (!markers.isSorted())
-        markers.SortMarkPosition(markers.count());
+        markers.sortMarkPosition(markers.count());
 
     std::vector<ValuesInput> inputs;
     FileSource source;

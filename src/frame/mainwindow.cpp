@@ -86,7 +86,7 @@ void MainWindow::connectMarkerTools() {
     m_markerTools.writeMarkersToFile = [this](const std::vector<int>& indexes) {
         createFileFromMarkers(m_app, indexes);
     };
-    m_markerTools.showCrcReport = [this](Offset clicked) { ReportCrc(m_app, clicked, this); };
+    m_markerTools.showCrcReport = [this](Offset clicked) { reportCrc(m_app, clicked, this); };
     m_markerTools.showOccurrences = [this] { openAppearanceDialog(m_app, this); };
     m_markerTools.layFromDescription = [this](Offset clicked) {
         if (!m_commands->action(ID_LAY_KSY)->isEnabled())
@@ -214,8 +214,8 @@ void MainWindow::addFileCommands() {
     c.add(ID_PRINT_OUT, tr("印刷(&P)"), [this] {
          runPrintCommand(m_app, *m_view, this);
      })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    c.add(ID_KANSET, tr("環境設定(&K)"), [this] { ShowKanset(m_app, *m_view, this); });
-    c.add(ID_APP_ABOUT, tr("バージョン情報(&A)"), [this] { ShowAbout(this); });
+    c.add(ID_KANSET, tr("環境設定(&K)"), [this] { showSettings(m_app, *m_view, this); });
+    c.add(ID_APP_ABOUT, tr("バージョン情報(&A)"), [this] { showAbout(this); });
     c.add(ID_APP_EXIT, tr("バイゼルの終了(&X)"), [this] { close(); });
     for (int n = 0; n < kRecentFileCount; ++n)
         c.add(ID_FILE_MRU_FIRST + n, QString(), [&workflow, n] { workflow.openRecentFile(n); });
@@ -227,7 +227,7 @@ void MainWindow::addViewCommands() {
          m_ribbon->toggleMinimized();
      })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
     c.add(ID_HELP_DSP, tr("ヘルプ"),
-          [this] { ShowManual(m_app.ui(), m_app.programFolder(), this); });
+          [this] { showManual(m_app.ui(), m_app.programFolder(), this); });
     c.add(ID_RENDOU, tr("左右 連動"), [this] {
          // Only the switch: the remark column follows at the next scroll.
          auto& header = m_app.work().header();
@@ -238,15 +238,15 @@ void MainWindow::addViewCommands() {
          auto& header = m_app.work().header();
          header.linkLines = header.linkLinesOn() ? 0 : 1;
          m_app.work().recordStep(std::string(stepname::kLinkLines));
-         m_view->RepaintDumpView(RepaintRegion::WholeView);
+         m_view->repaintDumpView(RepaintRegion::WholeView);
      })->setCheckable(true);
     c.add(ID_DSP_KIJUN, tr("基準点を最上段に表示"),
-          [this] { m_view->ScrollToRow(m_app.view().referencePoint / 16); });
+          [this] { m_view->scrollToRow(m_app.view().referencePoint / 16); });
     c.add(ID_JUMP_TOP, tr("リスト先頭"), [this] {
-         m_view->ScrollToRow(0);
+         m_view->scrollToRow(0);
      })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
     c.add(ID_JUMP_END, tr("リスト末尾"), [this] {
-         m_view->ScrollToRow(m_app.work().dump().totalRows() - m_app.view().visibleRows);
+         m_view->scrollToRow(m_app.work().dump().totalRows() - m_app.view().visibleRows);
      })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
     c.add(ID_DOC_INFO, tr("文書情報"), [this] { openDocumentInfo(m_app, this); });
     c.add(ID_CONSOLE, tr("検索 置換"), [this] {
@@ -254,10 +254,10 @@ void MainWindow::addViewCommands() {
         console.exec();
     });
     c.add(ID_DSP_HIT, tr("検索結果を最上段に表示(&T)"),
-          [this] { m_view->ScrollToRow(m_app.work().searchHit().start / 16); });
+          [this] { m_view->scrollToRow(m_app.work().searchHit().start / 16); });
     c.add(ID_HIT_CLEAR, tr("検索結果をクリア(&C)"), [this] {
         m_app.work().searchHit().start = -1;
-        m_view->RepaintDumpView(RepaintRegion::HexArea);
+        m_view->repaintDumpView(RepaintRegion::HexArea);
     });
 }
 
@@ -334,7 +334,7 @@ void MainWindow::showMarkerAtTop() {
     const int count = m_app.work().markers().count();
     if (!text.isEmpty() && count > 0) {
         const int n = std::clamp(markerNumberOf(text.toStdString()), 1, count);
-        m_view->ScrollToMarker(n - 1);
+        m_view->scrollToMarker(n - 1);
     }
     m_view->setFocus();
 }
@@ -343,7 +343,7 @@ void MainWindow::clearAllMarkers() {
     if (showMessage(m_app.ui(), msg::AskClearAllMarkers, {}, BoxStyle::YesNo) != Yes)
         return;
     m_app.work().markers().clear();
-    m_view->RepaintDumpView(RepaintRegion::WholeView);
+    m_view->repaintDumpView(RepaintRegion::WholeView);
     m_app.work().recordStep(std::string(stepname::kClearAll));
 }
 

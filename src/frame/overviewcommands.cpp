@@ -143,7 +143,7 @@ bool OverviewCommands::moveToGap(bool forward) {
     const auto gap = forward ? coverage.nextGap(from) : coverage.previousGap(from);
     if (!gap)
         return false;
-    m_view.MoveReferencePoint(static_cast<Offset>(*gap));
+    m_view.moveReferencePoint(static_cast<Offset>(*gap));
     emit m_view.noticed({});
     return true;
 }

@@ -23,8 +23,8 @@ void takeStep(ByzelApp& app, DumpView& view, bool back) {
     if (step == nullptr)
         return;
     if (step->bytes.exists())
-        view.RepaintDumpView(RepaintRegion::WholeView);
-    view.ShowChangedPlace(step->place(back));
+        view.repaintDumpView(RepaintRegion::WholeView);
+    view.showChangedPlace(step->place(back));
 }
 
 void nameStep(QAction* action, const QString& what, const std::string& step) {
@@ -52,7 +52,7 @@ void addUndoCommands(CommandTable& commands, ByzelApp& app, DumpView& view) {
                 app.work(), app.workflow(), app.ui(), app.workFolder(),
                 ProgressRunner::runnerFor(&view, QObject::tr("元に戻しています...")));
             if (rewriter.takeBackLastRewrite())
-                view.RepaintDumpView(RepaintRegion::WholeView);
+                view.repaintDumpView(RepaintRegion::WholeView);
         });
     const QString description =
         QObject::tr("最後の置換やBinary編集の前の内容を、バックアップからファイルに戻します");

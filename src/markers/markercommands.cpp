@@ -38,7 +38,7 @@ MarkerCommands::MarkerCommands(ByzelApp& app, DumpView& view, const MarkerToolHo
 MarkerEditing MarkerCommands::editing() const {
     DumpView* view = &m_view;
     return {m_app.work(), m_app.ui(),
-            [view](RepaintRegion region) { view->RepaintDumpView(region); }};
+            [view](RepaintRegion region) { view->repaintDumpView(region); }};
 }
 
 bool MarkerCommands::validMarker(int marker) const {
@@ -123,7 +123,7 @@ void MarkerCommands::run(int command, int marker, QPoint clickedPoint) {
         break;
     case ID_CRC_TO_HERE:
         if (m_tools.showCrcReport)
-            m_tools.showCrcReport(m_view.OffsetAtPoint(clickedPoint));
+            m_tools.showCrcReport(m_view.offsetAtPoint(clickedPoint));
         break;
     case ID_COUNT_OCCURRENCES:
         if (m_tools.showOccurrences)
@@ -131,7 +131,7 @@ void MarkerCommands::run(int command, int marker, QPoint clickedPoint) {
         break;
     case ID_LAY_FROM_DESCRIPTION:
         if (m_tools.layFromDescription)
-            m_tools.layFromDescription(m_view.OffsetAtPoint(clickedPoint));
+            m_tools.layFromDescription(m_view.offsetAtPoint(clickedPoint));
         break;
     case ID_FILE_FROM_ALL_MARKERS:
         if (m_tools.writeMarkersToFile && !m_app.work().markers().empty()) {
@@ -164,7 +164,7 @@ void MarkerCommands::run(int command, int marker, QPoint clickedPoint) {
             openProperties(marker);
             break;
         case ID_MARKER_TO_TOP:
-            m_view.ScrollToMarker(marker);
+            m_view.scrollToMarker(marker);
             break;
         case ID_COPY_REMARK:
             copyRemark(marker);
@@ -247,11 +247,11 @@ void MarkerCommands::pasteRemark(int marker) {
 }
 
 void MarkerCommands::setReferencePoint(QPoint clickedPoint) {
-    const Offset b = m_view.OffsetAtPoint(clickedPoint);
+    const Offset b = m_view.offsetAtPoint(clickedPoint);
     if (b < 0)
         return;
     m_app.view().referencePoint = b;
-    m_view.RepaintDumpView(RepaintRegion::HexArea);
+    m_view.repaintDumpView(RepaintRegion::HexArea);
     emit m_view.referencePointChanged(b);
 }
 

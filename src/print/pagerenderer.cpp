@@ -104,7 +104,7 @@ std::vector<CutRemark> DumpPageRenderer::cutRemarks(const DumpPage& page) {
     if (page.dumpOnly)
         return cuts;
     RemarkEntries listed(page.markers);
-    OutputDumpList(page.source, page.markers, page.topRow, page.remarkStart, page.rows, listed,
+    outputDumpList(page.source, page.markers, page.topRow, page.remarkStart, page.rows, listed,
                    false);
     const ListingColumns columns = listingColumns(page.source, page.topRow);
     for (const RemarkEntries::Entry& entry : listed.entries()) {
@@ -162,7 +162,7 @@ void DumpPageRenderer::draw(QPainter& painter, const DumpPage& page) {
     painter.setClipRegion(shown);
     // The renderer starts its lines at kTextOrigin.
     painter.translate(m_origin.x() - kTextOrigin, m_origin.y() - kTextOrigin);
-    RenderDumpList(painter, m_font, in);
+    renderDumpList(painter, m_font, in);
     painter.restore();
 
     painter.save();

@@ -15,9 +15,9 @@ void runPrintCommand(ByzelApp& app, DumpView& view, QWidget* owner) {
     PrintDialog dialog(app, owner);
     dialog.exec();
     if (app.settings().readInt(section::Settings, "FontSize") != fontSize)
-        view.LayoutDumpView();
+        view.layoutDumpView();
     else if (app.view().topRow != topRow)
-        view.RefreshAfterScroll();
+        view.refreshAfterScroll();
 }
 
 } // namespace byzel

@@ -428,14 +428,14 @@ void PrintDialog::fileOutput() {
         return;
     redrawPreview();
     if (showMessage(ui, msg::AskShowSavedFolder, {}, BoxStyle::YesNo) == Yes)
-        ShowFolder(path, ui);
+        showFolder(path, ui);
 }
 
 bool PrintDialog::exportText(const std::string& path) {
     const Work& work = m_app.work();
     const DumpListData listed{work.dump(), work.markers(), m_app.view().remarkStart};
     PrintProgress progress(this, QStringLiteral("ダンプリストを保存しています..."));
-    return ExportDumpListText(path, range(), m_pageCount->value(), rowsPerPage(),
+    return exportDumpListText(path, range(), m_pageCount->value(), rowsPerPage(),
                               m_dumpOnly->isChecked(), listed, m_app.view().topRow, m_app.ui(),
                               nullptr, progress.reporter());
 }

@@ -45,7 +45,7 @@ int runPrintPdf(const PrintPdfRequest& request) {
     if (work.header().linkedScrollingOn()) {
         const int rows = layOutSheet(layout, margins, font, points).rowsPerPage;
         const Offset first = request.range == ExportRange::WholeFile ? 0 : top;
-        if (const auto synced = SyncRemarkColumn(work.markers(), first, rows))
+        if (const auto synced = syncRemarkColumn(work.markers(), first, rows))
             remarkStart = *synced;
     }
     const PrintContent content{.source = work.dump(),

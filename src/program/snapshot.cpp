@@ -45,7 +45,7 @@ int runSnapshot(const SnapshotRequest& request) {
     if (refuseWorkFileAsOutput(app.work(), request.outputPath))
         return 1;
     if (request.topRow > 0)
-        view.ScrollToRow(request.topRow);
+        view.scrollToRow(request.topRow);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

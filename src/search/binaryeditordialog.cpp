@@ -152,7 +152,7 @@ void BinaryEditorDialog::boxEdited(int column) {
     const std::string text = box->text().toStdString();
     if (text.size() == 1 || text.size() == 2) {
         for (char c : text) {
-            if (!IsHexDigitText(std::string(1, c), m_app.ui())) {
+            if (!isHexDigitText(std::string(1, c), m_app.ui())) {
                 box->setFocus();
                 return;
             }
@@ -175,14 +175,14 @@ bool BinaryEditorDialog::writeRow() {
             box->setFocus();
             return false;
         }
-        bytes.push_back(HexPairToByte(text.size() == 1 ? "0" + text : text));
+        bytes.push_back(hexPairToByte(text.size() == 1 ? "0" + text : text));
     }
     // The runner carries the wait for a working copy still being made and the backup.
     DumpRewriter rewriter(m_app.work(), m_app.workflow(), m_app.ui(), m_app.workFolder(),
                           ProgressRunner::runnerFor(this, QStringLiteral("書き込んでいます...")));
     if (!rewriter.writeRow(m_reference / 16, bytes))
         return false;
-    m_view.RepaintDumpView(RepaintRegion::WholeView);
+    m_view.repaintDumpView(RepaintRegion::WholeView);
     setChanged(false);
     return true;
 }
@@ -210,7 +210,7 @@ void BinaryEditorDialog::moveDown() {
     m_reference += 16;
     loadRow();
     setChanged(false);
-    m_view.StepReferencePoint(StepDirection::Down);
+    m_view.stepReferencePoint(StepDirection::Down);
 }
 
 void BinaryEditorDialog::moveLeft() {
@@ -236,7 +236,7 @@ void BinaryEditorDialog::moveRight() {
 }
 
 void BinaryEditorDialog::referencePointMoved() {
-    m_view.RefreshAfterScroll();
+    m_view.refreshAfterScroll();
     // The status bar shows it too, also when a button's key clicked it some time after the
     // last key event.
     emit m_view.referencePointChanged(m_app.view().referencePoint);
@@ -246,7 +246,7 @@ void BinaryEditorDialog::referenceRowToTop() {
     ViewState& state = m_app.view();
     const Offset lastTop = m_app.work().dump().totalRows() - state.visibleRows;
     state.topRow = std::clamp<Offset>(m_reference / 16, 0, std::max<Offset>(lastTop, 0));
-    m_view.RefreshAfterScroll();
+    m_view.refreshAfterScroll();
 }
 
 } // namespace byzel

@@ -294,7 +294,7 @@ std::optional<ByteString> SearchReplaceDialog::readRow(int firstId, int count, b
     for (int i = 0; i < count; ++i)
         texts.push_back(static_cast<HexBox*>(control(firstId + i))->text().toStdString());
     const HexRowReading reading =
-        ReadHexBoxRow(texts, firstId, emptyAllowed, m_app.ui(), m_app.settings());
+        readHexBoxRow(texts, firstId, emptyAllowed, m_app.ui(), m_app.settings());
     // A single digit the user agreed to read as 0X shows so, also when a later box fails.
     for (int i = 0; i < count; ++i) {
         auto* box = static_cast<HexBox*>(control(firstId + i));
@@ -337,9 +337,9 @@ void SearchReplaceDialog::search(SearchDirection direction) {
     if (!pattern || !m_app.work().isOpen() || !m_app.finishDumpCopy(this))
         return;
     const PassRunner runner = ProgressRunner::runnerFor(this, QStringLiteral("検索しています..."));
-    if (SearchPattern(m_app.work(), m_app.view(), *pattern, direction, runner, m_app.ui()) ==
+    if (searchPattern(m_app.work(), m_app.view(), *pattern, direction, runner, m_app.ui()) ==
         SearchOutcome::Found)
-        m_view.RepaintDumpView(RepaintRegion::WholeView);
+        m_view.repaintDumpView(RepaintRegion::WholeView);
     updateReplaceButton();
 }
 
@@ -350,7 +350,7 @@ void SearchReplaceDialog::hitToReferencePoint() {
         // the last key event.
         emit m_view.referencePointChanged(m_app.view().referencePoint);
     }
-    m_view.RepaintDumpView(RepaintRegion::WholeView);
+    m_view.repaintDumpView(RepaintRegion::WholeView);
 }
 
 void SearchReplaceDialog::replaceCurrent() {
@@ -361,9 +361,9 @@ void SearchReplaceDialog::replaceCurrent() {
         return;
     const PassRunner runner = ProgressRunner::runnerFor(this, QStringLiteral("置換しています..."));
     DumpRewriter rewriter(m_app.work(), m_app.workflow(), m_app.ui(), m_app.workFolder(), runner);
-    rewriter.ReplaceCurrentHit(*pattern,
+    rewriter.replaceCurrentHit(*pattern,
                                [this] { return readRow(kReplaceRowId, kReplaceRowBoxes, true); });
-    m_view.RepaintDumpView(RepaintRegion::WholeView);
+    m_view.repaintDumpView(RepaintRegion::WholeView);
 }
 
 void SearchReplaceDialog::replaceAll() {
@@ -377,16 +377,16 @@ void SearchReplaceDialog::replaceAll() {
     DumpRewriter rewriter(m_app.work(), m_app.workflow(), m_app.ui(), m_app.workFolder(), runner);
     rewriter.setCountingRunner(
         ProgressRunner::runnerFor(this, QStringLiteral("該当箇所を数えています...")));
-    rewriter.ReplaceAllMatches(*pattern, *replacement);
-    m_view.RepaintDumpView(RepaintRegion::WholeView);
+    rewriter.replaceAllMatches(*pattern, *replacement);
+    m_view.repaintDumpView(RepaintRegion::WholeView);
 }
 
 void SearchReplaceDialog::gotoHexOffset() {
     const auto bytes = readRow(kOffsetRowId, kOffsetRowBoxes, false);
     if (!bytes || !m_app.work().isOpen())
         return;
-    GotoOffset(m_app.work(), m_app.view(),
-               static_cast<std::int64_t>(BytesToNumber(*bytes, bigEndian())), m_app.ui());
+    gotoOffset(m_app.work(), m_app.view(),
+               static_cast<std::int64_t>(bytesToNumber(*bytes, bigEndian())), m_app.ui());
     afterJump();
 }
 
@@ -395,12 +395,12 @@ void SearchReplaceDialog::gotoDecimalOffset() {
     m_app.settings().writeText(section::Last, "Off10", text.toStdString());
     if (!m_app.work().isOpen())
         return;
-    GotoOffset(m_app.work(), m_app.view(), decimalDistance(text), m_app.ui());
+    gotoOffset(m_app.work(), m_app.view(), decimalDistance(text), m_app.ui());
     afterJump();
 }
 
 void SearchReplaceDialog::afterJump() {
-    m_view.RepaintDumpView(RepaintRegion::WholeView);
+    m_view.repaintDumpView(RepaintRegion::WholeView);
     updateReplaceButton();
 }
 
@@ -411,7 +411,7 @@ void SearchReplaceDialog::scrollOneRow(bool up) {
         return;
     state.topRow = up ? std::max<Offset>(state.topRow - 1, 0)
                       : std::min<Offset>(state.topRow + 1, totalRows - state.visibleRows);
-    m_view.RefreshAfterScroll();
+    m_view.refreshAfterScroll();
 }
 
 void SearchReplaceDialog::offsetBoxChanged(HexBox* box) {
@@ -439,10 +439,10 @@ void SearchReplaceDialog::updateOffsetLabels() {
         if (text.empty())
             break;
         // A single digit is not read until the row is: it counts as 00 meanwhile.
-        bytes.push_back(text.size() == 2 ? HexPairToByte(text) : 0);
+        bytes.push_back(text.size() == 2 ? hexPairToByte(text) : 0);
     }
     static_cast<QLabel*>(control(OffsetValueLabel))
-        ->setText(QString::number(BytesToNumber(bytes, bigEndian())));
+        ->setText(QString::number(bytesToNumber(bytes, bigEndian())));
     const QString decimal = static_cast<QLineEdit*>(control(DecimalOffset))->text();
     static_cast<QLabel*>(control(OffsetBytesLabel))
         ->setText(QString::fromStdString(offsetBytesText(decimal.toULongLong(), bigEndian())));

@@ -42,7 +42,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent), m_history(new QPlai
     grid->addLayout(buttons, 2, 0, 1, 2);
 }
 
-void ShowAbout(QWidget* parent) {
+void showAbout(QWidget* parent) {
     AboutDialog dialog(parent);
     dialog.exec();
 }

@@ -18,6 +18,6 @@ private:
     QPlainTextEdit* m_history;
 };
 
-void ShowAbout(QWidget* parent);
+void showAbout(QWidget* parent);
 
 } // namespace byzel

@@ -29,7 +29,7 @@ bool ManualWindow::load(const QString& path) {
     return m_document->load(path) == QPdfDocument::Error::None;
 }
 
-void ShowManual(UiPort& ui, const QString& programFolder, QWidget* parent) {
+void showManual(UiPort& ui, const QString& programFolder, QWidget* parent) {
     const std::string_view base = stringText(msg::ManualBaseName);
     const QString title = QString::fromUtf8(base.data(), qsizetype(base.size()));
     const QString path = QDir(programFolder).filePath(title + QStringLiteral(".pdf"));

@@ -24,6 +24,6 @@ private:
 };
 
 // Opens "Manual.pdf" from programFolder maximised; says so when it is not there.
-void ShowManual(UiPort& ui, const QString& programFolder, QWidget* parent);
+void showManual(UiPort& ui, const QString& programFolder, QWidget* parent);
 
 } // namespace byzel

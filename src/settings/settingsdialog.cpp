@@ -152,7 +152,7 @@ void SettingsDialog::accept() {
     QDialog::accept();
 }
 
-bool ShowKanset(ByzelApp& app, DumpView& view, QWidget* parent) {
+bool showSettings(ByzelApp& app, DumpView& view, QWidget* parent) {
     SettingsStore& settings = app.settings();
     const int leftBefore = settings.readInt(section::Settings, "LeftScrolBar");
     SettingsDialog dialog(settings, app.ui(), SettingsDialog::installedFaces(), parent);
@@ -162,7 +162,7 @@ bool ShowKanset(ByzelApp& app, DumpView& view, QWidget* parent) {
     if (leftNow != leftBefore)
         view.setScrollBarOnLeft(leftNow == 1);
     // A new size changes the row height and so the rows on a page.
-    view.LayoutDumpView();
+    view.layoutDumpView();
     return true;
 }
 

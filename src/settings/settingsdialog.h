@@ -56,6 +56,6 @@ private:
 
 // Runs the settings dialog; once it stored, moves the view's scroll bar when its side changed
 // and lays the view out in the new font. True when the values were stored.
-bool ShowKanset(ByzelApp& app, DumpView& view, QWidget* parent);
+bool showSettings(ByzelApp& app, DumpView& view, QWidget* parent);
 
 } // namespace byzel

@@ -6,7 +6,7 @@
 
 namespace byzel {
 
-void ReportCrc(ByzelApp& app, Offset clicked, QWidget* parent) {
+void reportCrc(ByzelApp& app, Offset clicked, QWidget* parent) {
     const Offset reference = app.view().referencePoint;
     if (!app.work().isOpen() || !crcRangeValid(reference, clicked) || !app.finishDumpCopy(parent))
         return;

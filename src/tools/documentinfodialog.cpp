@@ -100,7 +100,7 @@ void DocumentInfoDialog::showWork() {
 }
 
 void DocumentInfoDialog::showFolderOf(const QLineEdit* pathEdit) {
-    ShowFolder(QFile::encodeName(pathEdit->text()).toStdString(), m_app.ui());
+    showFolder(QFile::encodeName(pathEdit->text()).toStdString(), m_app.ui());
 }
 
 void openDocumentInfo(ByzelApp& app, QWidget* parent) {

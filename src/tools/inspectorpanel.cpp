@@ -154,7 +154,7 @@ void InspectorPanel::layMarker() {
         return;
     const int index = work.markers().findAt(m_offset, work.dump().lastOffset());
     work.recordStep(stepname::layMarker(index + 1));
-    m_view.RepaintDumpView(RepaintRegion::WholeView);
+    m_view.repaintDumpView(RepaintRegion::WholeView);
 }
 
 bool InspectorPanel::writeValue(int row, const QString& text) {
@@ -174,7 +174,7 @@ bool InspectorPanel::writeValue(int row, const QString& text) {
                           ProgressRunner::runnerFor(this, tr("書き込んでいます...")));
     if (!rewriter.writeAt(m_app.view().referencePoint, value.bytes, shown.name))
         return false;
-    m_view.RepaintDumpView(RepaintRegion::WholeView);
+    m_view.repaintDumpView(RepaintRegion::WholeView);
     return true;
 }
 

@@ -84,7 +84,7 @@ bool layMarkersFromDescription(ByzelApp& app, DumpView& view, QWidget* parent,
         return false;
     const KsyWorkLaying applied = applyKsyLaying(work, std::move(std::get<KsyLaying>(laid)));
     if (applied.merge.laid > 0)
-        view.RepaintDumpView(RepaintRegion::WholeView);
+        view.repaintDumpView(RepaintRegion::WholeView);
     showReport(ui, applied, parent);
     return applied.merge.laid > 0;
 }

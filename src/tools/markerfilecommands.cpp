@@ -25,9 +25,9 @@ bool createFileFromMarkers(ByzelApp& app, std::span<const int> indexes) {
     if (!app.work().isOpen() || !app.finishDumpCopy(QApplication::activeWindow()))
         return false;
     UiPort& ui = app.ui();
-    return WriteMarkersToFile(
+    return writeMarkersToFile(
         app.work().dump(), app.work().markers(), indexes, workFilesKept(app.work()), ui,
-        [&ui](const std::string& path) { return ShowFolder(path, ui); },
+        [&ui](const std::string& path) { return showFolder(path, ui); },
         [](const auto& pass) {
             return ProgressRunner::run(QApplication::activeWindow(),
                                        QStringLiteral("ファイルを作成しています..."), pass);

@@ -13,7 +13,7 @@
 
 namespace byzel {
 
-bool ShowFolder(const std::string& path, UiPort& ui) {
+bool showFolder(const std::string& path, UiPort& ui) {
     // Local paths are cut at "/" alone: a backslash may be part of a file's name here.
     const std::size_t cut = path.rfind('/');
     const std::string folder =

@@ -261,8 +261,8 @@ void fillCells(QPainter& p, const RenderInput& in, ListingColumns columns, std::
         // The last byte of from's row, worked out without passing the largest offset.
         const std::int64_t rowEnd = std::min(to, from | (kBytesPerRow - 1));
         const PixelRect a =
-            ByteCellRect(static_cast<Offset>(from), in.metrics, in.topRow, in.visibleRows, columns);
-        const PixelRect b = ByteCellRect(static_cast<Offset>(rowEnd), in.metrics, in.topRow,
+            byteCellRect(static_cast<Offset>(from), in.metrics, in.topRow, in.visibleRows, columns);
+        const PixelRect b = byteCellRect(static_cast<Offset>(rowEnd), in.metrics, in.topRow,
                                          in.visibleRows, columns);
         if (!a.isEmpty())
             p.fillRect(QRect(a.left, a.top, b.right - a.left, a.height()), color);
@@ -299,7 +299,7 @@ void frameSearchHit(QPainter& p, const RenderInput& in, ListingColumns columns) 
     p.setBrush(Qt::NoBrush);
     for (std::int64_t b = first; b <= last; ++b) {
         const PixelRect r =
-            ByteCellRect(static_cast<Offset>(b), in.metrics, in.topRow, in.visibleRows, columns);
+            byteCellRect(static_cast<Offset>(b), in.metrics, in.topRow, in.visibleRows, columns);
         if (!r.isEmpty())
             p.drawRect(r.left, r.top, r.width() - 1, r.height() - 1);
     }
@@ -323,14 +323,14 @@ void drawListing(QPainter& p, const QFont& font, const RenderInput& in) {
     p.save();
     p.setPen(Qt::black);
     PainterTarget target(p, font, in.metrics);
-    OutputDumpList(in.source, in.markers, in.topRow, in.remarkStart, in.visibleRows, target,
+    outputDumpList(in.source, in.markers, in.topRow, in.remarkStart, in.visibleRows, target,
                    in.dumpOnly, in.remarksPastData);
     target.finish();
     p.restore();
 }
 
 void invertCell(QPainter& p, const RenderInput& in, ListingColumns columns, Offset b) {
-    const PixelRect r = ByteCellRect(b, in.metrics, in.topRow, in.visibleRows, columns);
+    const PixelRect r = byteCellRect(b, in.metrics, in.topRow, in.visibleRows, columns);
     if (r.isEmpty())
         return;
     p.save();
@@ -357,7 +357,7 @@ CellMetrics listingMetrics(const QFont& font) {
     return {std::max(1, fm.averageCharWidth()), std::max(1, fm.height()), fm.descent()};
 }
 
-void RenderDumpList(QPainter& painter, const QFont& font, const RenderInput& in) {
+void renderDumpList(QPainter& painter, const QFont& font, const RenderInput& in) {
     if (in.visibleRows < 0)
         return;
     painter.setFont(font);

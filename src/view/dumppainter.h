@@ -45,6 +45,6 @@ struct RenderInput {
 // under the hexadecimal cells, search-hit frames, link lines, the listing text with the remark
 // entries, then the reference point and the value check cells inverted. Back-buffer coordinates:
 // the caller translates for horizontal scrolling and clears the background.
-void RenderDumpList(QPainter& painter, const QFont& font, const RenderInput& in);
+void renderDumpList(QPainter& painter, const QFont& font, const RenderInput& in);
 
 } // namespace byzel

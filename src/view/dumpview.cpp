@@ -96,7 +96,7 @@ QSize DumpView::sizeHint() const {
     return {width + strip + scrollBar + 2 * frameWidth(), height + 2 * frameWidth()};
 }
 
-void DumpView::LayoutDumpView() {
+void DumpView::layoutDumpView() {
     if (!isOpen() || m_inLayout)
         return;
     // Showing or hiding a scroll bar resizes the viewport, which lays out again.
@@ -133,7 +133,7 @@ void DumpView::LayoutDumpView() {
     emit repainted();
 }
 
-void DumpView::RepaintDumpView(RepaintRegion region) {
+void DumpView::repaintDumpView(RepaintRegion region) {
     if (!isOpen())
         return;
     refreshFont();
@@ -148,64 +148,64 @@ void DumpView::setThumbs() {
     horizontalScrollBar()->setValue(m_hpos);
 }
 
-void DumpView::RefreshAfterScroll() {
-    if (work().header().linkedScrollingOn() && SyncRemarkColumn())
-        RepaintDumpView(RepaintRegion::WholeView);
+void DumpView::refreshAfterScroll() {
+    if (work().header().linkedScrollingOn() && syncRemarkColumn())
+        repaintDumpView(RepaintRegion::WholeView);
     else
-        RepaintDumpView(RepaintRegion::DumpPart);
+        repaintDumpView(RepaintRegion::DumpPart);
 }
 
-bool DumpView::SyncRemarkColumn() {
+bool DumpView::syncRemarkColumn() {
     const auto found =
-        byzel::SyncRemarkColumn(work().markers(), state().topRow, state().visibleRows);
+        byzel::syncRemarkColumn(work().markers(), state().topRow, state().visibleRows);
     if (found)
         state().remarkStart = *found;
     return found.has_value();
 }
 
-void DumpView::ScrollToRow(Offset row) {
+void DumpView::scrollToRow(Offset row) {
     state().topRow = clampTopRow(row, work().dump().totalRows(), state().visibleRows);
-    RefreshAfterScroll();
+    refreshAfterScroll();
 }
 
-void DumpView::ScrollToMarker(int index) {
+void DumpView::scrollToMarker(int index) {
     const MarkerTable& markers = work().markers();
     if (index < 0 || index >= markers.count())
         return;
     state().topRow =
         clampTopRow(markers[index].start / 16, work().dump().totalRows(), state().visibleRows);
-    RepaintDumpView(RepaintRegion::WholeView);
+    repaintDumpView(RepaintRegion::WholeView);
     // Left behind by a replace that shrank the file: the list ends before it.
     if (markerReach(markers[index], work().dump().size()) == MarkerReach::WhollyPastEnd)
         emit noticed(QString::fromStdString(
             markerPastEndText(index, markers[index], work().dump().size(), false)));
 }
 
-void DumpView::ShowChangedPlace(Offset offset) {
-    HidePopup();
+void DumpView::showChangedPlace(Offset offset) {
+    hideRemarkPopup();
     const Offset row = offset / 16;
     ViewState& vs = state();
     if (offset >= 0 && (row < vs.topRow || row >= vs.topRow + vs.visibleRows))
         vs.topRow = clampTopRow(row, work().dump().totalRows(), vs.visibleRows);
-    RepaintDumpView(RepaintRegion::WholeView);
+    repaintDumpView(RepaintRegion::WholeView);
 }
 
-bool DumpView::StepReferencePoint(StepDirection direction) {
+bool DumpView::stepReferencePoint(StepDirection direction) {
     if (!isOpen())
         return false;
     ViewState& vs = state();
-    const auto step = byzel::StepReferencePoint(direction, vs.referencePoint, vs.topRow,
+    const auto step = byzel::stepReferencePoint(direction, vs.referencePoint, vs.topRow,
                                                 vs.visibleRows, work().dump().lastOffset());
     if (!step)
         return false;
     vs.referencePoint = step->referencePoint;
     vs.topRow = step->topRow;
-    RefreshAfterScroll();
+    refreshAfterScroll();
     emit referencePointChanged(vs.referencePoint);
     return true;
 }
 
-void DumpView::MoveReferencePoint(Offset offset) {
+void DumpView::moveReferencePoint(Offset offset) {
     // An empty file has no byte to stand on.
     if (!isOpen() || work().dump().lastOffset() < 0)
         return;
@@ -214,7 +214,7 @@ void DumpView::MoveReferencePoint(Offset offset) {
     const Offset row = vs.referencePoint / 16;
     if (row < vs.topRow || row >= vs.topRow + vs.visibleRows)
         vs.topRow = clampTopRow(row, work().dump().totalRows(), vs.visibleRows);
-    RefreshAfterScroll();
+    refreshAfterScroll();
     emit referencePointChanged(vs.referencePoint);
 }
 
@@ -237,23 +237,23 @@ void DumpView::placeSideStrip() {
                              list.height());
 }
 
-Offset DumpView::OffsetAtPoint(QPoint p) const {
+Offset DumpView::offsetAtPoint(QPoint p) const {
     if (!isOpen())
         return -1;
-    return byzel::OffsetAtPoint(p.x(), p.y(), m_metrics, m_hpos, state().topRow,
+    return byzel::offsetAtPoint(p.x(), p.y(), m_metrics, m_hpos, state().topRow,
                                 work().dump().lastOffset(), m_columns);
 }
 
-int DumpView::MarkerNumberAtPoint(QPoint p) const {
-    return byzel::MarkerNumberAtPoint(p.x(), p.y(), m_metrics, m_hpos, state().visibleRows,
+int DumpView::markerNumberAtPoint(QPoint p) const {
+    return byzel::markerNumberAtPoint(p.x(), p.y(), m_metrics, m_hpos, state().visibleRows,
                                       state().remarkStart, work().markers().count(), m_columns);
 }
 
-PixelRect DumpView::ByteCellRect(Offset b) const {
-    return byzel::ByteCellRect(b, m_metrics, state().topRow, state().visibleRows, m_columns);
+PixelRect DumpView::byteCellRect(Offset b) const {
+    return byzel::byteCellRect(b, m_metrics, state().topRow, state().visibleRows, m_columns);
 }
 
-void DumpView::ShowPopup(ColorRef background, const QString& text, int x, int y) {
+void DumpView::showRemarkPopup(ColorRef background, const QString& text, int x, int y) {
     const QSize size = m_popup->setContent(createListingFont(m_app.settings()), background, text);
     const PopupPlacement place =
         placePopup(x, y, size.width(), size.height(), viewport()->width(), viewport()->height());
@@ -262,7 +262,7 @@ void DumpView::ShowPopup(ColorRef background, const QString& text, int x, int y)
     m_popup->raise();
 }
 
-void DumpView::HidePopup() {
+void DumpView::hideRemarkPopup() {
     m_popup->hide();
 }
 
@@ -289,7 +289,7 @@ void DumpView::setPenColor(ColorRef color) {
 }
 
 void DumpView::layOut() {
-    HidePopup();
+    hideRemarkPopup();
     if (!isOpen()) {
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -297,15 +297,15 @@ void DumpView::layOut() {
         viewport()->update();
         return;
     }
-    LayoutDumpView();
+    layoutDumpView();
 }
 
 void DumpView::repaint() {
-    RepaintDumpView(RepaintRegion::WholeView);
+    repaintDumpView(RepaintRegion::WholeView);
 }
 
 void DumpView::hidePopup() {
-    HidePopup();
+    hideRemarkPopup();
 }
 
 void DumpView::paintEvent(QPaintEvent* event) {
@@ -329,7 +329,7 @@ void DumpView::paintEvent(QPaintEvent* event) {
     if (vs.mode == InteractionMode::ValueCheck)
         in.valueCheck = vs.valueCheck;
     painter.translate(-m_hpos, 0);
-    RenderDumpList(painter, m_font, in);
+    renderDumpList(painter, m_font, in);
     paintTemporaryLinkLine(painter);
 }
 
@@ -355,7 +355,7 @@ bool DumpView::viewportEvent(QEvent* event) {
     // Qt may settle after a layout: every change lays the list out again.
     if (event->type() == QEvent::Resize) {
         placeSideStrip();
-        LayoutDumpView();
+        layoutDumpView();
     } else if (event->type() == QEvent::Move) {
         // The scroll bar changed sides.
         placeSideStrip();
@@ -403,7 +403,7 @@ void DumpView::onVerticalAction(int action) {
                                work().dump().totalRows(), vs.visibleRows);
     if (row != vs.topRow) {
         vs.topRow = row;
-        RefreshAfterScroll();
+        refreshAfterScroll();
     }
     // The value the bar settles on is the thumb of the row actually shown.
     bar->setSliderPosition(thumbForTopRow(vs.topRow, m_scaled, m_scaledRange));
@@ -442,19 +442,19 @@ void DumpView::onHorizontalAction(int action) {
     pos = std::max(0, std::min(pos, m_hrange));
     if (pos != m_hpos) {
         m_hpos = pos;
-        HidePopup();
-        RepaintDumpView(RepaintRegion::WholeView);
+        hideRemarkPopup();
+        repaintDumpView(RepaintRegion::WholeView);
     }
     bar->setSliderPosition(m_hpos);
 }
 
 void DumpView::applyColumnRule() {
     if (work().header().linkedScrollingOn())
-        ScrollToMarker(state().remarkStart);
+        scrollToMarker(state().remarkStart);
     else if (work().header().linkLinesOn())
-        RepaintDumpView(RepaintRegion::WholeView);
+        repaintDumpView(RepaintRegion::WholeView);
     else
-        RepaintDumpView(RepaintRegion::RemarkPart);
+        repaintDumpView(RepaintRegion::RemarkPart);
 }
 
 } // namespace byzel

@@ -30,38 +30,38 @@ public:
 
     // Recomputes the font metrics, the scroll ranges and the visible rows for the client area,
     // keeps the top row on the last page, and repaints everything.
-    void LayoutDumpView();
+    void layoutDumpView();
     // Repaints a region of the view and sets both scroll thumbs.
-    void RepaintDumpView(RepaintRegion region);
+    void repaintDumpView(RepaintRegion region);
     // After a change of the top row or the reference point.
-    void RefreshAfterScroll();
+    void refreshAfterScroll();
     // With linked scrolling: puts the first marker that starts on the page at the top of the
     // remark column. False when no marker starts there.
-    bool SyncRemarkColumn();
-    void ScrollToRow(Offset row);
-    void ScrollToMarker(int index);
+    bool syncRemarkColumn();
+    void scrollToRow(Offset row);
+    void scrollToMarker(int index);
     // After an undo or redo: repaints everything, scrolled to offset's row when that is off the
     // page (offset -1: nowhere in particular).
-    void ShowChangedPlace(Offset offset);
+    void showChangedPlace(Offset offset);
     // A pen gesture is under way: the table holds a marker being laid or relaid.
     [[nodiscard]] bool gestureInProgress() const { return m_laying || m_relaying; }
     // Moves the reference point one byte or one row, scrolling as needed; false when it could
     // not move.
-    bool StepReferencePoint(StepDirection direction);
+    bool stepReferencePoint(StepDirection direction);
     // Puts the reference point on offset, scrolling only when its row is not on the page.
-    void MoveReferencePoint(Offset offset);
+    void moveReferencePoint(Offset offset);
     // A widget of strip's width between the list and the vertical scroll bar; nullptr for none.
     // The view places it whenever it is laid out.
     void setSideStrip(QWidget* strip);
 
     // Hit tests in viewport coordinates.
-    [[nodiscard]] Offset OffsetAtPoint(QPoint p) const;
-    [[nodiscard]] int MarkerNumberAtPoint(QPoint p) const;
-    [[nodiscard]] PixelRect ByteCellRect(Offset b) const;
+    [[nodiscard]] Offset offsetAtPoint(QPoint p) const;
+    [[nodiscard]] int markerNumberAtPoint(QPoint p) const;
+    [[nodiscard]] PixelRect byteCellRect(Offset b) const;
 
     // A box of text next to the pointer, in the listing font, over the view.
-    void ShowPopup(ColorRef background, const QString& text, int x, int y);
-    void HidePopup();
+    void showRemarkPopup(ColorRef background, const QString& text, int x, int y);
+    void hideRemarkPopup();
     [[nodiscard]] bool popupShown() const;
     [[nodiscard]] QRect popupRect() const;
     [[nodiscard]] QString popupText() const;

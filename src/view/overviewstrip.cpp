@@ -298,7 +298,7 @@ void OverviewStrip::jumpTo(int y) {
     const std::int64_t spot =
         height() > 1 ? size * std::clamp(y, 0, height() - 1) / (height() - 1) : 0;
     const auto row = static_cast<Offset>(std::min(spot, size - 1) / 16);
-    m_view.ScrollToRow(row - m_app.view().visibleRows / 2);
+    m_view.scrollToRow(row - m_app.view().visibleRows / 2);
     update();
 }
 

@@ -77,7 +77,7 @@ void DumpView::mouseReleaseEvent(QMouseEvent* event) {
 void DumpView::leftPress(QPoint p) {
     ViewState& vs = state();
     MarkerTable& markers = work().markers();
-    const Offset b = OffsetAtPoint(p);
+    const Offset b = offsetAtPoint(p);
     if (vs.mode == InteractionMode::ValueCheck) {
         if (b >= 0) {
             vs.valueCheck = {b, -1, -1, -1, -1, -1};
@@ -92,7 +92,7 @@ void DumpView::leftPress(QPoint p) {
         m_pressed = true;
         m_pressPoint = p;
         if (!work().header().linkLinesOn())
-            showTemporaryLinkLine(MarkerNumberAtPoint(p));
+            showTemporaryLinkLine(markerNumberAtPoint(p));
         break;
     case InteractionMode::Modify:
     case InteractionMode::ValueCheck:
@@ -102,7 +102,7 @@ void DumpView::leftPress(QPoint p) {
     if (vs.mode == InteractionMode::Normal) {
         const int i = b >= 0 ? markers.findAt(b, work().dump().lastOffset()) : -1;
         if (i >= 0)
-            ShowPopup(markers[i].color, markerPopupText(markers[i], i), p.x(), p.y());
+            showRemarkPopup(markers[i].color, markerPopupText(markers[i], i), p.x(), p.y());
     } else if (vs.mode == InteractionMode::Marker) {
         updateCursor();
         if (b < 0)
@@ -117,7 +117,7 @@ void DumpView::leftPress(QPoint p) {
         m_anchor = m_lastOffset = b;
         m_laying = true;
         updateCursor();
-        RepaintDumpView(RepaintRegion::HexArea);
+        repaintDumpView(RepaintRegion::HexArea);
     } else if (vs.mode == InteractionMode::Modify) {
         updateCursor();
         const int i = b >= 0 ? markers.findAt(b, work().dump().lastOffset()) : -1;
@@ -130,7 +130,7 @@ void DumpView::leftPress(QPoint p) {
         markers.setRange(i, b, b);
         m_relaying = true;
         updateCursor();
-        RepaintDumpView(RepaintRegion::HexArea);
+        repaintDumpView(RepaintRegion::HexArea);
     }
 }
 
@@ -138,25 +138,25 @@ void DumpView::showTemporaryLinkLine(int marker) {
     if (marker < 0)
         return;
     m_temporaryLinkLine = marker;
-    RepaintDumpView(RepaintRegion::DumpPart);
+    repaintDumpView(RepaintRegion::DumpPart);
 }
 
 void DumpView::showValueCheck(QPoint p) {
-    const ValueCheckNumbers numbers = FormatValueCheck(state().valueCheck, work().dump());
+    const ValueCheckNumbers numbers = formatValueCheck(state().valueCheck, work().dump());
     if (numbers.empty())
         return;
     m_app.showValues(QString::fromStdString(numbers.bigEndian),
                      QString::fromStdString(numbers.littleEndian));
-    ShowPopup(kValueCheckPopupColor, QString::fromStdString(numbers.popupText), p.x(), p.y());
+    showRemarkPopup(kValueCheckPopupColor, QString::fromStdString(numbers.popupText), p.x(), p.y());
 }
 
 QString DumpView::hintAt(QPoint p) const {
-    const Offset b = OffsetAtPoint(p);
+    const Offset b = offsetAtPoint(p);
     if (b >= 0) {
         const int i = work().markers().findAt(b, work().dump().lastOffset());
         return i >= 0 && i % 3 == 0 ? kPopupHint : QString();
     }
-    if (MarkerNumberAtPoint(p) >= 0)
+    if (markerNumberAtPoint(p) >= 0)
         return kNumberCellHint;
     if (inRemarkTextArea(p.x(), m_metrics, m_hpos, m_columns))
         return kRemarkAreaHint;
@@ -175,11 +175,11 @@ void DumpView::pointerMove(QPoint p) {
         emit hintChanged(hintAt(p));
         return;
     case InteractionMode::ValueCheck: {
-        const Offset b = OffsetAtPoint(p);
+        const Offset b = offsetAtPoint(p);
         if (vs.valueCheck[0] == -1 || b < 0)
             return;
         vs.valueCheck = valueCheckSelection(vs.valueCheck[0], b);
-        RepaintDumpView(RepaintRegion::HexArea);
+        repaintDumpView(RepaintRegion::HexArea);
         emit valueCheckChanged();
         showValueCheck(p);
         return;
@@ -194,23 +194,23 @@ void DumpView::pointerMove(QPoint p) {
     if (!laying && !relaying)
         return;
     const int index = laying ? markers.count() - 1 : m_relaidMarker;
-    const Offset b = OffsetAtPoint(p);
+    const Offset b = offsetAtPoint(p);
     if (b < 0) {
         markers.normalize(index);
-        RepaintDumpView(RepaintRegion::HexArea);
+        repaintDumpView(RepaintRegion::HexArea);
     } else if (b != m_lastOffset) {
         markers.setRange(index, std::min(m_anchor, b), std::max(m_anchor, b));
-        RepaintDumpView(RepaintRegion::HexArea);
+        repaintDumpView(RepaintRegion::HexArea);
         m_lastOffset = b;
     }
 }
 
 void DumpView::leftRelease(QPoint p) {
-    HidePopup();
+    hideRemarkPopup();
     // Whatever the mode has become since the press, the line it showed goes with the release.
     if (m_temporaryLinkLine >= 0) {
         m_temporaryLinkLine = -1;
-        RepaintDumpView(RepaintRegion::DumpPart);
+        repaintDumpView(RepaintRegion::DumpPart);
     }
     const bool inside = viewport()->rect().contains(p);
     switch (state().mode) {
@@ -225,7 +225,7 @@ void DumpView::leftRelease(QPoint p) {
         break;
     case InteractionMode::ValueCheck:
         state().valueCheck = {-1, -1, -1, -1, -1, -1};
-        RepaintDumpView(RepaintRegion::WholeView);
+        repaintDumpView(RepaintRegion::WholeView);
         emit valueCheckChanged();
         break;
     case InteractionMode::Modify:
@@ -250,7 +250,7 @@ void DumpView::dragScroll(QPoint p) {
     } else {
         vs.topRow = dragScrolledTopRow(vs.topRow, d.y(), m_metrics.lineHeight,
                                        work().dump().totalRows(), vs.visibleRows);
-        RefreshAfterScroll();
+        refreshAfterScroll();
     }
 }
 
@@ -260,7 +260,7 @@ void DumpView::releaseLaying(QPoint p) {
     m_laying = false;
     MarkerTable& markers = work().markers();
     // Released off the bytes, the range shown last stays.
-    const Offset b = OffsetAtPoint(p);
+    const Offset b = offsetAtPoint(p);
     if (b >= 0)
         stretchLaying(markers, m_anchor, b);
     const MarkerRecord& laid = markers[markers.count() - 1];
@@ -272,7 +272,7 @@ void DumpView::releaseLaying(QPoint p) {
         const int index = markers.findAt(laidStart, work().dump().lastOffset());
         work().recordStep(stepname::layMarker(index + 1));
     }
-    RepaintDumpView(RepaintRegion::WholeView);
+    repaintDumpView(RepaintRegion::WholeView);
 }
 
 void DumpView::releaseRelaying(QPoint p) {
@@ -284,7 +284,7 @@ void DumpView::releaseRelaying(QPoint p) {
     if (index < 0)
         return;
     MarkerTable& markers = work().markers();
-    const Offset b = OffsetAtPoint(p);
+    const Offset b = offsetAtPoint(p);
     if (b < 0) {
         markers.setRange(index, m_savedStart, m_savedEnd);
     } else {
@@ -296,17 +296,17 @@ void DumpView::releaseRelaying(QPoint p) {
             work().recordStep(stepname::markerRange(index + 1));
         }
     }
-    RepaintDumpView(RepaintRegion::HexArea);
+    repaintDumpView(RepaintRegion::HexArea);
 }
 
 void DumpView::rightRelease(QPoint p) {
     m_clickedPoint = p;
     const MarkerTable& markers = work().markers();
     QString menu;
-    if (const int number = MarkerNumberAtPoint(p); number >= 0) {
+    if (const int number = markerNumberAtPoint(p); number >= 0) {
         m_clickedMarker = number;
         menu = QStringLiteral("MARKER_NO");
-    } else if (const Offset b = OffsetAtPoint(p); b >= 0) {
+    } else if (const Offset b = offsetAtPoint(p); b >= 0) {
         m_clickedMarker = markers.findAt(b, work().dump().lastOffset());
         menu = m_clickedMarker >= 0 ? QStringLiteral("VIEW_MARKER") : QStringLiteral("VIEW");
     } else {
@@ -319,11 +319,11 @@ void DumpView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !isOpen())
         return;
     const QPoint p = event->position().toPoint();
-    if (const Offset b = OffsetAtPoint(p); b >= 0) {
+    if (const Offset b = offsetAtPoint(p); b >= 0) {
         state().referencePoint = b;
-        RepaintDumpView(RepaintRegion::HexArea);
+        repaintDumpView(RepaintRegion::HexArea);
         emit referencePointChanged(b);
-    } else if (const int number = MarkerNumberAtPoint(p); number >= 0) {
+    } else if (const int number = markerNumberAtPoint(p); number >= 0) {
         emit markerPropertiesRequested(number);
     } else if (inRemarkTextArea(p.x(), m_metrics, m_hpos, m_columns)) {
         emit bulkEditorRequested();
@@ -348,7 +348,7 @@ void DumpView::wheelEvent(QWheelEvent* event) {
             if (!row)
                 continue;
             vs.topRow = *row;
-            RefreshAfterScroll();
+            refreshAfterScroll();
         } else {
             const auto start =
                 wheelScrolled(vs.remarkStart, step, backward, work().markers().count() - 1);
@@ -367,7 +367,7 @@ void DumpView::moveWithList(const std::optional<ReferenceStep>& step) {
     ViewState& vs = state();
     vs.referencePoint = step->referencePoint;
     vs.topRow = step->topRow;
-    RefreshAfterScroll();
+    refreshAfterScroll();
     emit referencePointChanged(vs.referencePoint);
 }
 
@@ -379,16 +379,16 @@ void DumpView::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
     case Qt::Key_Left:
-        StepReferencePoint(StepDirection::Left);
+        stepReferencePoint(StepDirection::Left);
         break;
     case Qt::Key_Right:
-        StepReferencePoint(StepDirection::Right);
+        stepReferencePoint(StepDirection::Right);
         break;
     case Qt::Key_Up:
     case Qt::Key_Down: {
         const bool down = event->key() == Qt::Key_Down;
         if (!ctrl) {
-            StepReferencePoint(down ? StepDirection::Down : StepDirection::Up);
+            stepReferencePoint(down ? StepDirection::Down : StepDirection::Up);
             break;
         }
         const ViewState& vs = state();

@@ -311,7 +311,7 @@ std::string exported(const std::string& bytes, const std::vector<MarkerRecord>& 
     byzel::testing::ScriptedUi ui;
     Offset top = 0;
     const std::string path = dir.path("expected.txt");
-    EXPECT_TRUE(ExportDumpListText(path, ExportRange::WholeFile, 1, 0, false, {source, markers, 0},
+    EXPECT_TRUE(exportDumpListText(path, ExportRange::WholeFile, 1, 0, false, {source, markers, 0},
                                    top, ui));
     const auto text = TempFolder::read(path);
     return {text.begin(), text.end()};

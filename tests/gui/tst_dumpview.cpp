@@ -274,7 +274,7 @@ private slots:
 
     void dragScrollingNeedsSixPixelsAndCountsWholeLines() {
         ViewFixture f(0x10000);
-        f.view->ScrollToRow(10);
+        f.view->scrollToRow(10);
         const QPoint start = f.at(10 * 16 + 0x80);
         f.press(start);
         f.release(start - QPoint(0, 5));
@@ -321,7 +321,7 @@ private slots:
     void ctrlDownMovesListAndPointOneRowPastTheLastPage() {
         ViewFixture f(0x1000);
         const Offset last = f.app.work().dump().totalRows() - f.state().visibleRows;
-        f.view->ScrollToRow(last);
+        f.view->scrollToRow(last);
         QCOMPARE(f.state().topRow, last);
         f.state().referencePoint = last * 16 + 2;
         QTest::keyClick(f.view.get(), Qt::Key_Down, Qt::ControlModifier);
@@ -336,7 +336,7 @@ private slots:
         ViewFixture f(0x10000);
         QSignalSpy moved(f.view.get(), &DumpView::referencePointChanged);
         const int visible = f.state().visibleRows;
-        f.view->ScrollToRow(5);
+        f.view->scrollToRow(5);
         f.state().referencePoint = 7 * 16 + 3;
         QTest::keyClick(f.view.get(), Qt::Key_PageDown);
         QCOMPARE(f.state().topRow, 5 + visible);
@@ -356,7 +356,7 @@ private slots:
     void arrowKeysStepTheReferencePoint() {
         ViewFixture f(0x1000);
         QSignalSpy moved(f.view.get(), &DumpView::referencePointChanged);
-        f.view->ScrollToRow(5);
+        f.view->scrollToRow(5);
         f.state().referencePoint = 5 * 16;
         QTest::keyClick(f.view.get(), Qt::Key_Left);
         // Into the row above, which is not shown: the list stays.
@@ -381,15 +381,15 @@ private slots:
         f.release(f.at(0x12));
         QVERIFY(!f.view->popupShown());
 
-        f.view->ShowPopup(0xFFFFFF, "No 1_ヘッダ", 0, 0);
+        f.view->showRemarkPopup(0xFFFFFF, "No 1_ヘッダ", 0, 0);
         QCOMPARE(f.view->popupRect().topLeft(), QPoint(7, 16));
         const int w = f.viewport()->width();
         const int h = f.viewport()->height();
-        f.view->ShowPopup(0xFFFFFF, "No 1_ヘッダ", w - 2, h - 2);
+        f.view->showRemarkPopup(0xFFFFFF, "No 1_ヘッダ", w - 2, h - 2);
         // The text ends at the client edge; the border lies 3 pixels outside.
         QCOMPARE(f.view->popupRect().right() + 1, w + 3);
         QCOMPARE(f.view->popupRect().bottom() + 1, h + 3);
-        f.view->HidePopup();
+        f.view->hideRemarkPopup();
         QVERIFY(!f.view->popupShown());
     }
 
@@ -399,14 +399,14 @@ private slots:
         for (int i = 0; i < 5; ++i)
             f.view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QCOMPARE(f.view->horizontalPosition(), 5);
-        f.view->ScrollToRow(3);
+        f.view->scrollToRow(3);
         const int left = 9 * 8 - 5;
         const int top = 2 * 16;
-        QCOMPARE(f.view->OffsetAtPoint({left, top}), 3 * 16);
-        QCOMPARE(f.view->OffsetAtPoint({left - 1, top}), -1);
-        QCOMPARE(f.view->OffsetAtPoint({left, top - 1}), -1);
-        QCOMPARE(f.view->OffsetAtPoint({left + 24, top}), 3 * 16 + 1);
-        QCOMPARE(f.view->OffsetAtPoint({left + 23, top}), 3 * 16);
+        QCOMPARE(f.view->offsetAtPoint({left, top}), 3 * 16);
+        QCOMPARE(f.view->offsetAtPoint({left - 1, top}), -1);
+        QCOMPARE(f.view->offsetAtPoint({left, top - 1}), -1);
+        QCOMPARE(f.view->offsetAtPoint({left + 24, top}), 3 * 16 + 1);
+        QCOMPARE(f.view->offsetAtPoint({left + 23, top}), 3 * 16);
     }
 
     void rightReleaseNamesTheMenuForThePlace() {
@@ -477,14 +477,14 @@ private slots:
         f.view->repaint();
         const QImage image = f.viewport()->grab().toImage();
         auto pixel = [&](Offset b) {
-            const PixelRect r = f.view->ByteCellRect(b);
+            const PixelRect r = f.view->byteCellRect(b);
             return image.pixelColor(r.left + 1, r.top + 1);
         };
         QCOMPARE(pixel(0x21), QColor(0xFF, 0xB0, 0xB0));
         QCOMPARE(pixel(0x22), QColor(0x00, 0x4F, 0x4F));
         QCOMPARE(pixel(0x31), QColor(Qt::white));
         // The search hit is framed in blue, its inside left as it was.
-        const PixelRect hit = f.view->ByteCellRect(0x40);
+        const PixelRect hit = f.view->byteCellRect(0x40);
         QCOMPARE(image.pixelColor(hit.left, hit.top + 4), QColor(Qt::blue));
         QCOMPARE(image.pixelColor(hit.left + 1, hit.top + 1), QColor(Qt::white));
         // The text column of a marked row is not coloured.
@@ -595,12 +595,12 @@ private slots:
         f.markers().append(0xFFF0, 0xFFF3, 0x00FFFF);
         f.app.work().header().linkedScrolling = 1;
         f.state().remarkStart = 2;
-        f.view->ScrollToRow(0);
+        f.view->scrollToRow(0);
         QCOMPARE(f.state().remarkStart, 0);
-        f.view->ScrollToRow(0x80);
+        f.view->scrollToRow(0x80);
         QCOMPARE(f.state().remarkStart, 1);
         // No marker starts on this page: the column stays.
-        f.view->ScrollToRow(0x200);
+        f.view->scrollToRow(0x200);
         QCOMPARE(f.state().remarkStart, 1);
 
         // The wheel over the column brings the list to the new first entry's row, at most to
@@ -643,7 +643,7 @@ private slots:
         ViewFixture f(0x1000, {800, 400});
         QVERIFY(f.view->horizontalRange() >= 5);
         f.markers().append(0x25, 0x25, 0xB0B0FF);
-        f.view->ScrollToRow(1);
+        f.view->scrollToRow(1);
         const QColor lineColour(0xCD, 0x7E, 0x7E);
         const QPoint start(76 * 8, f.lineMiddle(0));
         // In the blank columns before the remark column, still on the entry's line.
@@ -699,7 +699,7 @@ private slots:
 
         const QString twoBytes("BigEndian      4,660\nLittleEndian  13,330");
         auto cell = [&](Offset b) {
-            const PixelRect r = f.view->ByteCellRect(b);
+            const PixelRect r = f.view->byteCellRect(b);
             return f.picture().pixelColor(r.left + 1, r.top + 1);
         };
         f.press(f.at(0x50));

@@ -122,7 +122,7 @@ struct Program {
     }
     bool exportList(const std::string& path, bool dumpOnly = false) {
         Offset topRow = 0;
-        return ExportDumpListText(path, ExportRange::WholeFile, 1, 50, dumpOnly,
+        return exportDumpListText(path, ExportRange::WholeFile, 1, 50, dumpOnly,
                                   {.source = app->work().dump(), .markers = app->work().markers()},
                                   topRow, ui);
     }
@@ -325,15 +325,15 @@ private slots:
         MainWindow& frame = p.showFrame();
         p.paintEveryStop(4);
         for (auto row : {Offset(0), Offset(8), Offset(15)}) {
-            frame.view()->ScrollToRow(row);
+            frame.view()->scrollToRow(row);
             (void)frame.view()->viewport()->grab();
         }
         for (int i = 0; i < p.app->work().markers().count(); ++i) {
-            frame.view()->ScrollToMarker(i);
+            frame.view()->scrollToMarker(i);
             (void)frame.view()->viewport()->grab();
         }
         // The pointer over every part of the page: marker popups, the remark column.
-        frame.view()->ScrollToRow(0);
+        frame.view()->scrollToRow(0);
         QWidget* viewport = frame.view()->viewport();
         for (int y = 0; y < viewport->height(); y += 7)
             for (int x = 0; x < viewport->width(); x += 11)
@@ -383,7 +383,7 @@ private slots:
         std::iota(all.begin(), all.end(), 0);
         const std::string out = p.folder.path("bytes.bin");
         p.ui.chooseFile(out);
-        QVERIFY(WriteMarkersToFile(p.app->work().dump(), p.app->work().markers(), all,
+        QVERIFY(writeMarkersToFile(p.app->work().dump(), p.app->work().markers(), all,
                                    workFilesKept(p.app->work()), p.ui,
                                    [](const std::string&) { return true; }));
         QVERIFY(std::filesystem::file_size(out) <= 4 * 0x100u);
@@ -408,7 +408,7 @@ private slots:
 
         MainWindow& frame = p.showFrame();
         p.paintEveryStop(20);
-        frame.view()->ScrollToMarker(MarkerTable::kCapacity - 1);
+        frame.view()->scrollToMarker(MarkerTable::kCapacity - 1);
         (void)frame.view()->viewport()->grab();
 
         MarkerListDialog list(p.editing(), frame.markerTools());
@@ -459,7 +459,7 @@ private slots:
             QVERIFY2(p.app->work().dump().isOpen(), what);
             MainWindow& frame = p.showFrame();
             p.paintEveryStop(2);
-            frame.view()->ScrollToMarker(0);
+            frame.view()->scrollToMarker(0);
             MarkerListDialog list(p.editing(), frame.markerTools());
             list.show();
             MarkerPropertiesDialog property(p.editing(), 0);

@@ -215,7 +215,7 @@ private slots:
             prefilled = dialog.offsetBox()->text();
             dialog.reject();
         });
-        const PixelRect cell = p.frame->view()->ByteCellRect(0x35);
+        const PixelRect cell = p.frame->view()->byteCellRect(0x35);
         p.frame->markerCommands().run(ID_LAY_FROM_DESCRIPTION, -1,
                                       QPoint((cell.left + cell.right) / 2, cell.top + 2));
         QCOMPARE(prefilled, QStringLiteral("35"));

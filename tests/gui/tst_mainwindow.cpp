@@ -103,7 +103,7 @@ private slots:
         auto* status = qobject_cast<StatusBar*>(frame.statusBar());
         QVERIFY(status);
         QCOMPARE(status->paneText(4), QString("1"));
-        const PixelRect cell = frame.view()->ByteCellRect(0x05);
+        const PixelRect cell = frame.view()->byteCellRect(0x05);
         QTest::mouseMove(frame.view()->viewport(), QPoint(cell.left + 4, cell.top + 4));
         QTRY_COMPARE(status->hint(), QString("マーカをクリックすると説明をポップアップ表示します"));
     }
@@ -130,7 +130,7 @@ private slots:
         auto* hintPane = frame.statusBar()->findChild<QLabel*>("hintPane");
         QVERIFY(hintPane);
         DumpView* view = frame.view();
-        const PixelRect cell = view->ByteCellRect(0x01);
+        const PixelRect cell = view->byteCellRect(0x01);
         const int line = view->metrics().lineHeight;
         const int cw = view->metrics().charWidth;
         const QPoint places[] = {{cell.left + 4, cell.top + 4},
@@ -532,7 +532,7 @@ private slots:
         p.run(ID_DSP_VALUE);
         DumpView* view = frame.view();
         auto cellOf = [view](Offset b) {
-            const PixelRect r = view->ByteCellRect(b);
+            const PixelRect r = view->byteCellRect(b);
             return QPoint(r.left + r.width() / 2, r.top + 2);
         };
         // Bytes 0x70 and 0x77.
@@ -553,7 +553,7 @@ private slots:
         MainWindow& frame = p.show();
         p.openDumpFile(0x100);
         DumpView* view = frame.view();
-        const PixelRect cell = view->ByteCellRect(0x28);
+        const PixelRect cell = view->byteCellRect(0x28);
         const QPoint onByte((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
         QTest::mouseClick(view->viewport(), Qt::RightButton, {}, onByte);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

@@ -106,7 +106,7 @@ QAction* actionOf(const QMenu* menu, int id) {
 
 // The centre of a byte's hexadecimal cell in the view.
 QPoint cellCentre(const DumpView& view, Offset b) {
-    const PixelRect cell = view.ByteCellRect(b);
+    const PixelRect cell = view.byteCellRect(b);
     return {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
 }
 
@@ -444,11 +444,11 @@ private slots:
         // Shown at the top, it is named in the status bar: the list ends before it.
         MainWindow& frame = p.showFrame();
         QSignalSpy noticed(frame.view(), &DumpView::noticed);
-        frame.view()->ScrollToMarker(2);
+        frame.view()->scrollToMarker(2);
         QCOMPARE(frame.statusBar()->currentMessage(),
                  QStringLiteral("マーカ№3 は、ファイルの終端より後にあります"));
-        frame.view()->ScrollToMarker(1);
-        frame.view()->ScrollToMarker(0);
+        frame.view()->scrollToMarker(1);
+        frame.view()->scrollToMarker(0);
         QCOMPARE(noticed.count(), 1);
     }
 
@@ -784,7 +784,7 @@ private slots:
 
         // A right click on a marked byte opens the marker's menu; its commands use that byte.
         DumpView* view = p.frame->view();
-        const PixelRect cell = view->ByteCellRect(2);
+        const PixelRect cell = view->byteCellRect(2);
         const QPoint onByte((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
         QTest::mouseClick(view->viewport(), Qt::RightButton, {}, onByte);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -864,7 +864,7 @@ private slots:
         Program p;
         p.showFrame();
         p.app->view().referencePoint = 0;
-        const PixelRect cell = p.frame->view()->ByteCellRect(0x12);
+        const PixelRect cell = p.frame->view()->byteCellRect(0x12);
         p.commands().run(ID_SET_REFERENCE_POINT, -1,
                          QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
         QCOMPARE(p.app->view().referencePoint, 0x12);

@@ -206,7 +206,7 @@ private slots:
 
         // The first half red (0x0000FF as Windows keeps colours): shown at the next repaint.
         addMarker(p, 0, (32 << 10) - 1, 0x0000FF);
-        frame.view()->RepaintDumpView(RepaintRegion::WholeView);
+        frame.view()->repaintDumpView(RepaintRegion::WholeView);
         QCOMPARE(bandAt(strip->height() / 4), QColor(Qt::red));
         QCOMPARE(bandAt(strip->height() * 3 / 4), QColor(Qt::white));
     }

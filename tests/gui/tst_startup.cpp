@@ -352,7 +352,7 @@ private slots:
             });
         };
         DumpRewriter rewriter(app.work(), app.workflow(), ui, app.workFolder(), signalWhileWriting);
-        QVERIFY(!rewriter.ReplaceAllMatches(std::vector<std::uint8_t>{0},
+        QVERIFY(!rewriter.replaceAllMatches(std::vector<std::uint8_t>{0},
                                             std::vector<std::uint8_t>{1, 1}));
         QCOMPARE(endedBy, 0);
         QVERIFY(scratchKept);

@@ -273,9 +273,9 @@ private slots:
         Program p;
         p.open("..........123456789");
         p.app.view().referencePoint = 10;
-        ReportCrc(p.app, 18, nullptr);
-        ReportCrc(p.app, 9, nullptr);
-        ReportCrc(p.app, -1, nullptr);
+        reportCrc(p.app, 18, nullptr);
+        reportCrc(p.app, 9, nullptr);
+        reportCrc(p.app, -1, nullptr);
         QCOMPARE(p.ui.shown().size(), 1u);
         QCOMPARE(QString::fromStdString(p.ui.shown()[0].text).section('\n', 0, 1),
                  QString("Address:\t0000000A - 00000012\nCRC:\tCB F4 39 26"));
@@ -419,8 +419,8 @@ private slots:
         // A backslash is a character of a Linux file name, not a separator.
         FolderRecorder recorder;
         testing::ScriptedUi ui;
-        QVERIFY(ShowFolder("/tmp/a b/x\\y.txt", ui));
-        QVERIFY(ShowFolder("/top.txt", ui));
+        QVERIFY(showFolder("/tmp/a b/x\\y.txt", ui));
+        QVERIFY(showFolder("/top.txt", ui));
         QCOMPARE(recorder.folders, (QStringList{"/tmp/a b", "/"}));
     }
 

@@ -68,7 +68,7 @@ struct Program {
         QTest::keyClick(frame.get(), k, modifiers);
     }
     QPoint cellOf(Offset b) {
-        const PixelRect cell = view().ByteCellRect(b);
+        const PixelRect cell = view().byteCellRect(b);
         return {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
     }
     QToolButton* quickAccessButton(int id) {
@@ -122,7 +122,7 @@ private slots:
         const auto before = p.image();
         p.frame->commands().trigger(ID_DEL_ALL_MARK);
         QVERIFY(p.work().markers().empty());
-        p.view().ScrollToRow(0x800);
+        p.view().scrollToRow(0x800);
         p.key(Qt::Key_Z);
         QCOMPARE(p.image(), before);
         // Scrolled back to the first marker.
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(!p.work().modified());
 
         // A step on the page leaves the page where it is; one off the page is brought into it.
-        p.view().ScrollToRow(0x10);
+        p.view().scrollToRow(0x10);
         p.work().markers().setColor(1, 0x00FF00);
         p.work().recordStep("colour");
         p.key(Qt::Key_Z);

@@ -78,10 +78,10 @@ private slots:
         QCOMPARE(f.view->columns().addressDigits, 9);
         QCOMPARE(f.view->headerWidth(), 77 * f.m().charWidth);
 
-        QCOMPARE(f.view->OffsetAtPoint(f.at(k4G + 3)), k4G + 3);
-        QCOMPARE(f.view->OffsetAtPoint(f.at(k4G - 1)), k4G - 1);
+        QCOMPARE(f.view->offsetAtPoint(f.at(k4G + 3)), k4G + 3);
+        QCOMPARE(f.view->offsetAtPoint(f.at(k4G - 1)), k4G - 1);
         // The ninth digit of the address is no byte.
-        QCOMPARE(f.view->OffsetAtPoint({9 * f.m().charWidth + 2, f.at(k4G).y()}), Offset{-1});
+        QCOMPARE(f.view->offsetAtPoint({9 * f.m().charWidth + 2, f.at(k4G).y()}), Offset{-1});
 
         f.app.work().markers().append(k4G, k4G + 3, 0xB0B0FF);
         QVERIFY(f.app.work().markers().setRemark(0, "wide"));
@@ -90,14 +90,14 @@ private slots:
         const QImage image = f.viewport()->grab().toImage();
         // The right end of the marker's last cell is coloured, which it would not be in the
         // eight-digit columns.
-        const PixelRect last = f.view->ByteCellRect(k4G + 3);
+        const PixelRect last = f.view->byteCellRect(k4G + 3);
         QCOMPARE(image.pixelColor(last.right - 2, last.top + 1), toQColor(0xB0B0FF));
         QCOMPARE(image.pixelColor(last.right + 2, last.top + 1), QColor(Qt::white));
         // The remark entry's number cell starts after the wider row line.
         const int numberCell = kTextOrigin + 77 * f.m().charWidth;
         QCOMPARE(image.pixelColor(numberCell + 1, kTextOrigin + 2 * 16 + 1), toQColor(0xB0B0FF));
         QCOMPARE(image.pixelColor(numberCell - 2, kTextOrigin + 2 * 16 + 1), QColor(Qt::white));
-        QCOMPARE(f.view->MarkerNumberAtPoint({numberCell + 4, 2 * 16 + 8}), 0);
+        QCOMPARE(f.view->markerNumberAtPoint({numberCell + 4, 2 * 16 + 8}), 0);
 
         QTest::mouseDClick(f.viewport(), Qt::LeftButton, {}, f.at(k4G + 2));
         QCOMPARE(f.app.view().referencePoint, k4G + 2);
@@ -123,10 +123,10 @@ private slots:
         QImage image(1200, 40 * in.metrics.lineHeight, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        RenderDumpList(painter, font, in);
+        renderDumpList(painter, font, in);
         painter.end();
         const auto cell = [&](Offset b) {
-            return ByteCellRect(b, in.metrics, in.topRow, in.visibleRows, kWidestColumns);
+            return byteCellRect(b, in.metrics, in.topRow, in.visibleRows, kWidestColumns);
         };
         QCOMPARE(image.pixelColor(cell(kLargest - 5).left + 1, cell(kLargest - 5).top + 1),
                  toQColor(0xB0B0FF));

@@ -11,7 +11,7 @@
 
 namespace byzel {
 
-bool ExportDumpListText(const std::string& path, ExportRange range, int pageCount, Row rowsPerPage,
+bool exportDumpListText(const std::string& path, ExportRange range, int pageCount, Row rowsPerPage,
                         bool dumpOnly, const DumpListData& data, Offset& topRow, UiPort& ui,
                         DumpRowRecoder* recoder, const ProgressFn& progress) {
     if (nameTaken(path) && showMessage(ui, msg::AskOverwriteFile, {}, BoxStyle::YesNo) != Yes)
@@ -26,7 +26,7 @@ bool ExportDumpListText(const std::string& path, ExportRange range, int pageCoun
     file.reportProgressTo(progress);
 
     const Offset startingTopRow = topRow;
-    if (!WriteDumpListText(file, range, pageCount, rowsPerPage, dumpOnly, data, topRow)) {
+    if (!writeDumpListText(file, range, pageCount, rowsPerPage, dumpOnly, data, topRow)) {
         if (file.cancelled())
             topRow = startingTopRow;
         else
@@ -36,7 +36,7 @@ bool ExportDumpListText(const std::string& path, ExportRange range, int pageCoun
     return true;
 }
 
-bool WriteDumpListText(DumpListFile& file, ExportRange range, int pageCount, Row rowsPerPage,
+bool writeDumpListText(DumpListFile& file, ExportRange range, int pageCount, Row rowsPerPage,
                        bool dumpOnly, const DumpListData& data, Offset& topRow) {
     Row rows = 0;
     switch (range) {
@@ -56,7 +56,7 @@ bool WriteDumpListText(DumpListFile& file, ExportRange range, int pageCount, Row
     // The data may end before the range does.
     const std::int64_t dataRows = data.source.size() / kBytesPerRow + 1 - topRow;
     file.expectRows(std::clamp<std::int64_t>(dataRows, 0, rows));
-    OutputDumpList(data.source, data.markers, topRow, data.remarkColumnStart, rows, file, dumpOnly);
+    outputDumpList(data.source, data.markers, topRow, data.remarkColumnStart, rows, file, dumpOnly);
     return file.close();
 }
 

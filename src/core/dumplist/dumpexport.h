@@ -31,13 +31,13 @@ struct DumpListData {
 // true when the file was written completely. A recoder rewrites the rows on their way into
 // the file. A progress callback that stops the export leaves everything as it was, topRow
 // and an earlier file included, and says nothing.
-bool ExportDumpListText(const std::string& path, ExportRange range, int pageCount, Row rowsPerPage,
+bool exportDumpListText(const std::string& path, ExportRange range, int pageCount, Row rowsPerPage,
                         bool dumpOnly, const DumpListData& data, Offset& topRow, UiPort& ui,
                         DumpRowRecoder* recoder = nullptr, const ProgressFn& progress = {});
 
-// The rows of ExportDumpListText written to a text file that is already open (standard output
+// The rows of exportDumpListText written to a text file that is already open (standard output
 // of the command-line tool), which is then closed. Returns false when a write failed.
-bool WriteDumpListText(DumpListFile& file, ExportRange range, int pageCount, Row rowsPerPage,
+bool writeDumpListText(DumpListFile& file, ExportRange range, int pageCount, Row rowsPerPage,
                        bool dumpOnly, const DumpListData& data, Offset& topRow);
 
 } // namespace byzel

@@ -560,7 +560,7 @@ ListingColumns listingColumns(const ByteSource& source, Row topRow) {
     return ListingColumns::forLastRow(std::clamp<Row>(topRow, lastDataRow, kMaxRow));
 }
 
-void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Row topRow,
+void outputDumpList(const ByteSource& source, const MarkerTable& markers, Row topRow,
                     int remarkColumnStart, Row rowCount, DumpListTarget& target, bool dumpOnly,
                     bool remarksPastData) {
     const ListingColumns columns = listingColumns(source, topRow);

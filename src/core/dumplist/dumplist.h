@@ -91,7 +91,7 @@ public:
 // markers and lines remain, each entry after a blank row line (no bytes, spaces only). Dump-only
 // output has neither the remark headings nor remark entries. The address is as wide as
 // listingColumns(source, topRow) says.
-void OutputDumpList(const ByteSource& source, const MarkerTable& markers, Row topRow,
+void outputDumpList(const ByteSource& source, const MarkerTable& markers, Row topRow,
                     int remarkColumnStart, Row rowCount, DumpListTarget& target, bool dumpOnly,
                     bool remarksPastData = false);
 

@@ -102,7 +102,7 @@ void MarkerTable::removeWhere(std::span<const int> indexes) {
     m_records.resize(kept);
 }
 
-bool MarkerTable::SortMarkPosition(int n) {
+bool MarkerTable::sortMarkPosition(int n) {
     n = std::clamp(n, 0, count());
     std::stable_sort(
         m_records.begin(), m_records.begin() + n,

@@ -45,7 +45,7 @@ public:
     void removeWhere(std::span<const int> indexes);
     void clear() { m_records.clear(); }
     // Stable sort of records 0 to count-1 by start.
-    bool SortMarkPosition(int count);
+    bool sortMarkPosition(int count);
     [[nodiscard]] bool isSorted() const;
 
     // Refuses (false) text of more than 239 bytes; the caller shows 30046.

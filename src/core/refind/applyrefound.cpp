@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t kNoResult = static_cast<std::size_t>(-1);
 
-// Table positions sorted by start the way MarkerTable::SortMarkPosition sorts the records.
+// Table positions sorted by start the way MarkerTable::sortMarkPosition sorts the records.
 std::vector<std::size_t> sortedByStart(std::span<const MarkerRecord> table) {
     std::vector<std::size_t> order(table.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -113,7 +113,7 @@ RefoundApplied applyRefound(MarkerTable& markers, std::span<const RefoundMarker>
     for (std::size_t i = 0; i < count; ++i)
         if (moved[i])
             markers.setRange(static_cast<int>(i), table[i].start, table[i].end);
-    markers.SortMarkPosition(markers.count());
+    markers.sortMarkPosition(markers.count());
     for (const std::size_t i : sortedByStart(table))
         applied.placed.push_back(placed[i]);
     return applied;

@@ -24,7 +24,7 @@ Offset searchStartFor(const SearchHit& hit, Offset referencePoint, SearchDirecti
     return direction == SearchDirection::Down ? hit.start + 1 : hit.start - 1;
 }
 
-SearchOutcome SearchPattern(Work& work, ViewState& view, std::span<const std::uint8_t> pattern,
+SearchOutcome searchPattern(Work& work, ViewState& view, std::span<const std::uint8_t> pattern,
                             SearchDirection direction, const PassRunner& runner, UiPort& ui) {
     const Offset start = searchStartFor(work.searchHit(), view.referencePoint, direction);
     std::optional<Offset> found;
@@ -43,7 +43,7 @@ SearchOutcome SearchPattern(Work& work, ViewState& view, std::span<const std::ui
     return SearchOutcome::Found;
 }
 
-bool GotoOffset(Work& work, ViewState& view, std::int64_t distance, UiPort& ui) {
+bool gotoOffset(Work& work, ViewState& view, std::int64_t distance, UiPort& ui) {
     // Compared as the distance to the end, so that no distance the boxes hold can overflow.
     if (distance > work.dump().lastOffset() - view.referencePoint) {
         work.searchHit() = {};

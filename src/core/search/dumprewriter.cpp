@@ -61,7 +61,7 @@ int DumpRewriter::openDumpForWriting(const std::string& path, int flags) {
     return openForWriting(path, flags);
 }
 
-bool DumpRewriter::ReplaceCurrentHit(
+bool DumpRewriter::replaceCurrentHit(
     std::span<const std::uint8_t> pattern,
     const std::function<std::optional<ByteString>()>& readReplacement) {
     const SearchHit hit = m_work.searchHit();
@@ -154,7 +154,7 @@ bool DumpRewriter::ReplaceCurrentHit(
     return written;
 }
 
-bool DumpRewriter::ReplaceAllMatches(std::span<const std::uint8_t> pattern,
+bool DumpRewriter::replaceAllMatches(std::span<const std::uint8_t> pattern,
                                      std::span<const std::uint8_t> replacement) {
     // Until the user has agreed, the work only looks for the occurrences.
     if (!m_workflow.finishDumpCopy(m_countingRunner))
@@ -174,8 +174,8 @@ bool DumpRewriter::ReplaceAllMatches(std::span<const std::uint8_t> pattern,
     }
     ReplaceStreamResult counted;
     const bool ran = m_countingRunner([&](const ProgressFn& progress) {
-        counted = ReplaceStream(scratch->fd.get(), nullptr, pattern, replacement, scratch->size,
-                                progress, m_largestSize);
+        counted = replaceAllInStream(scratch->fd.get(), nullptr, pattern, replacement,
+                                     scratch->size, progress, m_largestSize);
         return true;
     });
     if (!ran || counted.status == ReplaceStreamResult::Status::Cancelled)
@@ -199,8 +199,8 @@ bool DumpRewriter::ReplaceAllMatches(std::span<const std::uint8_t> pattern,
         const ByteSink sink = [&](std::span<const std::uint8_t> bytes) {
             return writeOut(out, bytes);
         };
-        const ReplaceStreamResult r =
-            ReplaceStream(scratch->fd.get(), &sink, pattern, replacement, scratch->size, progress);
+        const ReplaceStreamResult r = replaceAllInStream(scratch->fd.get(), &sink, pattern,
+                                                         replacement, scratch->size, progress);
         replaced = r.count;
         switch (r.status) {
         case ReplaceStreamResult::Status::Done:
@@ -258,8 +258,8 @@ bool DumpRewriter::replaceAllByRename(Source& source, std::span<const std::uint8
             writeback.added(bytes.size());
             return true;
         };
-        result = ReplaceStream(source.fd.get(), &sink, pattern, replacement, source.size, progress,
-                               m_largestSize);
+        result = replaceAllInStream(source.fd.get(), &sink, pattern, replacement, source.size,
+                                    progress, m_largestSize);
         return true;
     });
     switch (ran ? result.status : ReplaceStreamResult::Status::Cancelled) {

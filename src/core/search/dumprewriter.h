@@ -48,11 +48,11 @@ public:
 
     // Replaces the n bytes at the search hit, which must still be the pattern, by the
     // replacement that readReplacement gives (nothing: stop). True when the file was rewritten.
-    bool ReplaceCurrentHit(std::span<const std::uint8_t> pattern,
+    bool replaceCurrentHit(std::span<const std::uint8_t> pattern,
                            const std::function<std::optional<ByteString>()>& readReplacement);
     // Replaces every occurrence of pattern, occurrences not overlapping, after telling how many
     // there are. True when the file was rewritten.
-    bool ReplaceAllMatches(std::span<const std::uint8_t> pattern,
+    bool replaceAllMatches(std::span<const std::uint8_t> pattern,
                            std::span<const std::uint8_t> replacement);
     // Runs the passes of replace all before the user has agreed to it, which only look for the
     // occurrences (a display can say so); the runner given at construction runs them otherwise.

@@ -126,7 +126,7 @@ std::int64_t FileReplacer::replaceAll(std::span<const std::uint8_t> pattern,
         return 0;
     }
     const Write write = [&](int in, const ByteSink& out, const ProgressFn& progress) {
-        return ReplaceStream(in, &out, pattern, replacement, m_size, progress, m_largestSize);
+        return replaceAllInStream(in, &out, pattern, replacement, m_size, progress, m_largestSize);
     };
     if (replaceableByRename(m_path))
         return rewriteByRename(write);
@@ -137,8 +137,8 @@ std::int64_t FileReplacer::replaceAll(std::span<const std::uint8_t> pattern,
     counted.status = ReplaceStreamResult::Status::Cancelled;
     (void)m_runner([&](const ProgressFn& progress) {
         counted = ::lseek(m_fd.get(), 0, SEEK_SET) == 0
-                      ? ReplaceStream(m_fd.get(), nullptr, pattern, replacement, m_size, progress,
-                                      m_largestSize)
+                      ? replaceAllInStream(m_fd.get(), nullptr, pattern, replacement, m_size,
+                                           progress, m_largestSize)
                       : ReplaceStreamResult{ReplaceStreamResult::Status::ReadFailed, 0};
         return true;
     });
@@ -178,7 +178,7 @@ bool FileReplacer::replaceAt(std::int64_t offset, std::span<const std::uint8_t> 
         return false;
     }
     const Write write = [&](int in, const ByteSink& out, const ProgressFn& progress) {
-        return ReplaceAt(in, out, offset, pattern.size(), replacement, m_size, progress);
+        return replaceInStreamAt(in, out, offset, pattern.size(), replacement, m_size, progress);
     };
     if (replaceableByRename(m_path))
         return rewriteByRename(write) > 0;

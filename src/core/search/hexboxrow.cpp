@@ -28,7 +28,7 @@ std::size_t hexRowStart(std::span<const std::string> boxes) {
     return filled == boxes.end() ? 0 : static_cast<std::size_t>(filled - boxes.begin());
 }
 
-HexRowReading ReadHexBoxRow(std::vector<std::string>& boxes, int firstId, bool emptyAllowed,
+HexRowReading readHexBoxRow(std::vector<std::string>& boxes, int firstId, bool emptyAllowed,
                             UiPort& ui, SettingsStore& settings) {
     HexRowReading reading;
     const std::size_t rowStart = hexRowStart(boxes);
@@ -36,7 +36,7 @@ HexRowReading ReadHexBoxRow(std::vector<std::string>& boxes, int firstId, bool e
     for (std::size_t i = rowStart; i < boxes.size(); ++i) {
         std::string& box = boxes[i];
         if (box.size() == 1) {
-            if (!IsHexDigitText(box, ui)) {
+            if (!isHexDigitText(box, ui)) {
                 reading.focusBox = static_cast<int>(i);
                 return reading;
             }
@@ -67,12 +67,12 @@ HexRowReading ReadHexBoxRow(std::vector<std::string>& boxes, int firstId, bool e
         const bool inRow = i >= rowStart && i < rowEnd;
         const std::string text = inRow ? boxes[i] : std::string();
         if (inRow)
-            reading.bytes.push_back(HexPairToByte(text));
+            reading.bytes.push_back(hexPairToByte(text));
         entry += text;
         settings.writeText(section::Last, std::to_string(firstId + static_cast<int>(i)), text);
     }
     if (firstId == kSearchRowId || firstId == kReplaceRowId)
-        UpdateRecentPatterns(settings, firstId, entry);
+        updateRecentPatterns(settings, firstId, entry);
     reading.ok = true;
     return reading;
 }
@@ -84,7 +84,7 @@ std::vector<std::string> storedHexRow(const SettingsStore& settings, int firstId
     return boxes;
 }
 
-void UpdateRecentPatterns(SettingsStore& settings, int rowId, std::string_view entry) {
+void updateRecentPatterns(SettingsStore& settings, int rowId, std::string_view entry) {
     std::vector<std::string> list{std::string(entry)};
     for (const std::string& stored : recentPatterns(settings, rowId)) {
         if (list.size() == kRecentPatternCount)
@@ -108,7 +108,7 @@ std::vector<std::string> recentPatterns(const SettingsStore& settings, int rowId
 }
 
 std::string recentMenuText(std::string_view entry) {
-    const auto text = cp932Text(HexTextToString(upper(std::string(entry))));
+    const auto text = cp932Text(hexTextToString(upper(std::string(entry))));
     return text ? std::string(entry) + "(" + *text + ")" : std::string(entry);
 }
 
@@ -123,7 +123,7 @@ std::vector<std::string> textToBoxes(std::string_view bytes, int count) {
     std::vector<std::string> boxes(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < boxes.size() && i < bytes.size(); ++i) {
         const auto b = static_cast<std::uint8_t>(bytes[i]);
-        boxes[i] = upper(BytesToHexText(std::span(&b, 1)));
+        boxes[i] = upper(bytesToHexText(std::span(&b, 1)));
     }
     return boxes;
 }

@@ -39,7 +39,7 @@ struct HexRowReading {
 // box or one of three or more characters. A single digit X is read as 0X when the user agrees,
 // and the box then shows 0X. Stores every box under "Last" (those outside the row as empty)
 // and, for the search and replacement rows, puts the row first in its recent list.
-HexRowReading ReadHexBoxRow(std::vector<std::string>& boxes, int firstId, bool emptyAllowed,
+HexRowReading readHexBoxRow(std::vector<std::string>& boxes, int firstId, bool emptyAllowed,
                             UiPort& ui, SettingsStore& settings);
 
 // Box texts of a row as stored under "Last".
@@ -48,7 +48,7 @@ HexRowReading ReadHexBoxRow(std::vector<std::string>& boxes, int firstId, bool e
 
 // Puts entry first in the recent list of the search or replacement row, keeping the other
 // entries in order without duplicates of it, seven in all.
-void UpdateRecentPatterns(SettingsStore& settings, int rowId, std::string_view entry);
+void updateRecentPatterns(SettingsStore& settings, int rowId, std::string_view entry);
 [[nodiscard]] std::vector<std::string> recentPatterns(const SettingsStore& settings, int rowId);
 // What the recent menu shows for an entry (UTF-8): "414243(ABC)"; the hexadecimal digits alone
 // when the bytes (up to a zero byte) are no text, "EEEE" or "0D0A" say.

@@ -27,23 +27,23 @@ bool isCapitalHexText(std::string_view text) {
     return kCapitalDigits.find(text) != std::string_view::npos;
 }
 
-bool IsHexDigitText(std::string_view text, UiPort& ui) {
+bool isHexDigitText(std::string_view text, UiPort& ui) {
     if (isCapitalHexText(text))
         return true;
     showMessage(ui, msg::EnterHex, {}, BoxStyle::Error);
     return false;
 }
 
-std::uint8_t HexPairToByte(std::string_view pair) {
+std::uint8_t hexPairToByte(std::string_view pair) {
     const int high = pair.empty() ? 0 : digitValue(pair[0]);
     const int low = pair.size() < 2 ? 0 : digitValue(pair[1]);
     return static_cast<std::uint8_t>((high < 0 ? 0 : high) * 16 + (low < 0 ? 0 : low));
 }
 
-std::string HexTextToString(std::string_view hex) {
+std::string hexTextToString(std::string_view hex) {
     std::string text;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        const std::uint8_t byte = HexPairToByte(hex.substr(i, 2));
+        const std::uint8_t byte = hexPairToByte(hex.substr(i, 2));
         if (byte == 0)
             break;
         text.push_back(static_cast<char>(byte));
@@ -51,7 +51,7 @@ std::string HexTextToString(std::string_view hex) {
     return text;
 }
 
-std::string BytesToHexText(std::span<const std::uint8_t> bytes) {
+std::string bytesToHexText(std::span<const std::uint8_t> bytes) {
     std::string text;
     text.reserve(bytes.size() * 2);
     for (std::uint8_t b : bytes) {
@@ -61,7 +61,7 @@ std::string BytesToHexText(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
-std::uint64_t BytesToNumber(std::span<const std::uint8_t> bytes, bool bigEndian) {
+std::uint64_t bytesToNumber(std::span<const std::uint8_t> bytes, bool bigEndian) {
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const std::uint8_t b = bigEndian ? bytes[i] : bytes[bytes.size() - 1 - i];

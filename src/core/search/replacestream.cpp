@@ -48,10 +48,11 @@ private:
 
 } // namespace
 
-ReplaceStreamResult ReplaceStream(int input, const ByteSink* output,
-                                  std::span<const std::uint8_t> pattern,
-                                  std::span<const std::uint8_t> replacement, std::int64_t inputSize,
-                                  const ProgressFn& progress, std::int64_t largestOutput) {
+ReplaceStreamResult replaceAllInStream(int input, const ByteSink* output,
+                                       std::span<const std::uint8_t> pattern,
+                                       std::span<const std::uint8_t> replacement,
+                                       std::int64_t inputSize, const ProgressFn& progress,
+                                       std::int64_t largestOutput) {
     using Status = ReplaceStreamResult::Status;
     ReplaceStreamResult result;
     const std::size_t n = pattern.size();
@@ -112,9 +113,9 @@ ReplaceStreamResult ReplaceStream(int input, const ByteSink* output,
     return result;
 }
 
-ReplaceStreamResult ReplaceAt(int input, const ByteSink& output, std::int64_t offset,
-                              std::size_t length, std::span<const std::uint8_t> replacement,
-                              std::int64_t inputSize, const ProgressFn& progress) {
+ReplaceStreamResult replaceInStreamAt(int input, const ByteSink& output, std::int64_t offset,
+                                      std::size_t length, std::span<const std::uint8_t> replacement,
+                                      std::int64_t inputSize, const ProgressFn& progress) {
     using Status = ReplaceStreamResult::Status;
     ReplaceStreamResult result;
     const std::int64_t replacedEnd = offset + static_cast<std::int64_t>(length);

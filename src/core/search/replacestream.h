@@ -25,17 +25,17 @@ struct ReplaceStreamResult {
 // inputSize + count * (replacement - pattern) bytes. inputSize feeds the progress and the
 // limit: the stream stops with TooLarge as soon as the output is known to grow past
 // largestOutput bytes, long before it would.
-ReplaceStreamResult ReplaceStream(int input, const ByteSink* output,
-                                  std::span<const std::uint8_t> pattern,
-                                  std::span<const std::uint8_t> replacement, std::int64_t inputSize,
-                                  const ProgressFn& progress,
-                                  std::int64_t largestOutput = INT64_MAX);
+ReplaceStreamResult replaceAllInStream(int input, const ByteSink* output,
+                                       std::span<const std::uint8_t> pattern,
+                                       std::span<const std::uint8_t> replacement,
+                                       std::int64_t inputSize, const ProgressFn& progress,
+                                       std::int64_t largestOutput = INT64_MAX);
 
 // Reads the file input from its current position to its end once and writes every byte to
 // output but the length bytes at offset, which give way to replacement: a count of 1 when done.
 // ReadFailed when the input ends before those bytes do.
-ReplaceStreamResult ReplaceAt(int input, const ByteSink& output, std::int64_t offset,
-                              std::size_t length, std::span<const std::uint8_t> replacement,
-                              std::int64_t inputSize, const ProgressFn& progress);
+ReplaceStreamResult replaceInStreamAt(int input, const ByteSink& output, std::int64_t offset,
+                                      std::size_t length, std::span<const std::uint8_t> replacement,
+                                      std::int64_t inputSize, const ProgressFn& progress);
 
 } // namespace byzel

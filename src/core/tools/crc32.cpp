@@ -37,7 +37,7 @@ std::uint32_t Crc32(std::uint32_t running, std::size_t length, const std::uint8_
     return length == 0 ? running : libdeflate_crc32(running, bytes, length);
 }
 
-std::uint32_t Crc32Joined(std::uint32_t first, std::uint32_t second, std::int64_t secondLength) {
+std::uint32_t crc32Joined(std::uint32_t first, std::uint32_t second, std::int64_t secondLength) {
     // Appending n bytes multiplies the first piece's remainder by x^(8n); the complements the
     // CRC adds at both ends cancel out in the exclusive or.
     std::uint32_t shift = 1u << 31;

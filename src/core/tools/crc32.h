@@ -13,7 +13,7 @@ namespace byzel {
 
 // The CRC-32 of two pieces one after the other, from the CRC of each and the second's length,
 // so that the pieces may be checksummed at once.
-[[nodiscard]] std::uint32_t Crc32Joined(std::uint32_t first, std::uint32_t second,
+[[nodiscard]] std::uint32_t crc32Joined(std::uint32_t first, std::uint32_t second,
                                         std::int64_t secondLength);
 
 } // namespace byzel

@@ -41,7 +41,7 @@ std::optional<std::uint32_t> crcOfRange(const ByteSource& source, Offset first, 
         scanInTwo(part(first, middle, crc), part(middle, end, secondCrc), end - first, progress);
     if (ends.stopped || ends.own != ScanEnd::Complete || ends.helper != ScanEnd::Complete)
         return std::nullopt;
-    return Crc32Joined(crc, secondCrc, end - middle);
+    return crc32Joined(crc, secondCrc, end - middle);
 }
 
 std::string groupedCrc(std::uint32_t crc) {

@@ -113,7 +113,7 @@ bool writeMarkerBytes(const ByteSource& source, const MarkerTable& markers,
     return result == MarkerBytesResult::Written;
 }
 
-bool WriteMarkersToFile(const ByteSource& source, const MarkerTable& markers,
+bool writeMarkersToFile(const ByteSource& source, const MarkerTable& markers,
                         std::span<const int> indexes, std::span<const KeptFile> kept, UiPort& ui,
                         const FolderShower& showFolder, const PassRunner& runPass) {
     if (indexes.empty() || static_cast<int>(indexes.size()) > markers.count() ||

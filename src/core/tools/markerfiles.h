@@ -57,7 +57,7 @@ copyMarkerBytes(const ByteSource& source, const MarkerTable& markers, std::span<
 // without asking anything, when the list is empty or names a marker that does not exist; false
 // after 30382 when the markers hold no byte of the file; false too when the user cancels or
 // declines, the name is refused or writing fails.
-bool WriteMarkersToFile(const ByteSource& source, const MarkerTable& markers,
+bool writeMarkersToFile(const ByteSource& source, const MarkerTable& markers,
                         std::span<const int> indexes, std::span<const KeptFile> kept, UiPort& ui,
                         const FolderShower& showFolder, const PassRunner& runPass = runPassHere);
 

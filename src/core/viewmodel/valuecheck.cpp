@@ -29,7 +29,7 @@ std::string valueCheckPopupText(const std::string& big, const std::string& littl
     return "BigEndian   " + padded(big) + "\nLittleEndian" + padded(little);
 }
 
-ValueCheckNumbers FormatValueCheck(const ValueCheckSlots& slots, const ByteSource& source) {
+ValueCheckNumbers formatValueCheck(const ValueCheckSlots& slots, const ByteSource& source) {
     Offset lo = -1;
     Offset hi = -1;
     for (Offset b : slots) {

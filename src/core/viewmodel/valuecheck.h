@@ -37,7 +37,7 @@ struct EndianValues {
 [[nodiscard]] std::string valueCheckPopupText(const std::string& big, const std::string& little);
 
 // Reads the selected run, from its lowest offset, and formats it.
-[[nodiscard]] ValueCheckNumbers FormatValueCheck(const ValueCheckSlots& slots,
+[[nodiscard]] ValueCheckNumbers formatValueCheck(const ValueCheckSlots& slots,
                                                  const ByteSource& source);
 
 } // namespace byzel

@@ -7,7 +7,7 @@
 
 namespace byzel {
 
-PixelRect ByteCellRect(Offset b, const CellMetrics& m, Offset topRow, int visibleRows,
+PixelRect byteCellRect(Offset b, const CellMetrics& m, Offset topRow, int visibleRows,
                        ListingColumns columns) {
     const std::int64_t row = b / 16;
     const int column = static_cast<int>(b - row * 16);
@@ -21,7 +21,7 @@ PixelRect ByteCellRect(Offset b, const CellMetrics& m, Offset topRow, int visibl
             (3 * column + hexColumn + 3) * m.charWidth + dx, top + m.lineHeight + m.descent};
 }
 
-Offset OffsetAtPoint(int x, int y, const CellMetrics& m, int h, Offset topRow, Offset lastOffset,
+Offset offsetAtPoint(int x, int y, const CellMetrics& m, int h, Offset topRow, Offset lastOffset,
                      ListingColumns columns) {
     const int left = columns.hexColumn() * m.charWidth - h;
     if (x < left || x > columns.textColumn() * m.charWidth - h || y < 2 * m.lineHeight)
@@ -37,7 +37,7 @@ Offset OffsetAtPoint(int x, int y, const CellMetrics& m, int h, Offset topRow, O
     return offset <= lastOffset ? offset : -1;
 }
 
-int MarkerNumberAtPoint(int x, int y, const CellMetrics& m, int h, int visibleRows, int remarkStart,
+int markerNumberAtPoint(int x, int y, const CellMetrics& m, int h, int visibleRows, int remarkStart,
                         int markerCount, ListingColumns columns) {
     if (x < columns.numberCellColumn() * m.charWidth - h ||
         x > columns.numberCellEnd() * m.charWidth - h)
@@ -76,7 +76,7 @@ Row topRowForThumb(int thumb, bool scaled, Row scaledRange, Row totalRows, int v
                     lastTopRow(totalRows, visibleRows));
 }
 
-std::optional<int> SyncRemarkColumn(const MarkerTable& markers, Row topRow, Row visibleRows) {
+std::optional<int> syncRemarkColumn(const MarkerTable& markers, Row topRow, Row visibleRows) {
     const Offset first = topRow * 16;
     // The rows of a listing of the whole of the largest file end at the largest offset.
     const Row rows = std::min(visibleRows, (std::numeric_limits<Offset>::max() - first) / 16);

@@ -35,14 +35,14 @@ struct PixelRect {
 
 // The hexadecimal cell of byte b in back-buffer pixels, about half a character wider than its
 // two digits on each side; empty when its row is not among rows topRow .. topRow + visibleRows.
-[[nodiscard]] PixelRect ByteCellRect(Offset b, const CellMetrics& m, Offset topRow, int visibleRows,
+[[nodiscard]] PixelRect byteCellRect(Offset b, const CellMetrics& m, Offset topRow, int visibleRows,
                                      ListingColumns columns = kNarrowColumns);
 
 // Byte under a client point, or -1. h is the horizontal scroll position.
-[[nodiscard]] Offset OffsetAtPoint(int x, int y, const CellMetrics& m, int h, Offset topRow,
+[[nodiscard]] Offset offsetAtPoint(int x, int y, const CellMetrics& m, int h, Offset topRow,
                                    Offset lastOffset, ListingColumns columns = kNarrowColumns);
 // Index of the marker whose number cell is under a client point, or -1.
-[[nodiscard]] int MarkerNumberAtPoint(int x, int y, const CellMetrics& m, int h, int visibleRows,
+[[nodiscard]] int markerNumberAtPoint(int x, int y, const CellMetrics& m, int h, int visibleRows,
                                       int remarkStart, int markerCount,
                                       ListingColumns columns = kNarrowColumns);
 // Whether a client point lies in the dump part (left of the remark column).
@@ -76,7 +76,7 @@ struct PixelRect {
                                  int visibleRows);
 
 // First marker, in table order, that starts on the shown rows; nothing when none does.
-[[nodiscard]] std::optional<int> SyncRemarkColumn(const MarkerTable& markers, Row topRow,
+[[nodiscard]] std::optional<int> syncRemarkColumn(const MarkerTable& markers, Row topRow,
                                                   Row visibleRows);
 
 // The parts of the view a repaint brings to the screen. The numbers are the callers' codes.

@@ -55,7 +55,7 @@ std::optional<Offset> wheelScrolled(Offset value, int step, bool backward, Offse
     return std::max<Offset>(0, std::min(moved, maximum));
 }
 
-std::optional<ReferenceStep> StepReferencePoint(StepDirection direction, Offset referencePoint,
+std::optional<ReferenceStep> stepReferencePoint(StepDirection direction, Offset referencePoint,
                                                 Row topRow, int visibleRows, Offset lastOffset) {
     const std::int64_t firstShown = static_cast<std::int64_t>(topRow) * 16;
     const std::int64_t lastRowStart = (static_cast<std::int64_t>(topRow) + visibleRows) * 16 - 16;

@@ -41,7 +41,7 @@ struct ReferenceStep {
 // Moves the reference point one byte or one row. Left and right never scroll; up and down
 // scroll by one row when the point leaves the shown rows. Nothing when there is no byte to go
 // to.
-[[nodiscard]] std::optional<ReferenceStep> StepReferencePoint(StepDirection direction,
+[[nodiscard]] std::optional<ReferenceStep> stepReferencePoint(StepDirection direction,
                                                               Offset referencePoint, Row topRow,
                                                               int visibleRows, Offset lastOffset);
 // Ctrl with Up or Down: the point and the list move together, so the point keeps its place on

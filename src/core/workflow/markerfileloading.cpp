@@ -37,7 +37,7 @@ bool DocumentWorkflow::loadMarkerFile(const std::string& path) {
         return false;
     }
     if (!m_work.markers().isSorted())
-        m_work.markers().SortMarkPosition(m_work.markers().count());
+        m_work.markers().sortMarkPosition(m_work.markers().count());
     m_view.repaint();
     m_work.setMarkerFilePath(path);
     m_work.startHistory();

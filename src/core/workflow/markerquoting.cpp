@@ -29,7 +29,7 @@ bool DocumentWorkflow::quoteMarkers() {
     m_work.searchHit() = {};
     m_view.hidePopup();
     if (!m_work.markers().isSorted())
-        m_work.markers().SortMarkPosition(m_work.markers().count());
+        m_work.markers().sortMarkPosition(m_work.markers().count());
     // Unsaved until the user saves them somewhere: no step back leads to a saved file now.
     m_work.history().forgetSaved();
     m_work.recordStep(std::string(stepname::kQuoteMarkers));

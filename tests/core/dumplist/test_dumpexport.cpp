@@ -32,7 +32,7 @@ protected:
     void TearDown() override { fs::remove_all(m_dir); }
 
     bool run(ExportRange range, int rowsPerPage, bool dumpOnly = false) {
-        return ExportDumpListText(m_path, range, 3, rowsPerPage, dumpOnly, {m_source, m_markers, 0},
+        return exportDumpListText(m_path, range, 3, rowsPerPage, dumpOnly, {m_source, m_markers, 0},
                                   m_topRow, m_ui);
     }
     std::string contents() const {
@@ -149,7 +149,7 @@ TEST_F(DumpExport, AnOpenDescriptorGetsTheSameBytesAndStaysOpen) {
     DumpListFile file;
     ASSERT_TRUE(file.attach(fd));
     Offset top = 7;
-    EXPECT_TRUE(WriteDumpListText(file, ExportRange::WholeFile, 1, 0, false,
+    EXPECT_TRUE(writeDumpListText(file, ExportRange::WholeFile, 1, 0, false,
                                   {m_source, m_markers, 0}, top));
     EXPECT_EQ(top, 0);
     // Still open: the caller's descriptor was not closed with the stream.
@@ -169,7 +169,7 @@ TEST_F(DumpExport, StoppedExportChangesNothingAndSaysNothing) {
         EXPECT_EQ(rows, 0x4001);
         return false;
     };
-    EXPECT_FALSE(ExportDumpListText(m_path, ExportRange::WholeFile, 3, 60, false,
+    EXPECT_FALSE(exportDumpListText(m_path, ExportRange::WholeFile, 3, 60, false,
                                     {m_source, m_markers, 0}, m_topRow, m_ui, nullptr, stopAtOnce));
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_GT(reported.front(), 0);
@@ -181,7 +181,7 @@ TEST_F(DumpExport, StoppedExportChangesNothingAndSaysNothing) {
 
     // Going on to the end reports every row.
     std::int64_t last = 0;
-    EXPECT_TRUE(ExportDumpListText(m_path, ExportRange::WholeFile, 3, 60, false,
+    EXPECT_TRUE(exportDumpListText(m_path, ExportRange::WholeFile, 3, 60, false,
                                    {m_source, m_markers, 0}, m_topRow, m_ui, nullptr,
                                    [&](std::int64_t done, std::int64_t) {
                                        last = done;

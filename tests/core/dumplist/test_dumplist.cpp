@@ -36,7 +36,7 @@ Listing list(const ByteSource& source, Offset topRow = 0, int rowCount = 100,
              const MarkerTable& markers = {}, int remarkStart = 0, bool dumpOnly = false,
              bool remarksPastData = false) {
     Listing r;
-    OutputDumpList(source, markers, topRow, remarkStart, rowCount, r, dumpOnly, remarksPastData);
+    outputDumpList(source, markers, topRow, remarkStart, rowCount, r, dumpOnly, remarksPastData);
     return r;
 }
 
@@ -309,21 +309,21 @@ TEST(DumpList, ALongListingIsComposedOnTwoThreadsAndListsEveryRowAsShort) {
 
     const int rows = static_cast<int>(data.size() / 16 + 1);
     CheckedListing whole(data, 0);
-    OutputDumpList(source, markers, 0, 0, rows + 5, whole, false);
+    outputDumpList(source, markers, 0, 0, rows + 5, whole, false);
     EXPECT_EQ(whole.rows, rows);
     EXPECT_EQ(whole.wrongRows, 0);
     EXPECT_EQ(whole.entries, (std::vector<std::string>{"    1 ", "    2 "}));
 
     // From a row on, and stopped by the target half way.
     CheckedListing part(data, 12345, 700000);
-    OutputDumpList(source, markers, 12345, 0, rows, part, true);
+    outputDumpList(source, markers, 12345, 0, rows, part, true);
     EXPECT_EQ(part.rows, 700000);
     EXPECT_EQ(part.wrongRows, 0);
     EXPECT_TRUE(part.entries.empty());
 
     // A target that must hear of every row on its own thread does so.
     CheckedListing own(data, 0, -1, false);
-    OutputDumpList(source, markers, 0, 0, rows, own, false);
+    outputDumpList(source, markers, 0, 0, rows, own, false);
     EXPECT_EQ(own.rows, rows);
     EXPECT_EQ(own.wrongRows, 0);
     EXPECT_EQ(own.rowsFromElsewhere, 0);

@@ -38,7 +38,7 @@ struct Lines : DumpListTarget {
 Lines list(const ByteSource& source, Row topRow, Row rows, const MarkerTable& markers = {},
            bool dumpOnly = false, bool remarksPastData = false) {
     Lines r;
-    OutputDumpList(source, markers, topRow, 0, rows, r, dumpOnly, remarksPastData);
+    outputDumpList(source, markers, topRow, 0, rows, r, dumpOnly, remarksPastData);
     return r;
 }
 
@@ -168,10 +168,10 @@ TEST(WideAddress, ALongListingAcross4GiBIsTheSameOnTwoThreads) {
     const Row top = (k4G - (12 << 20)) / 16;
     const Row rows = (22 << 20) / 16 + 3;
     Gathered two;
-    OutputDumpList(source, {}, top, 0, rows, two, true);
+    outputDumpList(source, {}, top, 0, rows, two, true);
     Gathered one;
     one.anyThread = false;
-    OutputDumpList(source, {}, top, 0, rows, one, true);
+    outputDumpList(source, {}, top, 0, rows, one, true);
     EXPECT_EQ(two.rows, rows - 2);
     EXPECT_EQ(one.rows, rows - 2);
     EXPECT_EQ(two.digest, one.digest);
@@ -191,7 +191,7 @@ TEST(WideAddress, ExportWritesTheWideListing) {
         DumpListFile file;
         ASSERT_TRUE(file.open(path));
         Offset topRow = k4G / 16 - 1;
-        ASSERT_TRUE(WriteDumpListText(file, range, 3, 2, false, {source, markers, 0}, topRow));
+        ASSERT_TRUE(writeDumpListText(file, range, 3, 2, false, {source, markers, 0}, topRow));
         std::stringstream text;
         text << std::ifstream(path, std::ios::binary).rdbuf();
         const std::string expected =

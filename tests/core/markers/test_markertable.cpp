@@ -91,7 +91,7 @@ TEST(MarkerTable, SortIsStableOnEqualStartsAndPlaceLastGoesAfterThem) {
         ASSERT_TRUE(t.setRemark(i, remark));
     }
     EXPECT_FALSE(t.isSorted());
-    ASSERT_TRUE(t.SortMarkPosition(t.count()));
+    ASSERT_TRUE(t.sortMarkPosition(t.count()));
     std::vector<std::string> order;
     for (const auto& r : t.records())
         order.emplace_back(r.remarkText());

@@ -120,11 +120,11 @@ TEST_F(ByteStepTest, AReplaceThatChangesTheSizeEndsTheWayBackOfEarlierWrites) {
     layMarker(0, "marker");
     ASSERT_TRUE(rewriter.writeAt(4, Bytes{0xAA}, "u8"));
     // Of the same length, a replace leaves the write where it can be taken back.
-    ASSERT_TRUE(rewriter.ReplaceAllMatches(Bytes{0x20}, Bytes{0x21}));
+    ASSERT_TRUE(rewriter.replaceAllMatches(Bytes{0x20}, Bytes{0x21}));
     EXPECT_EQ(undoName(), "00000004 に u8 を書込み");
 
     ui.clearRecord();
-    ASSERT_TRUE(rewriter.ReplaceAllMatches(Bytes{0x21}, Bytes{0x21, 0x21}));
+    ASSERT_TRUE(rewriter.replaceAllMatches(Bytes{0x21}, Bytes{0x21, 0x21}));
     EXPECT_EQ(ui.shownIds(),
               (std::vector<int>{msg::AskReplaceAll, msg::ReplaceDone, msg::ByteStepsForgotten}));
     EXPECT_EQ(ui.shown().back().text,

@@ -41,11 +41,11 @@ TEST(ConsoleNavigation, DistancesTooLargeForAnyFileAreRefused) {
     ASSERT_TRUE(work.dump().open(tmp.write("dump.bin", std::vector<std::uint8_t>(40, 0)), ui));
     view.referencePoint = 7;
     // The largest distance the decimal box takes would wrap round when added to the point.
-    EXPECT_FALSE(GotoOffset(work, view, std::numeric_limits<std::int64_t>::max(), ui));
-    EXPECT_FALSE(GotoOffset(work, view, std::numeric_limits<std::int64_t>::max() - 6, ui));
+    EXPECT_FALSE(gotoOffset(work, view, std::numeric_limits<std::int64_t>::max(), ui));
+    EXPECT_FALSE(gotoOffset(work, view, std::numeric_limits<std::int64_t>::max() - 6, ui));
     EXPECT_FALSE(work.searchHit().exists());
     EXPECT_EQ(ui.shownIds(), (std::vector<int>{msg::OffsetPastEnd, msg::OffsetPastEnd}));
-    EXPECT_TRUE(GotoOffset(work, view, 32, ui));
+    EXPECT_TRUE(gotoOffset(work, view, 32, ui));
     EXPECT_EQ(work.searchHit().start, 39);
 }
 

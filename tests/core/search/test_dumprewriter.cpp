@@ -114,7 +114,7 @@ TEST_F(DumpRewriterTest, ReplaceAllWritesBackupsReloadsAndKeepsTheView) {
     viewState.topRow = 12;
     work.searchHit() = {5, 2};
     ui.answer(Yes);
-    EXPECT_TRUE(rewriter.ReplaceAllMatches(Bytes{0xAA, 0xAA}, Bytes{0xBB}));
+    EXPECT_TRUE(rewriter.replaceAllMatches(Bytes{0xAA, 0xAA}, Bytes{0xBB}));
     Bytes expected(bytes.begin() + 1, bytes.end());
     expected[0] = 0xBB;
     EXPECT_EQ(onDisk(), expected);
@@ -138,7 +138,7 @@ TEST_F(DumpRewriterTest, ANewFileTakesThePlaceOfAFileKnownByOneName) {
     const std::string link = tmp.path("link.bin");
     ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
     ASSERT_TRUE(flow.openAsNewWork(link));
-    EXPECT_TRUE(rewriter.ReplaceAllMatches(Bytes{1, 2}, Bytes{4}));
+    EXPECT_TRUE(rewriter.replaceAllMatches(Bytes{1, 2}, Bytes{4}));
     EXPECT_EQ(onDisk(), (Bytes{4, 3, 4}));
     struct stat after, backup, linkItself;
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
@@ -157,7 +157,7 @@ TEST_F(DumpRewriterTest, AFileWithASecondNameIsRewrittenInPlace) {
     open({1, 2, 3});
     const std::string other = tmp.path("other.bin");
     ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
-    EXPECT_TRUE(rewriter.ReplaceAllMatches(Bytes{2}, Bytes{5, 5}));
+    EXPECT_TRUE(rewriter.replaceAllMatches(Bytes{2}, Bytes{5, 5}));
     EXPECT_EQ(onDisk(), (Bytes{1, 5, 5, 3}));
     EXPECT_EQ(TempFolder::read(other), (Bytes{1, 5, 5, 3}));
     EXPECT_EQ(TempFolder::read(backupPathFor(path)), (Bytes{1, 2, 3}));
@@ -167,13 +167,13 @@ TEST_F(DumpRewriterTest, AFileWithASecondNameIsRewrittenInPlace) {
 TEST_F(DumpRewriterTest, ReplaceAllEdges) {
     open({1, 2, 1, 2, 7});
     // The byte after the last occurrence stays; an empty replacement removes every occurrence.
-    EXPECT_TRUE(rewriter.ReplaceAllMatches(Bytes{1, 2}, Bytes{}));
+    EXPECT_TRUE(rewriter.replaceAllMatches(Bytes{1, 2}, Bytes{}));
     EXPECT_EQ(onDisk(), Bytes{7});
     ui.clearRecord();
-    EXPECT_FALSE(rewriter.ReplaceAllMatches(Bytes{1}, Bytes{3}));
+    EXPECT_FALSE(rewriter.replaceAllMatches(Bytes{1}, Bytes{3}));
     EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::NoOccurrences});
     ui.clearRecord();
-    EXPECT_FALSE(rewriter.ReplaceAllMatches(Bytes{7, 7}, Bytes{3}));
+    EXPECT_FALSE(rewriter.replaceAllMatches(Bytes{7, 7}, Bytes{3}));
     EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::PatternLongerThanFile});
 }
 
@@ -194,7 +194,7 @@ TEST_F(DumpRewriterTest, ReplaceAllOnlyCountsUntilTheUserAgrees) {
         ui.clearRecord();
         DumpRewriter replacing(work, flow, ui, folder, recording("writing"));
         replacing.setCountingRunner(recording("counting"));
-        ASSERT_TRUE(replacing.ReplaceAllMatches(Bytes{1, 2}, Bytes{3}));
+        ASSERT_TRUE(replacing.replaceAllMatches(Bytes{1, 2}, Bytes{3}));
         ASSERT_EQ(ui.shownIds(), (std::vector<int>{msg::AskReplaceAll, msg::ReplaceDone}));
         ASSERT_FALSE(passes.empty());
         EXPECT_EQ(passes.front().first, "counting") << inPlace;
@@ -208,8 +208,8 @@ TEST_F(DumpRewriterTest, DecliningLeavesTheFileAlone) {
     open({1, 2, 3});
     work.searchHit() = {0, 2};
     ui.answer(No).answer(No);
-    EXPECT_FALSE(rewriter.ReplaceAllMatches(Bytes{1, 2}, Bytes{9}));
-    EXPECT_FALSE(rewriter.ReplaceCurrentHit(Bytes{1, 2}, [] { return replacementOf({9}); }));
+    EXPECT_FALSE(rewriter.replaceAllMatches(Bytes{1, 2}, Bytes{9}));
+    EXPECT_FALSE(rewriter.replaceCurrentHit(Bytes{1, 2}, [] { return replacementOf({9}); }));
     EXPECT_EQ(onDisk(), (Bytes{1, 2, 3}));
     EXPECT_FALSE(std::filesystem::exists(backupPathFor(path)));
     EXPECT_FALSE(work.modified());
@@ -218,7 +218,7 @@ TEST_F(DumpRewriterTest, DecliningLeavesTheFileAlone) {
 TEST_F(DumpRewriterTest, ReplaceCurrentHitGrowsShrinksAndRefusesAChangedHit) {
     open({0, 1, 2, 3, 4});
     work.searchHit() = {1, 2};
-    EXPECT_TRUE(rewriter.ReplaceCurrentHit(Bytes{1, 2}, [] { return replacementOf({7, 8, 9}); }));
+    EXPECT_TRUE(rewriter.replaceCurrentHit(Bytes{1, 2}, [] { return replacementOf({7, 8, 9}); }));
     EXPECT_EQ(onDisk(), (Bytes{0, 7, 8, 9, 3, 4}));
     EXPECT_EQ(ui.shownIds(), (std::vector<int>{msg::AskReplaceOtherLength, msg::ReplaceDone}));
     EXPECT_EQ(ui.shown()[1].text, "置換終了");
@@ -226,7 +226,7 @@ TEST_F(DumpRewriterTest, ReplaceCurrentHitGrowsShrinksAndRefusesAChangedHit) {
     ui.clearRecord();
     // The same hit again: its bytes are not the pattern any more.
     bool asked = false;
-    EXPECT_FALSE(rewriter.ReplaceCurrentHit(Bytes{1, 2}, [&] {
+    EXPECT_FALSE(rewriter.replaceCurrentHit(Bytes{1, 2}, [&] {
         asked = true;
         return replacementOf({});
     }));
@@ -235,11 +235,11 @@ TEST_F(DumpRewriterTest, ReplaceCurrentHitGrowsShrinksAndRefusesAChangedHit) {
     ui.clearRecord();
     // A hit of an offset search is one byte long, but the pattern is what is compared.
     work.searchHit() = {1, 1};
-    EXPECT_TRUE(rewriter.ReplaceCurrentHit(Bytes{7, 8}, [] { return replacementOf({}); }));
+    EXPECT_TRUE(rewriter.replaceCurrentHit(Bytes{7, 8}, [] { return replacementOf({}); }));
     EXPECT_EQ(onDisk(), (Bytes{0, 9, 3, 4}));
     ui.clearRecord();
     work.searchHit() = {0, 1};
-    EXPECT_TRUE(rewriter.ReplaceCurrentHit(Bytes{0}, [] { return replacementOf({5}); }));
+    EXPECT_TRUE(rewriter.replaceCurrentHit(Bytes{0}, [] { return replacementOf({5}); }));
     EXPECT_EQ(ui.shownIds(), (std::vector<int>{msg::AskReplaceHit, msg::ReplaceDone}));
     EXPECT_EQ(inWorkingCopy(), (Bytes{5, 9, 3, 4}));
 }
@@ -255,7 +255,7 @@ TEST_F(DumpRewriterTest, AFileThatCannotBeOpenedForWritingRefusesReplaceCurrentW
     ASSERT_EQ(::posix_spawn(&running, path.c_str(), nullptr, nullptr, argv, environ), 0);
     ::usleep(200000);
     work.searchHit() = {0, 1};
-    EXPECT_FALSE(rewriter.ReplaceCurrentHit(Bytes{0x7F}, [] { return replacementOf({9}); }));
+    EXPECT_FALSE(rewriter.replaceCurrentHit(Bytes{0x7F}, [] { return replacementOf({9}); }));
     ::kill(running, SIGKILL);
     ::waitpid(running, nullptr, 0);
     ASSERT_FALSE(ui.shown().empty());
@@ -277,14 +277,14 @@ TEST_F(DumpRewriterTest, AWriteFailingHalfWayPutsThePreviousContentBack) {
         FailingRewriter failing{work, flow, ui, folder, runPassHere};
         failing.failAfter = static_cast<std::int64_t>(bytes.size() / 2);
         ui.clearRecord();
-        EXPECT_FALSE(failing.ReplaceAllMatches(Bytes{0}, Bytes{1, 1}));
+        EXPECT_FALSE(failing.replaceAllMatches(Bytes{0}, Bytes{1, 1}));
         EXPECT_EQ(onDisk(), bytes);
         EXPECT_EQ(ui.shown().back().id, msg::WriteFailed);
         EXPECT_FALSE(work.modified());
 
         work.searchHit() = {0, 1};
         ui.clearRecord();
-        EXPECT_FALSE(failing.ReplaceCurrentHit(Bytes{0}, [] { return replacementOf({}); }));
+        EXPECT_FALSE(failing.replaceCurrentHit(Bytes{0}, [] { return replacementOf({}); }));
         EXPECT_EQ(onDisk(), bytes);
         EXPECT_EQ(ui.shown().back().id, msg::WriteFailed);
         EXPECT_EQ(halfWrittenFiles(), 0);
@@ -320,7 +320,7 @@ TEST_F(DumpRewriterTest, ReplaceAllCancelledHalfWayPutsThePreviousContentBack) {
         };
         FailingRewriter cancelled{work, flow, ui, folder, cancelOne};
         ui.clearRecord();
-        EXPECT_FALSE(cancelled.ReplaceAllMatches(Bytes{0xEE}, Bytes{1, 2}));
+        EXPECT_FALSE(cancelled.replaceAllMatches(Bytes{0xEE}, Bytes{1, 2}));
         EXPECT_EQ(runs, c.cancelledRun + 1);
         EXPECT_EQ(onDisk(), bytes);
         EXPECT_EQ(ui.shownIds(), c.shown);
@@ -359,8 +359,8 @@ TEST_F(DumpRewriterTest, ANewFileNotPutInPlaceLeavesFileAndViewAsTheyWere) {
             work.searchHit() = {1, 1};
             ui.clearRecord();
             EXPECT_FALSE(
-                allOfThem ? failing.ReplaceAllMatches(Bytes{2}, Bytes{9, 9})
-                          : failing.ReplaceCurrentHit(Bytes{2}, [] { return replacementOf({9}); }));
+                allOfThem ? failing.replaceAllMatches(Bytes{2}, Bytes{9, 9})
+                          : failing.replaceCurrentHit(Bytes{2}, [] { return replacementOf({9}); }));
             EXPECT_EQ(runs, 3);
             ASSERT_FALSE(ui.shown().empty());
             if (stopped) {
@@ -474,9 +474,9 @@ protected:
         work.searchHit() = {1, 1};
         switch (std::get<0>(GetParam())) {
         case AnyRewrite::All:
-            return rewriter.ReplaceAllMatches(Bytes{2}, Bytes{9, 9});
+            return rewriter.replaceAllMatches(Bytes{2}, Bytes{9, 9});
         case AnyRewrite::Current:
-            return rewriter.ReplaceCurrentHit(Bytes{2}, [] { return replacementOf({9}); });
+            return rewriter.replaceCurrentHit(Bytes{2}, [] { return replacementOf({9}); });
         case AnyRewrite::Row:
             return rewriter.writeRow(0, Bytes{7, 7, 7, 7});
         case AnyRewrite::Value:
@@ -534,9 +534,9 @@ TEST_F(DumpRewriterTest, AnOlderBackupStaysWhenTheFileWillNotOpenForWritingInPla
         busy.openError = ETXTBSY;
         work.searchHit() = {1, 1};
         ui.clearRecord();
-        EXPECT_FALSE(kind == AnyRewrite::All ? busy.ReplaceAllMatches(Bytes{2}, Bytes{9, 9})
+        EXPECT_FALSE(kind == AnyRewrite::All ? busy.replaceAllMatches(Bytes{2}, Bytes{9, 9})
                      : kind == AnyRewrite::Current
-                         ? busy.ReplaceCurrentHit(Bytes{2}, [] { return replacementOf({9}); })
+                         ? busy.replaceCurrentHit(Bytes{2}, [] { return replacementOf({9}); })
                      : kind == AnyRewrite::Row ? busy.writeRow(0, Bytes{7, 7, 7, 7})
                                                : busy.writeAt(1, Bytes{7, 7}, "u16 LE"));
         ASSERT_FALSE(ui.shown().empty());
@@ -557,9 +557,9 @@ protected:
         work.searchHit() = {1, 1};
         switch (std::get<0>(GetParam())) {
         case Rewrite::All:
-            return r.ReplaceAllMatches(Bytes{2}, Bytes{9, 9});
+            return r.replaceAllMatches(Bytes{2}, Bytes{9, 9});
         case Rewrite::Current:
-            return r.ReplaceCurrentHit(Bytes{2}, [] { return replacementOf({9}); });
+            return r.replaceCurrentHit(Bytes{2}, [] { return replacementOf({9}); });
         case Rewrite::Row:
             break;
         }
@@ -641,8 +641,8 @@ TEST_F(DumpRewriterTest, AReplaceThatWouldGrowPastTheLargestSizeChangesNothing) 
         for (const bool allOfThem : {true, false}) {
             ui.clearRecord();
             work.searchHit() = {0, 2};
-            EXPECT_FALSE(allOfThem ? rewriter.ReplaceAllMatches(Bytes{'A', 'B'}, Bytes{1, 2, 3, 4})
-                                   : rewriter.ReplaceCurrentHit(Bytes{'A', 'B'}, [] {
+            EXPECT_FALSE(allOfThem ? rewriter.replaceAllMatches(Bytes{'A', 'B'}, Bytes{1, 2, 3, 4})
+                                   : rewriter.replaceCurrentHit(Bytes{'A', 'B'}, [] {
                                          return replacementOf({1, 2, 3, 4});
                                      }));
             EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::TooLarge});
@@ -687,7 +687,7 @@ TEST_F(DumpRewriterTest, ATerminationSignalPutsTheOldContentBackBeforeTheProgram
         };
         DumpRewriter interrupted{work, flow, ui, folder, signalHalfWay};
         ui.clearRecord();
-        EXPECT_FALSE(interrupted.ReplaceAllMatches(Bytes{0}, Bytes{1, 1}));
+        EXPECT_FALSE(interrupted.replaceAllMatches(Bytes{0}, Bytes{1, 1}));
         EXPECT_NE(requestedTermination(), 0);
         clearTerminationRequest();
         EXPECT_EQ(notedWhileWriting, secondName);
@@ -706,7 +706,7 @@ TEST_F(DumpRewriterTest, TakingBackTheLastRewriteSwapsTheFileWithItsBackup) {
     open(before);
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     ui.answer(Yes);
-    ASSERT_TRUE(rewriter.ReplaceAllMatches(Bytes{0xAA, 0xAA}, Bytes{0xBB}));
+    ASSERT_TRUE(rewriter.replaceAllMatches(Bytes{0xAA, 0xAA}, Bytes{0xBB}));
 
     ui.answer(No);
     EXPECT_FALSE(rewriter.takeBackLastRewrite());

@@ -24,7 +24,7 @@ protected:
 
 TEST_F(HexBoxRowTest, EmptyBoxEndsTheRowAndLaterBoxesAreStoredEmpty) {
     auto boxes = row({"41", "42", "", "43"}, kSearchRowBoxes);
-    const auto r = ReadHexBoxRow(boxes, kSearchRowId, false, ui, settings);
+    const auto r = readHexBoxRow(boxes, kSearchRowId, false, ui, settings);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.bytes, (ByteString{0x41, 0x42}));
     EXPECT_EQ(settings.readText(section::Last, "8001"), "42");
@@ -36,7 +36,7 @@ TEST_F(HexBoxRowTest, EmptyBoxEndsTheRowAndLaterBoxesAreStoredEmpty) {
 TEST_F(HexBoxRowTest, BytesPastedIntoALaterBoxAreTheRowWhateverEmptyBoxesComeFirst) {
     // Pasted into the third box: searched for, not refused as an empty pattern.
     auto search = row({"", "", "52", "49", "46", "46"}, kSearchRowBoxes);
-    auto r = ReadHexBoxRow(search, kSearchRowId, false, ui, settings);
+    auto r = readHexBoxRow(search, kSearchRowId, false, ui, settings);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.bytes, (ByteString{0x52, 0x49, 0x46, 0x46}));
     EXPECT_TRUE(ui.shown().empty());
@@ -46,20 +46,20 @@ TEST_F(HexBoxRowTest, BytesPastedIntoALaterBoxAreTheRowWhateverEmptyBoxesComeFir
 
     // A replacement in a later box replaces by those bytes rather than deleting the hit.
     auto replacement = row({"", "0A"}, kReplaceRowBoxes);
-    r = ReadHexBoxRow(replacement, kReplaceRowId, true, ui, settings);
+    r = readHexBoxRow(replacement, kReplaceRowId, true, ui, settings);
     EXPECT_EQ(r.bytes, ByteString{0x0A});
 
     auto offset = row({"", "01", "02"}, kOffsetRowBoxes);
-    r = ReadHexBoxRow(offset, kOffsetRowId, false, ui, settings);
+    r = readHexBoxRow(offset, kOffsetRowId, false, ui, settings);
     EXPECT_EQ(r.bytes, (ByteString{1, 2}));
 
     // An empty box after the row's first bytes still ends it, and a row of nothing is refused
     // with the focus where its boxes start.
     auto gap = row({"", "41", "", "43"}, kSearchRowBoxes);
-    r = ReadHexBoxRow(gap, kSearchRowId, false, ui, settings);
+    r = readHexBoxRow(gap, kSearchRowId, false, ui, settings);
     EXPECT_EQ(r.bytes, ByteString{0x41});
     auto tooLong = row({"", "", "ABC"}, kSearchRowBoxes);
-    r = ReadHexBoxRow(tooLong, kSearchRowId, false, ui, settings);
+    r = readHexBoxRow(tooLong, kSearchRowId, false, ui, settings);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.focusBox, 2);
     EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::EnterSearchText});
@@ -68,7 +68,7 @@ TEST_F(HexBoxRowTest, BytesPastedIntoALaterBoxAreTheRowWhateverEmptyBoxesComeFir
 TEST_F(HexBoxRowTest, SingleDigitAskedAboutAndPaddedOnYes) {
     auto boxes = row({"A"}, kSearchRowBoxes);
     ui.answer(Yes);
-    const auto r = ReadHexBoxRow(boxes, kSearchRowId, false, ui, settings);
+    const auto r = readHexBoxRow(boxes, kSearchRowId, false, ui, settings);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.bytes, ByteString{0x0A});
     EXPECT_EQ(boxes[0], "0A");
@@ -80,18 +80,18 @@ TEST_F(HexBoxRowTest, SingleDigitAskedAboutAndPaddedOnYes) {
 TEST_F(HexBoxRowTest, RefusalsNameTheBoxAndStoreNothing) {
     auto declined = row({"41", "A"}, kSearchRowBoxes);
     ui.answer(No);
-    auto r = ReadHexBoxRow(declined, kSearchRowId, false, ui, settings);
+    auto r = readHexBoxRow(declined, kSearchRowId, false, ui, settings);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.focusBox, 1);
     EXPECT_EQ(declined[1], "A");
 
     auto bad = row({"4G"}, kSearchRowBoxes);
-    r = ReadHexBoxRow(bad, kSearchRowId, false, ui, settings);
+    r = readHexBoxRow(bad, kSearchRowId, false, ui, settings);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.focusBox, 0);
 
     auto tooLong = row({"ABC"}, kSearchRowBoxes);
-    r = ReadHexBoxRow(tooLong, kSearchRowId, false, ui, settings);
+    r = readHexBoxRow(tooLong, kSearchRowId, false, ui, settings);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.focusBox, 0);
     EXPECT_EQ(ui.shownIds(),
@@ -102,13 +102,13 @@ TEST_F(HexBoxRowTest, RefusalsNameTheBoxAndStoreNothing) {
 
 TEST_F(HexBoxRowTest, EmptyReplacementAllowedAndOffsetRowHasNoRecentList) {
     auto empty = row({}, kReplaceRowBoxes);
-    auto r = ReadHexBoxRow(empty, kReplaceRowId, true, ui, settings);
+    auto r = readHexBoxRow(empty, kReplaceRowId, true, ui, settings);
     EXPECT_TRUE(r.ok);
     EXPECT_TRUE(r.bytes.empty());
     EXPECT_TRUE(settings.isStored(section::Recent, "Replace0"));
 
     auto offset = row({"01", "02"}, kOffsetRowBoxes);
-    r = ReadHexBoxRow(offset, kOffsetRowId, false, ui, settings);
+    r = readHexBoxRow(offset, kOffsetRowId, false, ui, settings);
     EXPECT_EQ(r.bytes, (ByteString{1, 2}));
     EXPECT_EQ(settings.readText(section::Last, "8101"), "02");
     EXPECT_EQ(storedHexRow(settings, kOffsetRowId, 3), (std::vector<std::string>{"01", "02", ""}));
@@ -116,11 +116,11 @@ TEST_F(HexBoxRowTest, EmptyReplacementAllowedAndOffsetRowHasNoRecentList) {
 
 TEST_F(HexBoxRowTest, RecentListPutsTheNewestFirstWithoutDuplicates) {
     for (const char* entry : {"41", "42", "43", "41", "41"})
-        UpdateRecentPatterns(settings, kSearchRowId, entry);
+        updateRecentPatterns(settings, kSearchRowId, entry);
     EXPECT_EQ(recentPatterns(settings, kSearchRowId),
               (std::vector<std::string>{"41", "43", "42", "", "", "", ""}));
     for (int i = 0; i < 10; ++i)
-        UpdateRecentPatterns(settings, kSearchRowId, std::to_string(10 + i));
+        updateRecentPatterns(settings, kSearchRowId, std::to_string(10 + i));
     EXPECT_EQ(recentPatterns(settings, kSearchRowId).front(), "19");
     EXPECT_EQ(recentPatterns(settings, kSearchRowId).back(), "13");
     EXPECT_EQ(recentPatterns(settings, kReplaceRowId)[0], "");

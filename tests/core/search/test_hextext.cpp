@@ -10,41 +10,41 @@ using testing::ScriptedUi;
 
 TEST(HexText, DigitCheckTakesCapitalsOnlyAndComplainsOtherwise) {
     ScriptedUi ui;
-    EXPECT_TRUE(IsHexDigitText("A", ui));
-    EXPECT_TRUE(IsHexDigitText("", ui));
+    EXPECT_TRUE(isHexDigitText("A", ui));
+    EXPECT_TRUE(isHexDigitText("", ui));
     EXPECT_TRUE(ui.shown().empty());
     for (const char* bad : {"a", "G", "-"})
-        EXPECT_FALSE(IsHexDigitText(bad, ui)) << bad;
+        EXPECT_FALSE(isHexDigitText(bad, ui)) << bad;
     EXPECT_EQ(ui.shownIds(), (std::vector<int>{msg::EnterHex, msg::EnterHex, msg::EnterHex}));
 }
 
 TEST(HexText, PairsBytesAndText) {
-    EXPECT_EQ(HexPairToByte("0A"), 10);
-    EXPECT_EQ(HexPairToByte("FF"), 255);
-    EXPECT_EQ(HexPairToByte("10"), 16);
+    EXPECT_EQ(hexPairToByte("0A"), 10);
+    EXPECT_EQ(hexPairToByte("FF"), 255);
+    EXPECT_EQ(hexPairToByte("10"), 16);
 
     const std::uint8_t bytes[] = {0x00, 0x05, 0x10, 0xFF};
-    EXPECT_EQ(BytesToHexText(bytes), "000510ff");
+    EXPECT_EQ(bytesToHexText(bytes), "000510ff");
     const std::string text = "ABCDEFGHIJKL";
     EXPECT_EQ(
-        BytesToHexText(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+        bytesToHexText(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
             .size(),
         24u);
 
-    EXPECT_EQ(HexTextToString("41420043"), "AB");
-    EXPECT_EQ(HexTextToString("414"), "A");
+    EXPECT_EQ(hexTextToString("41420043"), "AB");
+    EXPECT_EQ(hexTextToString("414"), "A");
 }
 
 TEST(HexText, NumbersInBothByteOrders) {
     const std::uint8_t pair[] = {0x01, 0x02};
-    EXPECT_EQ(BytesToNumber(pair, true), 258u);
-    EXPECT_EQ(BytesToNumber(pair, false), 513u);
+    EXPECT_EQ(bytesToNumber(pair, true), 258u);
+    EXPECT_EQ(bytesToNumber(pair, false), 513u);
     const std::uint8_t single[] = {0x80};
-    EXPECT_EQ(BytesToNumber(single, true), 128u);
-    EXPECT_EQ(BytesToNumber(single, false), 128u);
+    EXPECT_EQ(bytesToNumber(single, true), 128u);
+    EXPECT_EQ(bytesToNumber(single, false), 128u);
     const std::uint8_t three[] = {0x01, 0x02, 0x03};
-    EXPECT_EQ(BytesToNumber(three, true), 0x010203u);
-    EXPECT_EQ(BytesToNumber(three, false), 0x030201u);
+    EXPECT_EQ(bytesToNumber(three, true), 0x010203u);
+    EXPECT_EQ(bytesToNumber(three, false), 0x030201u);
 }
 
 TEST(HexText, OffsetWrittenAsBytes) {

@@ -285,17 +285,17 @@ protected:
 TEST_F(ConsoleNavigationTest, SearchesOnFromTheHitAndKeepsItWhenNothingMore) {
     open(Bytes{0xAA, 0xAA, 0xAA});
     const Bytes aa{0xAA, 0xAA};
-    EXPECT_EQ(SearchPattern(work, view, aa, SearchDirection::Down, runner, ui),
+    EXPECT_EQ(searchPattern(work, view, aa, SearchDirection::Down, runner, ui),
               SearchOutcome::Found);
     EXPECT_EQ(work.searchHit().start, 0);
     EXPECT_EQ(work.searchHit().length, 2);
-    EXPECT_EQ(SearchPattern(work, view, aa, SearchDirection::Down, runner, ui),
+    EXPECT_EQ(searchPattern(work, view, aa, SearchDirection::Down, runner, ui),
               SearchOutcome::Found);
     EXPECT_EQ(work.searchHit().start, 1);
-    EXPECT_EQ(SearchPattern(work, view, aa, SearchDirection::Up, runner, ui), SearchOutcome::Found);
+    EXPECT_EQ(searchPattern(work, view, aa, SearchDirection::Up, runner, ui), SearchOutcome::Found);
     EXPECT_EQ(work.searchHit().start, 0);
     EXPECT_TRUE(ui.shown().empty());
-    EXPECT_EQ(SearchPattern(work, view, aa, SearchDirection::Up, runner, ui),
+    EXPECT_EQ(searchPattern(work, view, aa, SearchDirection::Up, runner, ui),
               SearchOutcome::NotFound);
     EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::NotFound});
     EXPECT_EQ(work.searchHit().start, 0);
@@ -304,7 +304,7 @@ TEST_F(ConsoleNavigationTest, SearchesOnFromTheHitAndKeepsItWhenNothingMore) {
 TEST_F(ConsoleNavigationTest, UpwardFromTheLastByteWithoutAHit) {
     open(Bytes{1, 2, 1, 2, 9});
     view.referencePoint = 4;
-    EXPECT_EQ(SearchPattern(work, view, Bytes{1, 2}, SearchDirection::Up, runner, ui),
+    EXPECT_EQ(searchPattern(work, view, Bytes{1, 2}, SearchDirection::Up, runner, ui),
               SearchOutcome::Found);
     EXPECT_EQ(work.searchHit().start, 2);
 }
@@ -319,7 +319,7 @@ TEST_F(ConsoleNavigationTest, CancelledSearchMovesNothing) {
     open(data);
     work.searchHit() = {3, 1};
     view.topRow = 5;
-    EXPECT_EQ(SearchPattern(work, view, Bytes{7}, SearchDirection::Down, cancelling, ui),
+    EXPECT_EQ(searchPattern(work, view, Bytes{7}, SearchDirection::Down, cancelling, ui),
               SearchOutcome::Cancelled);
     EXPECT_EQ(work.searchHit().start, 3);
     EXPECT_EQ(view.topRow, 5);
@@ -340,15 +340,15 @@ TEST_F(ConsoleNavigationTest, HitOffThePageScrollsWithinTheLastPage) {
 TEST_F(ConsoleNavigationTest, OffsetsFromTheReferencePoint) {
     open(Bytes(40, 0));
     view.referencePoint = 7;
-    EXPECT_TRUE(GotoOffset(work, view, 0, ui));
+    EXPECT_TRUE(gotoOffset(work, view, 0, ui));
     EXPECT_EQ(work.searchHit().start, 7);
     EXPECT_EQ(work.searchHit().length, 1);
-    EXPECT_TRUE(GotoOffset(work, view, 32, ui));
+    EXPECT_TRUE(gotoOffset(work, view, 32, ui));
     EXPECT_EQ(work.searchHit().start, 39);
-    EXPECT_FALSE(GotoOffset(work, view, 33, ui));
+    EXPECT_FALSE(gotoOffset(work, view, 33, ui));
     EXPECT_FALSE(work.searchHit().exists());
     EXPECT_EQ(ui.shownIds(), std::vector<int>{msg::OffsetPastEnd});
-    EXPECT_FALSE(GotoOffset(work, view, std::int64_t{1} << 40, ui));
+    EXPECT_FALSE(gotoOffset(work, view, std::int64_t{1} << 40, ui));
 }
 
 } // namespace

@@ -75,8 +75,8 @@ protected:
             out.insert(out.end(), b.begin(), b.end());
             return true;
         };
-        const auto r = ReplaceStream(fd, writing ? &sink : nullptr, pattern, replacement,
-                                     static_cast<std::int64_t>(in.size()), {});
+        const auto r = replaceAllInStream(fd, writing ? &sink : nullptr, pattern, replacement,
+                                          static_cast<std::int64_t>(in.size()), {});
         ::close(fd);
         return {r, out};
     }
@@ -135,25 +135,25 @@ TEST_F(ReplaceStreamTest, StopsAsSoonAsTheOutputIsKnownToGrowPastItsLimit) {
     const std::string path = tmp.write("in.bin", Bytes{1, 0, 1, 0, 1});
     const int fd = ::open(path.c_str(), O_RDONLY);
     // 5 bytes, each occurrence adds 2: 7, 9, 11.
-    auto r = ReplaceStream(fd, nullptr, Bytes{1}, Bytes{1, 1, 1}, 5, {}, 8);
+    auto r = replaceAllInStream(fd, nullptr, Bytes{1}, Bytes{1, 1, 1}, 5, {}, 8);
     EXPECT_EQ(r.status, ReplaceStreamResult::Status::TooLarge);
     EXPECT_EQ(r.count, 2);
     ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
-    r = ReplaceStream(fd, nullptr, Bytes{1}, Bytes{1, 1, 1}, 5, {}, 11);
+    r = replaceAllInStream(fd, nullptr, Bytes{1}, Bytes{1, 1, 1}, 5, {}, 11);
     EXPECT_TRUE(r.done());
     EXPECT_EQ(r.count, 3);
     // At the largest size there is: INT64_MAX - 4, - 2 and INT64_MAX fit, the third does not.
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
-    r = ReplaceStream(fd, nullptr, Bytes{1}, Bytes{1, 1, 1}, kMax - 4, {});
+    r = replaceAllInStream(fd, nullptr, Bytes{1}, Bytes{1, 1, 1}, kMax - 4, {});
     EXPECT_EQ(r.status, ReplaceStreamResult::Status::TooLarge);
     EXPECT_EQ(r.count, 3);
     ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
-    r = ReplaceStream(fd, nullptr, Bytes{1}, Bytes{1, 1, 1}, kMax - 6, {});
+    r = replaceAllInStream(fd, nullptr, Bytes{1}, Bytes{1, 1, 1}, kMax - 6, {});
     EXPECT_TRUE(r.done());
     // Shrinking never grows past anything.
     ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
-    EXPECT_TRUE(ReplaceStream(fd, nullptr, Bytes{1}, Bytes{}, 5, {}, 5).done());
+    EXPECT_TRUE(replaceAllInStream(fd, nullptr, Bytes{1}, Bytes{}, 5, {}, 5).done());
     ::close(fd);
 }
 

@@ -54,7 +54,7 @@ TEST(Crc32, JoinedPiecesGiveTheCrcOfTheWhole) {
         const std::size_t split = random() % (data.size() + 1);
         const auto first = Crc32(0, split, data.data());
         const auto second = Crc32(0, data.size() - split, data.data() + split);
-        EXPECT_EQ(Crc32Joined(first, second, static_cast<std::int64_t>(data.size() - split)),
+        EXPECT_EQ(crc32Joined(first, second, static_cast<std::int64_t>(data.size() - split)),
                   Crc32(0, data.size(), data.data()))
             << "split at " << split;
     }

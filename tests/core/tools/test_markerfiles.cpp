@@ -29,7 +29,7 @@ protected:
         markers.append(0x20, 0x21, 0);
     }
     bool write(std::vector<int> indexes) {
-        return WriteMarkersToFile(source, markers, indexes, kept, ui, [this](const std::string& p) {
+        return writeMarkersToFile(source, markers, indexes, kept, ui, [this](const std::string& p) {
             shownFolders.push_back(p);
             return true;
         });

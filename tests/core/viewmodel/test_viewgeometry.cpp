@@ -9,42 +9,42 @@ constexpr CellMetrics kMetrics{8, 16, 3};
 
 TEST(ViewGeometry, ByteCellRectCoversTheTwoDigitsWithHalfACharacterEachSide) {
     // Byte 0x25 on top row 1: data line 1, byte column 5.
-    const PixelRect r = ByteCellRect(0x25, kMetrics, 1, 30);
+    const PixelRect r = byteCellRect(0x25, kMetrics, 1, 30);
     EXPECT_EQ(r, (PixelRect{(3 * 5 + 9) * 8 - 4, 3 * 16 + 3, (3 * 5 + 12) * 8 - 4, 4 * 16 + 3}));
     // Rows above the top row are not on the page; the row just below the last one still is.
-    EXPECT_TRUE(ByteCellRect(0x0F, kMetrics, 1, 30).isEmpty());
-    EXPECT_FALSE(ByteCellRect((1 + 30) * 16, kMetrics, 1, 30).isEmpty());
-    EXPECT_TRUE(ByteCellRect((1 + 31) * 16, kMetrics, 1, 30).isEmpty());
+    EXPECT_TRUE(byteCellRect(0x0F, kMetrics, 1, 30).isEmpty());
+    EXPECT_FALSE(byteCellRect((1 + 30) * 16, kMetrics, 1, 30).isEmpty());
+    EXPECT_TRUE(byteCellRect((1 + 31) * 16, kMetrics, 1, 30).isEmpty());
     // No overflow far down a large file.
-    EXPECT_TRUE(ByteCellRect(0x7FFFFFF0, kMetrics, 0, 30).isEmpty());
-    EXPECT_FALSE(ByteCellRect(0x7FFFFFFF, kMetrics, 0x7FFFFFF, 30).isEmpty());
+    EXPECT_TRUE(byteCellRect(0x7FFFFFF0, kMetrics, 0, 30).isEmpty());
+    EXPECT_FALSE(byteCellRect(0x7FFFFFFF, kMetrics, 0x7FFFFFF, 30).isEmpty());
 }
 
 TEST(ViewGeometry, OffsetAtPointHitsCellsToThePixel) {
     const int h = 24;
     const int left = 9 * 8 - h;
     const int firstLine = 2 * 16;
-    EXPECT_EQ(OffsetAtPoint(left, firstLine, kMetrics, h, 10, 0xFFFF), 10 * 16);
-    EXPECT_EQ(OffsetAtPoint(left - 1, firstLine, kMetrics, h, 10, 0xFFFF), -1);
-    EXPECT_EQ(OffsetAtPoint(left, firstLine - 1, kMetrics, h, 10, 0xFFFF), -1);
+    EXPECT_EQ(offsetAtPoint(left, firstLine, kMetrics, h, 10, 0xFFFF), 10 * 16);
+    EXPECT_EQ(offsetAtPoint(left - 1, firstLine, kMetrics, h, 10, 0xFFFF), -1);
+    EXPECT_EQ(offsetAtPoint(left, firstLine - 1, kMetrics, h, 10, 0xFFFF), -1);
     // Third character of a cell (its trailing space) still belongs to it.
-    EXPECT_EQ(OffsetAtPoint(left + 3 * 8 - 1, firstLine, kMetrics, h, 0, 0xFFFF), 0);
-    EXPECT_EQ(OffsetAtPoint(left + 3 * 8, firstLine, kMetrics, h, 0, 0xFFFF), 1);
+    EXPECT_EQ(offsetAtPoint(left + 3 * 8 - 1, firstLine, kMetrics, h, 0, 0xFFFF), 0);
+    EXPECT_EQ(offsetAtPoint(left + 3 * 8, firstLine, kMetrics, h, 0, 0xFFFF), 1);
     // The right edge is the row's last byte; one pixel beyond is nothing.
-    EXPECT_EQ(OffsetAtPoint(57 * 8 - h, firstLine, kMetrics, h, 0, 0xFFFF), 15);
-    EXPECT_EQ(OffsetAtPoint(57 * 8 - h + 1, firstLine, kMetrics, h, 0, 0xFFFF), -1);
+    EXPECT_EQ(offsetAtPoint(57 * 8 - h, firstLine, kMetrics, h, 0, 0xFFFF), 15);
+    EXPECT_EQ(offsetAtPoint(57 * 8 - h + 1, firstLine, kMetrics, h, 0, 0xFFFF), -1);
     // Below the last data row the rows go on; past the last offset nothing is hit.
-    EXPECT_EQ(OffsetAtPoint(left, firstLine + 4 * 16, kMetrics, h, 0, 0x4F), 0x40);
-    EXPECT_EQ(OffsetAtPoint(left, firstLine + 4 * 16, kMetrics, h, 0, 0x3F), -1);
+    EXPECT_EQ(offsetAtPoint(left, firstLine + 4 * 16, kMetrics, h, 0, 0x4F), 0x40);
+    EXPECT_EQ(offsetAtPoint(left, firstLine + 4 * 16, kMetrics, h, 0, 0x3F), -1);
 }
 
 TEST(ViewGeometry, MarkerNumberCellsOfTheRemarkColumn) {
-    EXPECT_EQ(MarkerNumberAtPoint(76 * 8, 2 * 16, kMetrics, 0, 30, 0, 3), 0);
-    EXPECT_EQ(MarkerNumberAtPoint(81 * 8, 4 * 16 + 15, kMetrics, 0, 30, 0, 3), 2);
-    EXPECT_EQ(MarkerNumberAtPoint(81 * 8 + 1, 2 * 16, kMetrics, 0, 30, 0, 3), -1);
-    EXPECT_EQ(MarkerNumberAtPoint(76 * 8, 5 * 16, kMetrics, 0, 30, 0, 3), -1);
-    EXPECT_EQ(MarkerNumberAtPoint(76 * 8, 2 * 16, kMetrics, 0, 30, 5, 3), -1);
-    EXPECT_EQ(MarkerNumberAtPoint(76 * 8 - 40, 2 * 16, kMetrics, 40, 30, 1, 3), 1);
+    EXPECT_EQ(markerNumberAtPoint(76 * 8, 2 * 16, kMetrics, 0, 30, 0, 3), 0);
+    EXPECT_EQ(markerNumberAtPoint(81 * 8, 4 * 16 + 15, kMetrics, 0, 30, 0, 3), 2);
+    EXPECT_EQ(markerNumberAtPoint(81 * 8 + 1, 2 * 16, kMetrics, 0, 30, 0, 3), -1);
+    EXPECT_EQ(markerNumberAtPoint(76 * 8, 5 * 16, kMetrics, 0, 30, 0, 3), -1);
+    EXPECT_EQ(markerNumberAtPoint(76 * 8, 2 * 16, kMetrics, 0, 30, 5, 3), -1);
+    EXPECT_EQ(markerNumberAtPoint(76 * 8 - 40, 2 * 16, kMetrics, 40, 30, 1, 3), 1);
 }
 
 TEST(ViewGeometry, ScaledScrollingMapsThumbAndRows) {
@@ -98,10 +98,10 @@ TEST(ViewGeometry, SyncRemarkColumnPicksTheFirstMarkerStartingOnThePage) {
     MarkerTable t;
     t.append(0x10, 0x20, 0);
     t.append(0x500, 0x510, 0);
-    EXPECT_EQ(SyncRemarkColumn(t, 0, 20), 0);
-    EXPECT_EQ(SyncRemarkColumn(t, 0x40, 20), 1);
-    EXPECT_EQ(SyncRemarkColumn(t, 0x60, 20), std::nullopt);
-    EXPECT_EQ(SyncRemarkColumn(MarkerTable(), 0, 20), std::nullopt);
+    EXPECT_EQ(syncRemarkColumn(t, 0, 20), 0);
+    EXPECT_EQ(syncRemarkColumn(t, 0x40, 20), 1);
+    EXPECT_EQ(syncRemarkColumn(t, 0x60, 20), std::nullopt);
+    EXPECT_EQ(syncRemarkColumn(MarkerTable(), 0, 20), std::nullopt);
 }
 
 TEST(ViewGeometry, ContentWidthGrowsWithTheLongestRemark) {

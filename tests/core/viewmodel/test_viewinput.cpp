@@ -66,10 +66,10 @@ TEST(ViewInput, ScrollingAndPagingReachTheLastRowsOfFilesPastTwoGibibytes) {
             << last;
         EXPECT_LE(paged->referencePoint, last) << last;
         // Down arrows on the last byte's row stop there.
-        EXPECT_EQ(StepReferencePoint(StepDirection::Down, last, lastTop, visible, last),
+        EXPECT_EQ(stepReferencePoint(StepDirection::Down, last, lastTop, visible, last),
                   std::nullopt)
             << last;
-        EXPECT_EQ(StepReferencePoint(StepDirection::Right, last - 1, lastTop, visible, last),
+        EXPECT_EQ(stepReferencePoint(StepDirection::Right, last - 1, lastTop, visible, last),
                   (ReferenceStep{last, lastTop}))
             << last;
     }
@@ -100,18 +100,18 @@ TEST(ViewInput, WheelStopsAtItsLimits) {
 
 TEST(ViewInput, ReferencePointStepsAndScrollsOnlyUpAndDown) {
     // Top row 4 (first shown byte 0x40), 10 rows shown: the last shown row starts at 0xD0.
-    EXPECT_EQ(StepReferencePoint(StepDirection::Left, 0x40, 4, 10, 0xFFF),
+    EXPECT_EQ(stepReferencePoint(StepDirection::Left, 0x40, 4, 10, 0xFFF),
               (ReferenceStep{0x3F, 4}));
-    EXPECT_EQ(StepReferencePoint(StepDirection::Left, 0, 0, 10, 0xFFF), std::nullopt);
-    EXPECT_EQ(StepReferencePoint(StepDirection::Right, 0xFFF, 0, 10, 0xFFF), std::nullopt);
-    EXPECT_EQ(StepReferencePoint(StepDirection::Up, 0x45, 4, 10, 0xFFF), (ReferenceStep{0x35, 3}));
-    EXPECT_EQ(StepReferencePoint(StepDirection::Up, 0x55, 4, 10, 0xFFF), (ReferenceStep{0x45, 4}));
-    EXPECT_EQ(StepReferencePoint(StepDirection::Up, 0x0F, 0, 10, 0xFFF), std::nullopt);
-    EXPECT_EQ(StepReferencePoint(StepDirection::Down, 0xD2, 4, 10, 0xFFF),
+    EXPECT_EQ(stepReferencePoint(StepDirection::Left, 0, 0, 10, 0xFFF), std::nullopt);
+    EXPECT_EQ(stepReferencePoint(StepDirection::Right, 0xFFF, 0, 10, 0xFFF), std::nullopt);
+    EXPECT_EQ(stepReferencePoint(StepDirection::Up, 0x45, 4, 10, 0xFFF), (ReferenceStep{0x35, 3}));
+    EXPECT_EQ(stepReferencePoint(StepDirection::Up, 0x55, 4, 10, 0xFFF), (ReferenceStep{0x45, 4}));
+    EXPECT_EQ(stepReferencePoint(StepDirection::Up, 0x0F, 0, 10, 0xFFF), std::nullopt);
+    EXPECT_EQ(stepReferencePoint(StepDirection::Down, 0xD2, 4, 10, 0xFFF),
               (ReferenceStep{0xE2, 5}));
-    EXPECT_EQ(StepReferencePoint(StepDirection::Down, 0xB2, 4, 10, 0xFFF),
+    EXPECT_EQ(stepReferencePoint(StepDirection::Down, 0xB2, 4, 10, 0xFFF),
               (ReferenceStep{0xC2, 4}));
-    EXPECT_EQ(StepReferencePoint(StepDirection::Down, 0xFF0, 0, 10, 0xFFF), std::nullopt);
+    EXPECT_EQ(stepReferencePoint(StepDirection::Down, 0xFF0, 0, 10, 0xFFF), std::nullopt);
 }
 
 TEST(ViewInput, CtrlArrowsMoveListAndPointTogether) {

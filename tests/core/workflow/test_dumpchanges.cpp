@@ -104,7 +104,7 @@ TEST_F(DumpChangesTest, NoRewriteGoesToAFileThatChangedSinceItWasRead) {
     const std::vector<std::function<bool()>> rewrites = {
         [&] { return rewriter.writeRow(1, Bytes(16, 0xEE)); },
         [&] { return rewriter.writeAt(20, Bytes{0xEE}, "u8"); },
-        [&] { return rewriter.ReplaceAllMatches(pattern, replacement); },
+        [&] { return rewriter.replaceAllMatches(pattern, replacement); },
     };
     std::uint8_t fill = 0x20;
     for (const auto& rewrite : rewrites) {

@@ -89,7 +89,7 @@ TEST_F(DumpCopyWorkflowTest, ReplaceAllWaitsForTheCopyAndIsExact) {
     });
     gate.releaseSoon();
     ui.answer(Yes);
-    ASSERT_TRUE(rewriter.ReplaceAllMatches(Bytes{0xAA, 0xAA}, Bytes{0xBB}));
+    ASSERT_TRUE(rewriter.replaceAllMatches(Bytes{0xAA, 0xAA}, Bytes{0xBB}));
     EXPECT_TRUE(copyingAtFirstPass) << "the first pass waits for the copy";
     EXPECT_EQ(rewriter.replacedCount(), 3);
     EXPECT_EQ(TempFolder::read(backupPathFor(path)), bytes);
@@ -119,8 +119,8 @@ TEST_F(DumpCopyWorkflowTest, StoppingTheWaitLeavesTheFileUntouched) {
     };
     DumpRewriter rewriter(work, flow, ui, folder, stopAtOnce);
     work.searchHit() = {0, 1};
-    EXPECT_FALSE(rewriter.ReplaceAllMatches(Bytes{0xAA}, Bytes{0xBB}));
-    EXPECT_FALSE(rewriter.ReplaceCurrentHit(Bytes{0xAA}, [] { return ByteString{0xBB}; }));
+    EXPECT_FALSE(rewriter.replaceAllMatches(Bytes{0xAA}, Bytes{0xBB}));
+    EXPECT_FALSE(rewriter.replaceCurrentHit(Bytes{0xAA}, [] { return ByteString{0xBB}; }));
     EXPECT_FALSE(rewriter.writeRow(0, Bytes(16, 0xBB)));
     EXPECT_TRUE(ui.shown().empty());
     EXPECT_EQ(TempFolder::read(path), bytes);

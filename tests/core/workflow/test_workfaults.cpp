@@ -93,7 +93,7 @@ TEST_F(WorkFaultTest, DeletedFileStaysOnViewAndIsNotMadeAgainByAReplace) {
     expectTheWorkStillSaves();
 
     m_ui.answer(Yes);
-    EXPECT_FALSE(m_rewriter.ReplaceAllMatches(Bytes{3, 4}, Bytes{9}));
+    EXPECT_FALSE(m_rewriter.replaceAllMatches(Bytes{3, 4}, Bytes{9}));
     EXPECT_FALSE(m_ui.shownIds().empty());
     const int reported = m_ui.shownIds().back();
     EXPECT_TRUE(reported == msg::OpenFailed || reported == msg::WriteFailed ||
@@ -125,7 +125,7 @@ TEST_F(WorkFaultTest, DiskFullHalfWayThroughAReplaceLeavesTheFileAsItWas) {
     m_ui.answer(Yes);
     {
         testing::FileSizeLimit fullDisk(60 << 10);
-        EXPECT_FALSE(m_rewriter.ReplaceAllMatches(Bytes{0x41}, Bytes{1, 2, 3, 4}));
+        EXPECT_FALSE(m_rewriter.replaceAllMatches(Bytes{0x41}, Bytes{1, 2, 3, 4}));
     }
     EXPECT_EQ(TempFolder::read(m_path), bytes);
     EXPECT_EQ(shown(), shownBefore);
@@ -176,7 +176,7 @@ TEST(DumpFileFault, WithoutAWorkingCopyAFileShortenedWhileOpenEndsTheListingEarl
     markers.append(40, 90, 0xFF);
     Offset topRow = 0;
     const std::string list = tmp.path("list.txt");
-    ASSERT_TRUE(ExportDumpListText(list, ExportRange::WholeFile, 1, 50, false,
+    ASSERT_TRUE(exportDumpListText(list, ExportRange::WholeFile, 1, 50, false,
                                    {.source = dump, .markers = markers}, topRow, ui));
     const Bytes text = TempFolder::read(list);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 2) << "header, rule, 20 bytes";
