@@ -15,10 +15,10 @@ QString fromPromptPart(std::string_view part) {
 
 } // namespace
 
-QString commandToolTip(int id) {
-    if (!hasString(id))
+QString commandToolTip(Command id) {
+    if (!hasString(promptMessageId(id)))
         return {};
-    const CommandPrompt prompt = splitPrompt(stringText(id));
+    const CommandPrompt prompt = splitPrompt(stringText(promptMessageId(id)));
     const QString title = fromPromptPart(prompt.title);
     const QString description = fromPromptPart(prompt.description);
     if (description.isEmpty() || description == title)
@@ -26,19 +26,19 @@ QString commandToolTip(int id) {
     return title + QLatin1Char('\n') + description;
 }
 
-QString commandDescription(int id) {
-    if (!hasString(id))
+QString commandDescription(Command id) {
+    if (!hasString(promptMessageId(id)))
         return {};
-    const CommandPrompt prompt = splitPrompt(stringText(id));
+    const CommandPrompt prompt = splitPrompt(stringText(promptMessageId(id)));
     QString text = fromPromptPart(prompt.description.empty() ? prompt.title : prompt.description);
     return text.replace(QLatin1Char('\n'), QString());
 }
 
 CommandTable::CommandTable(QObject* parent) : QObject(parent) {}
 
-QAction* CommandTable::add(int id, const QString& text, Handler handler) {
+QAction* CommandTable::add(Command id, const QString& text, Handler handler) {
     auto* action = new QAction(text, this);
-    action->setData(id);
+    action->setData(static_cast<int>(id));
     action->setToolTip(commandToolTip(id));
     action->setStatusTip(commandDescription(id));
     action->setEnabled(static_cast<bool>(handler));
@@ -53,12 +53,12 @@ QAction* CommandTable::add(int id, const QString& text, Handler handler) {
     return action;
 }
 
-QAction* CommandTable::action(int id) const {
+QAction* CommandTable::action(Command id) const {
     const auto it = m_entries.find(id);
     return it == m_entries.end() ? nullptr : it->second.action;
 }
 
-bool CommandTable::hasHandler(int id) const {
+bool CommandTable::hasHandler(Command id) const {
     const auto it = m_entries.find(id);
     return it != m_entries.end() && static_cast<bool>(it->second.handler);
 }
@@ -72,7 +72,7 @@ void CommandTable::update(const CommandContext& context) {
     }
 }
 
-void CommandTable::trigger(int id) {
+void CommandTable::trigger(Command id) {
     if (QAction* a = action(id); a && a->isEnabled())
         a->trigger();
 }

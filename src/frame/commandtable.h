@@ -22,29 +22,29 @@ public:
 
     // Adds the command. A command without a handler is shown but stays disabled: its dialog
     // is not part of the program yet.
-    QAction* add(int id, const QString& text, Handler handler = {});
-    [[nodiscard]] QAction* action(int id) const;
-    [[nodiscard]] bool hasHandler(int id) const;
+    QAction* add(Command id, const QString& text, Handler handler = {});
+    [[nodiscard]] QAction* action(Command id) const;
+    [[nodiscard]] bool hasHandler(Command id) const;
     // Applies every command's update rule.
     void update(const CommandContext& context);
     // Runs a command as a click would, when its rule allows it now.
-    void trigger(int id);
+    void trigger(Command id);
 
 signals:
     // A command's handler has run.
-    void commandRun(int id);
+    void commandRun(byzel::Command command);
 
 private:
     struct Entry {
         QAction* action;
         Handler handler;
     };
-    std::map<int, Entry> m_entries;
+    std::map<Command, Entry> m_entries;
 };
 
 // The tool tip of a command: its title, and below it the description, from the string table.
-[[nodiscard]] QString commandToolTip(int id);
+[[nodiscard]] QString commandToolTip(Command id);
 // The description alone, as the status bar shows it while the pointer rests on the command.
-[[nodiscard]] QString commandDescription(int id);
+[[nodiscard]] QString commandDescription(Command id);
 
 } // namespace byzel

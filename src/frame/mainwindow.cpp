@@ -4,7 +4,7 @@
 #include "core/markers/stepnames.h"
 #include "core/search/rewritetakeback.h"
 #include "core/text/messages.h"
-#include "core/viewmodel/commandids.h"
+#include "core/viewmodel/command.h"
 #include "frame/commandtable.h"
 #include "frame/markernumberbox.h"
 #include "frame/overviewcommands.h"
@@ -89,7 +89,7 @@ void MainWindow::connectMarkerTools() {
     m_markerTools.showCrcReport = [this](Offset clicked) { reportCrc(m_app, clicked, this); };
     m_markerTools.showOccurrences = [this] { openAppearanceDialog(m_app, this); };
     m_markerTools.layFromDescription = [this](Offset clicked) {
-        if (!m_commands->action(ID_LAY_KSY)->isEnabled())
+        if (!m_commands->action(Command::LayDescription)->isEnabled())
             return;
         layMarkersFromDescription(m_app, *m_view, this,
                                   clicked >= 0 ? std::optional(clicked) : std::nullopt);
@@ -124,16 +124,16 @@ MainWindow::MainWindow(ByzelApp& app, QWidget* parent)
     connect(m_view, &DumpView::markerPropertiesRequested, m_markerCommands,
             &MarkerCommands::openProperties);
     connect(m_view, &DumpView::bulkEditorRequested, this,
-            [this] { m_commands->trigger(ID_BATCH_EDIT); });
+            [this] { m_commands->trigger(Command::BulkRemarks); });
     connect(m_markerCommands, &MarkerCommands::stateChanged, this, &MainWindow::scheduleUpdate);
-    m_markerCommands->setHistoryActions(m_commands->action(ID_EDIT_UNDO),
-                                        m_commands->action(ID_EDIT_REDO));
+    m_markerCommands->setHistoryActions(m_commands->action(Command::Undo),
+                                        m_commands->action(Command::Redo));
     connectMarkerTools();
 
     connect(m_ribbon->markerNumberBox(), &MarkerNumberBox::numberEntered, this,
             &MainWindow::limitMarkerNumber);
     connect(m_ribbon->colorButton(), &ColorButton::colorPicked, this,
-            [this] { m_commands->trigger(ID_ETC_COL); });
+            [this] { m_commands->trigger(Command::PenOtherColor); });
     connect(m_ribbon, &Ribbon::applicationMenuAboutToShow, this, [this] {
         refreshRecentFiles();
         updateCommands();
@@ -182,7 +182,7 @@ void MainWindow::addCommands() {
     addMarkerCommands();
     addUndoCommands(*m_commands, m_app, *m_view);
     for (QAction* action : findChildren<QAction*>()) {
-        const int id = action->data().toInt();
+        const auto id = static_cast<Command>(action->data().toInt());
         action->setIcon(commandIcon(id));
         addAction(action);
     }
@@ -191,71 +191,73 @@ void MainWindow::addCommands() {
 void MainWindow::addFileCommands() {
     auto& workflow = m_app.workflow();
     CommandTable& c = *m_commands;
-    c.add(ID_FILE_NEW, tr("新規作成(&N)"), [&workflow] {
+    c.add(Command::NewWork, tr("新規作成(&N)"), [&workflow] {
          workflow.newWork();
      })->setShortcut(QKeySequence::New);
-    c.add(ID_FILE_OPEN, tr("開く(&O)..."), [&workflow] {
+    c.add(Command::OpenWork, tr("開く(&O)..."), [&workflow] {
          workflow.openWork();
      })->setShortcut(QKeySequence::Open);
-    c.add(ID_FILE_SAVE, tr("上書き保存(&S)"), [&workflow] {
+    c.add(Command::SaveWork, tr("上書き保存(&S)"), [&workflow] {
         if (workflow.canSave())
             workflow.saveWork();
     });
-    c.add(ID_FILE_SAVE_AS, tr("名前を付けて保存(&A)..."), [&workflow] { workflow.saveWorkAs(); });
+    c.add(Command::SaveWorkAs, tr("名前を付けて保存(&A)..."),
+          [&workflow] { workflow.saveWorkAs(); });
     // Ctrl+S saves where "上書き保存" can, and asks for a name where the work has none yet.
     auto* saveKey = new QAction(this);
     saveKey->setObjectName(QStringLiteral("saveKey"));
     saveKey->setShortcut(QKeySequence::Save);
     connect(saveKey, &QAction::triggered, this, [this] {
         updateCommands();
-        m_commands->trigger(m_commands->action(ID_FILE_SAVE)->isEnabled() ? ID_FILE_SAVE
-                                                                          : ID_FILE_SAVE_AS);
+        m_commands->trigger(m_commands->action(Command::SaveWork)->isEnabled()
+                                ? Command::SaveWork
+                                : Command::SaveWorkAs);
     });
-    c.add(ID_PRINT_OUT, tr("印刷(&P)"), [this] {
+    c.add(Command::Print, tr("印刷(&P)"), [this] {
          runPrintCommand(m_app, *m_view, this);
      })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    c.add(ID_KANSET, tr("環境設定(&K)"), [this] { showSettings(m_app, *m_view, this); });
-    c.add(ID_APP_ABOUT, tr("バージョン情報(&A)"), [this] { showAbout(this); });
-    c.add(ID_APP_EXIT, tr("バイゼルの終了(&X)"), [this] { close(); });
+    c.add(Command::Settings, tr("環境設定(&K)"), [this] { showSettings(m_app, *m_view, this); });
+    c.add(Command::About, tr("バージョン情報(&A)"), [this] { showAbout(this); });
+    c.add(Command::Exit, tr("バイゼルの終了(&X)"), [this] { close(); });
     for (int n = 0; n < kRecentFileCount; ++n)
-        c.add(ID_FILE_MRU_FIRST + n, QString(), [&workflow, n] { workflow.openRecentFile(n); });
+        c.add(recentFileCommand(n), QString(), [&workflow, n] { workflow.openRecentFile(n); });
 }
 
 void MainWindow::addViewCommands() {
     CommandTable& c = *m_commands;
-    c.add(ID_SHOW_MENU, tr("メニュー表示/非表示"), [this] {
+    c.add(Command::ToggleRibbon, tr("メニュー表示/非表示"), [this] {
          m_ribbon->toggleMinimized();
      })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
-    c.add(ID_HELP_DSP, tr("ヘルプ"),
+    c.add(Command::Manual, tr("ヘルプ"),
           [this] { showManual(m_app.ui(), m_app.programFolder(), this); });
-    c.add(ID_RENDOU, tr("左右 連動"), [this] {
+    c.add(Command::LinkedScrolling, tr("左右 連動"), [this] {
          // Only the switch: the remark column follows at the next scroll.
          auto& header = m_app.work().header();
          header.linkedScrolling = header.linkedScrollingOn() ? 0 : 1;
          m_app.work().recordStep(std::string(stepname::kLinkedScrolling));
      })->setCheckable(true);
-    c.add(ID_REM_LINE, tr("リンク 線表示"), [this] {
+    c.add(Command::LinkLines, tr("リンク 線表示"), [this] {
          auto& header = m_app.work().header();
          header.linkLines = header.linkLinesOn() ? 0 : 1;
          m_app.work().recordStep(std::string(stepname::kLinkLines));
          m_view->repaintDumpView(RepaintRegion::WholeView);
      })->setCheckable(true);
-    c.add(ID_DSP_KIJUN, tr("基準点を最上段に表示"),
+    c.add(Command::ReferencePointToTop, tr("基準点を最上段に表示"),
           [this] { m_view->scrollToRow(m_app.view().referencePoint / 16); });
-    c.add(ID_JUMP_TOP, tr("リスト先頭"), [this] {
+    c.add(Command::ListTop, tr("リスト先頭"), [this] {
          m_view->scrollToRow(0);
      })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
-    c.add(ID_JUMP_END, tr("リスト末尾"), [this] {
+    c.add(Command::ListEnd, tr("リスト末尾"), [this] {
          m_view->scrollToRow(m_app.work().dump().totalRows() - m_app.view().visibleRows);
      })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
-    c.add(ID_DOC_INFO, tr("文書情報"), [this] { openDocumentInfo(m_app, this); });
-    c.add(ID_CONSOLE, tr("検索 置換"), [this] {
+    c.add(Command::DocumentInfo, tr("文書情報"), [this] { openDocumentInfo(m_app, this); });
+    c.add(Command::SearchReplace, tr("検索 置換"), [this] {
         SearchReplaceDialog console(m_app, *m_view, this);
         console.exec();
     });
-    c.add(ID_DSP_HIT, tr("検索結果を最上段に表示(&T)"),
+    c.add(Command::HitToTop, tr("検索結果を最上段に表示(&T)"),
           [this] { m_view->scrollToRow(m_app.work().searchHit().start / 16); });
-    c.add(ID_HIT_CLEAR, tr("検索結果をクリア(&C)"), [this] {
+    c.add(Command::ClearHit, tr("検索結果をクリア(&C)"), [this] {
         m_app.work().searchHit().start = -1;
         m_view->repaintDumpView(RepaintRegion::HexArea);
     });
@@ -263,42 +265,44 @@ void MainWindow::addViewCommands() {
 
 void MainWindow::addModeCommands() {
     CommandTable& c = *m_commands;
-    c.add(ID_EDIT_DUMP, tr("Binary 編集"), [this] {
+    c.add(Command::BinaryEditor, tr("Binary 編集"), [this] {
         BinaryEditorDialog editor(m_app, *m_view, this);
         editor.exec();
     });
-    for (int id : {ID_MARKER_YELLOW, ID_MARKER_BLUE, ID_MARKER_RED, ID_MARKER_GREEN, ID_MARKER_GLAY,
-                   ID_MARKER_CYAN, ID_MARKER_MAZENTA, ID_MARKER_SILVER}) {
+    for (Command id :
+         {Command::PenYellow, Command::PenBlue, Command::PenRed, Command::PenGreen,
+          Command::PenGray, Command::PenCyan, Command::PenMagenta, Command::PenSilver}) {
         const ColorRef color = *penColorOf(id);
         c.add(id, commandToolTip(id).section(QLatin1Char('\n'), 0, 0), [this, color] {
              m_app.view().penColor = color;
              setMode(InteractionMode::Marker);
          })->setCheckable(true);
     }
-    c.add(ID_ETC_COL, tr("その他の色"), [this] {
+    c.add(Command::PenOtherColor, tr("その他の色"), [this] {
          m_app.view().penColor = m_ribbon->colorButton()->color();
          setMode(InteractionMode::Marker);
      })->setCheckable(true);
-    c.add(ID_NORMAL_MODE, tr("通常モード"), [this] {
+    c.add(Command::NormalMode, tr("通常モード"), [this] {
          setMode(InteractionMode::Normal);
      })->setCheckable(true);
-    c.add(ID_MARKER_UPD, tr("修正モード"), [this] {
+    c.add(Command::ModifyMode, tr("修正モード"), [this] {
          setMode(InteractionMode::Modify);
      })->setCheckable(true);
-    c.add(ID_DSP_VALUE, tr("値確認モード"), [this] {
+    c.add(Command::ValueCheckMode, tr("値確認モード"), [this] {
          setMode(InteractionMode::ValueCheck);
      })->setCheckable(true);
 }
 
 void MainWindow::addMarkerCommands() {
     CommandTable& c = *m_commands;
-    c.add(ID_DSP_MARK, tr("最上段に表示"), [this] { showMarkerAtTop(); });
-    c.add(ID_DEL_ALL_MARK, tr("全クリア"), [this] { clearAllMarkers(); });
-    c.add(ID_MARK_MENT, tr("マーカ管理"), [this] { m_markerCommands->openManagementList(); });
-    c.add(ID_BATCH_EDIT, tr("一括編集"), [this] { m_markerCommands->openBulkEditor(); });
-    c.add(ID_LAY_KSY, tr("構造定義から マーカを配置"),
+    c.add(Command::MarkerToTop, tr("最上段に表示"), [this] { showMarkerAtTop(); });
+    c.add(Command::ClearAllMarkers, tr("全クリア"), [this] { clearAllMarkers(); });
+    c.add(Command::MarkerList, tr("マーカ管理"),
+          [this] { m_markerCommands->openManagementList(); });
+    c.add(Command::BulkRemarks, tr("一括編集"), [this] { m_markerCommands->openBulkEditor(); });
+    c.add(Command::LayDescription, tr("構造定義から マーカを配置"),
           [this] { layMarkersFromDescription(m_app, *m_view, this); });
-    c.add(ID_REFIND_MARKERS, tr("マーカを再検出"),
+    c.add(Command::RefindMarkers, tr("マーカを再検出"),
           [this] { m_app.workflow().refindFromFingerprint(); });
 }
 
@@ -362,7 +366,7 @@ void MainWindow::refreshRecentFiles() {
         ++n;
     }
     for (int n = 0; n < kRecentFileCount; ++n) {
-        QAction* action = m_commands->action(ID_FILE_MRU_FIRST + n);
+        QAction* action = m_commands->action(recentFileCommand(n));
         action->setVisible(n < texts.size());
         action->setText(n < texts.size() ? texts[n] : QString());
     }

@@ -4,7 +4,7 @@
 #include "core/markers/coverage.h"
 #include "core/settings/settings.h"
 #include "core/text/messages.h"
-#include "core/viewmodel/commandids.h"
+#include "core/viewmodel/command.h"
 #include "frame/commandtable.h"
 #include "view/dumpview.h"
 #include "view/overviewstrip.h"
@@ -70,16 +70,16 @@ OverviewCommands::OverviewCommands(ByzelApp& app, DumpView& view, CommandTable& 
                                    QMainWindow& window)
     : QObject(&window), m_app(app), m_view(view), m_strip(new OverviewStrip(app, view, &view)),
       m_progress(new QProgressBar) {
-    QAction* toggle = commands.add(ID_OVERVIEW, tr("全体像"), [this] { setShown(!shown()); });
+    QAction* toggle = commands.add(Command::Overview, tr("全体像"), [this] { setShown(!shown()); });
     toggle->setCheckable(true);
     toggle->setIcon(stripIcon());
-    QAction* next = commands.add(ID_NEXT_GAP, tr("次の隙間"), [this] {
+    QAction* next = commands.add(Command::NextGap, tr("次の隙間"), [this] {
         if (!moveToNextGap())
             tellNoGap(msg::NoGapAfter);
     });
     next->setShortcut(QKeySequence(Qt::Key_F8));
     next->setIcon(gapIcon(true));
-    QAction* previous = commands.add(ID_PREVIOUS_GAP, tr("前の隙間"), [this] {
+    QAction* previous = commands.add(Command::PreviousGap, tr("前の隙間"), [this] {
         if (!moveToPreviousGap())
             tellNoGap(msg::NoGapBefore);
     });

@@ -1,6 +1,7 @@
 #include "frame/ribbon.h"
 
-#include "core/viewmodel/commandids.h"
+#include "core/settings/settings.h"
+#include "core/viewmodel/command.h"
 #include "frame/commandtable.h"
 #include "frame/markernumberbox.h"
 #include "frame/valuebox.h"
@@ -85,7 +86,7 @@ Ribbon::Ribbon(CommandTable& commands, ColorButton::Chooser colorChooser, QWidge
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QToolButton* Ribbon::smallButton(int id, bool withText) {
+QToolButton* Ribbon::smallButton(Command id, bool withText) {
     auto* button = new QToolButton(this);
     button->setDefaultAction(m_commands.action(id));
     button->setAutoRaise(true);
@@ -100,8 +101,8 @@ QWidget* Ribbon::buildQuickAccessBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(2, 1, 2, 1);
     row->setSpacing(0);
-    for (int id :
-         {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_PRINT_OUT, ID_EDIT_UNDO, ID_EDIT_REDO})
+    for (Command id : {Command::NewWork, Command::OpenWork, Command::SaveWork, Command::Print,
+                       Command::Undo, Command::Redo})
         row->addWidget(smallButton(id));
     row->addStretch();
     return bar;
@@ -140,15 +141,15 @@ QWidget* Ribbon::buildTabRow() {
     row->addStretch();
     // The overview and its gap walk stay at hand with the ribbon minimised, and take no room
     // from the panels.
-    for (int id : {ID_OVERVIEW, ID_PREVIOUS_GAP, ID_NEXT_GAP})
+    for (Command id : {Command::Overview, Command::PreviousGap, Command::NextGap})
         row->addWidget(smallButton(id));
     row->addSpacing(kSmallIcon);
-    row->addWidget(smallButton(ID_SHOW_MENU));
-    row->addWidget(smallButton(ID_HELP_DSP));
+    row->addWidget(smallButton(Command::ToggleRibbon));
+    row->addWidget(smallButton(Command::Manual));
     return tabRow;
 }
 
-QToolButton* Ribbon::menuButton(int id, bool large) {
+QToolButton* Ribbon::menuButton(Command id, bool large) {
     QAction* command = m_commands.action(id);
     auto* button = new QToolButton;
     button->setAutoRaise(true);
@@ -183,11 +184,11 @@ void Ribbon::buildApplicationMenu() {
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->setSpacing(0);
-    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS})
+    for (Command id : {Command::NewWork, Command::OpenWork, Command::SaveWork, Command::SaveWorkAs})
         left->addWidget(menuButton(id, true));
     left->addWidget(separatorLine(Qt::Horizontal, panel));
-    left->addWidget(menuButton(ID_PRINT_OUT, true));
-    left->addWidget(menuButton(ID_KANSET, true));
+    left->addWidget(menuButton(Command::Print, true));
+    left->addWidget(menuButton(Command::Settings, true));
     left->addStretch();
     columns->addLayout(left);
     columns->addWidget(separatorLine(Qt::Vertical, panel));
@@ -200,8 +201,8 @@ void Ribbon::buildApplicationMenu() {
     heading->setFont(bold);
     recent->addWidget(heading);
     recent->addWidget(separatorLine(Qt::Horizontal, panel));
-    for (int id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id) {
-        QToolButton* button = menuButton(id, false);
+    for (int n = 0; n < kRecentFileCount; ++n) {
+        QToolButton* button = menuButton(recentFileCommand(n), false);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         m_recentButtons.append(button);
@@ -216,7 +217,7 @@ void Ribbon::buildApplicationMenu() {
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    for (int id : {ID_APP_ABOUT, ID_APP_EXIT}) {
+    for (Command id : {Command::About, Command::Exit}) {
         QToolButton* button = menuButton(id, false);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         bottom->addWidget(button);
@@ -231,7 +232,7 @@ void Ribbon::buildApplicationMenu() {
 
 void Ribbon::showRecentFiles() {
     for (int n = 0; n < m_recentButtons.size(); ++n)
-        m_recentButtons[n]->setVisible(m_commands.action(ID_FILE_MRU_FIRST + n)->isVisible());
+        m_recentButtons[n]->setVisible(m_commands.action(recentFileCommand(n))->isVisible());
 }
 
 QToolButton* Ribbon::addPanelToggle(QAction* toggle) {
@@ -263,19 +264,19 @@ QWidget* Ribbon::buildCategory() {
 
 RibbonPanel* Ribbon::buildViewPanel() {
     auto* panel = new RibbonPanel(tr("表示"), this);
-    panel->addLarge(m_commands.action(ID_RENDOU));
-    panel->addLarge(m_commands.action(ID_REM_LINE));
+    panel->addLarge(m_commands.action(Command::LinkedScrolling));
+    panel->addLarge(m_commands.action(Command::LinkLines));
     panel->addSeparator();
-    panel->addColumn(
-        {smallButton(ID_DSP_KIJUN), smallButton(ID_JUMP_TOP), smallButton(ID_JUMP_END)});
+    panel->addColumn({smallButton(Command::ReferencePointToTop), smallButton(Command::ListTop),
+                      smallButton(Command::ListEnd)});
     panel->addSeparator();
-    panel->addLarge(m_commands.action(ID_DOC_INFO));
-    QToolButton* console = panel->addLarge(m_commands.action(ID_CONSOLE));
+    panel->addLarge(m_commands.action(Command::DocumentInfo));
+    QToolButton* console = panel->addLarge(m_commands.action(Command::SearchReplace));
     auto* hits = new QMenu(console);
-    hits->addAction(m_commands.action(ID_DSP_HIT));
-    hits->addAction(m_commands.action(ID_HIT_CLEAR));
+    hits->addAction(m_commands.action(Command::HitToTop));
+    hits->addAction(m_commands.action(Command::ClearHit));
     hits->addSeparator();
-    hits->addAction(m_commands.action(ID_REWRITE_BACK));
+    hits->addAction(m_commands.action(Command::TakeBackRewrite));
     console->setMenu(hits);
     console->setPopupMode(QToolButton::MenuButtonPopup);
     return panel;
@@ -283,18 +284,19 @@ RibbonPanel* Ribbon::buildViewPanel() {
 
 RibbonPanel* Ribbon::buildEditPanel() {
     auto* panel = new RibbonPanel(tr("編集"), this);
-    panel->addLarge(m_commands.action(ID_EDIT_DUMP));
+    panel->addLarge(m_commands.action(Command::BinaryEditor));
     panel->addSeparator();
 
     m_colorButton = new ColorButton(m_colorChooser, panel);
     m_colorButton->setObjectName(QStringLiteral("colorButton"));
-    m_colorButton->setDefaultAction(m_commands.action(ID_ETC_COL));
+    m_colorButton->setDefaultAction(m_commands.action(Command::PenOtherColor));
     m_colorButton->setColor(m_colorButton->color());
     // Pens in columns of three, as the ribbon stacks small buttons, the colour button last.
     auto* pens = new QGridLayout;
     pens->setSpacing(1);
-    const int order[] = {ID_MARKER_YELLOW, ID_MARKER_BLUE, ID_MARKER_RED,    ID_MARKER_GREEN,
-                         ID_MARKER_GLAY,   ID_MARKER_CYAN, ID_MARKER_SILVER, ID_MARKER_MAZENTA};
+    const Command order[] = {Command::PenYellow, Command::PenBlue,   Command::PenRed,
+                             Command::PenGreen,  Command::PenGray,   Command::PenCyan,
+                             Command::PenSilver, Command::PenMagenta};
     for (int i = 0; i < 8; ++i)
         pens->addWidget(smallButton(order[i]), i % 3, i / 3);
     pens->addWidget(m_colorButton, 2, 2);
@@ -302,11 +304,11 @@ RibbonPanel* Ribbon::buildEditPanel() {
     penBlock->setLayout(pens);
     panel->addColumn({penBlock});
     panel->addSeparator();
-    panel->addColumn(
-        {smallButton(ID_NORMAL_MODE), smallButton(ID_MARKER_UPD), smallButton(ID_DSP_VALUE)});
+    panel->addColumn({smallButton(Command::NormalMode), smallButton(Command::ModifyMode),
+                      smallButton(Command::ValueCheckMode)});
     panel->addSeparator();
 
-    const auto valueRow = [panel](const QString& label, int id, ValueBox*& box) {
+    const auto valueRow = [panel](const QString& label, Command id, ValueBox*& box) {
         auto* row = new QWidget(panel);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -318,8 +320,8 @@ RibbonPanel* Ribbon::buildEditPanel() {
         layout->addWidget(box);
         return row;
     };
-    panel->addColumn({valueRow(tr("Big..."), ID_EDIT1, m_bigEndian),
-                      valueRow(tr("Little"), ID_EDIT2, m_littleEndian)});
+    panel->addColumn({valueRow(tr("Big..."), Command::BigEndianValue, m_bigEndian),
+                      valueRow(tr("Little"), Command::LittleEndianValue, m_littleEndian)});
     return panel;
 }
 
@@ -330,16 +332,17 @@ RibbonPanel* Ribbon::buildMarkerPanel() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel(tr("マーカ№"), numberRow));
     m_markerNumber = new MarkerNumberBox(numberRow);
-    m_markerNumber->setToolTip(commandToolTip(ID_SPIN1));
-    m_markerNumber->setStatusTip(commandDescription(ID_SPIN1));
+    m_markerNumber->setToolTip(commandToolTip(Command::MarkerNumber));
+    m_markerNumber->setStatusTip(commandDescription(Command::MarkerNumber));
     layout->addWidget(m_markerNumber);
-    panel->addColumn(
-        {numberRow, smallButton(ID_DSP_MARK, true), smallButton(ID_REFIND_MARKERS, true)});
+    panel->addColumn({numberRow, smallButton(Command::MarkerToTop, true),
+                      smallButton(Command::RefindMarkers, true)});
     panel->addSeparator();
-    panel->addColumn({smallButton(ID_DEL_ALL_MARK, true), smallButton(ID_MARK_MENT, true),
-                      smallButton(ID_BATCH_EDIT, true)});
+    panel->addColumn({smallButton(Command::ClearAllMarkers, true),
+                      smallButton(Command::MarkerList, true),
+                      smallButton(Command::BulkRemarks, true)});
     panel->addSeparator();
-    panel->addLarge(m_commands.action(ID_LAY_KSY));
+    panel->addLarge(m_commands.action(Command::LayDescription));
     return panel;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/viewmodel/command.h"
 #include "frame/colorbutton.h"
 #include "frame/valuebox.h"
 
@@ -76,9 +77,9 @@ private:
     RibbonPanel* buildViewPanel();
     RibbonPanel* buildEditPanel();
     RibbonPanel* buildMarkerPanel();
-    QToolButton* smallButton(int id, bool withText = false);
+    QToolButton* smallButton(Command id, bool withText = false);
     // A button of the application menu: closes the menu, then runs its command.
-    QToolButton* menuButton(int id, bool large);
+    QToolButton* menuButton(Command id, bool large);
 
     CommandTable& m_commands;
     ColorButton::Chooser m_colorChooser;

@@ -1,7 +1,7 @@
 #include "frame/ribbonicons.h"
 
 #include "app/colors.h"
-#include "core/viewmodel/commandids.h"
+#include "core/viewmodel/command.h"
 #include "core/viewmodel/commandstate.h"
 
 #include <QPainter>
@@ -135,16 +135,16 @@ void turningArrow(QPainter& p, bool mirrored) {
     p.drawPolygon(QPolygonF({{3, 13}, {11, 6}, {11, 20}}));
 }
 
-Drawing drawingFor(int id) {
+Drawing drawingFor(Command id) {
     switch (id) {
-    case ID_FILE_NEW:
+    case Command::NewWork:
         return [](QPainter& p) {
             page(p);
             p.setPen(ink(kAccent, 2.5));
             p.drawLine(QPointF(22, 18), QPointF(22, 28));
             p.drawLine(QPointF(17, 23), QPointF(27, 23));
         };
-    case ID_FILE_OPEN:
+    case Command::OpenWork:
         return [](QPainter& p) {
             p.setPen(ink());
             p.setBrush(QColor(0xF2, 0xC8, 0x5B));
@@ -154,8 +154,8 @@ Drawing drawingFor(int id) {
             QPolygonF front({{7, 14}, {30, 14}, {26, 27}, {3, 27}});
             p.drawPolygon(front);
         };
-    case ID_FILE_SAVE:
-    case ID_FILE_SAVE_AS:
+    case Command::SaveWork:
+    case Command::SaveWorkAs:
         return [id](QPainter& p) {
             p.setPen(ink());
             p.setBrush(kBlue);
@@ -164,10 +164,10 @@ Drawing drawingFor(int id) {
             p.drawRect(QRectF(9, 4, 14, 9));
             p.setBrush(QColor(0xDD, 0xDD, 0xDD));
             p.drawRect(QRectF(8, 18, 16, 10));
-            if (id == ID_FILE_SAVE_AS)
+            if (id == Command::SaveWorkAs)
                 letter(p, QRectF(8, 17, 16, 11), "…", kInk, 10);
         };
-    case ID_PRINT_OUT:
+    case Command::Print:
         return [](QPainter& p) {
             p.setPen(ink());
             p.setBrush(kPaper);
@@ -178,7 +178,7 @@ Drawing drawingFor(int id) {
             p.drawRect(QRectF(9, 20, 14, 9));
             textLines(p, 11, 21, 24, 2, 3);
         };
-    case ID_KANSET:
+    case Command::Settings:
         return [](QPainter& p) {
             p.setPen(ink(kInk, 4));
             p.translate(16, 16);
@@ -192,27 +192,27 @@ Drawing drawingFor(int id) {
             p.setBrush(kPaper);
             p.drawEllipse(QPointF(0, 0), 3.5, 3.5);
         };
-    case ID_APP_ABOUT:
+    case Command::About:
         return [](QPainter& p) { circleWith(p, "i", kBlue); };
-    case ID_HELP_DSP:
+    case Command::Manual:
         return [](QPainter& p) { circleWith(p, "?", kBlue); };
-    case ID_APP_EXIT:
+    case Command::Exit:
         return [](QPainter& p) {
             p.setPen(ink());
             p.setBrush(QColor(0xC9, 0x9A, 0x6B));
             p.drawRect(QRectF(5, 3, 14, 26));
             arrow(p, QPointF(14, 16), QPointF(29, 16), QColor(0xC0, 0x30, 0x30));
         };
-    case ID_EDIT_UNDO:
+    case Command::Undo:
         return [](QPainter& p) { turningArrow(p, false); };
-    case ID_EDIT_REDO:
+    case Command::Redo:
         return [](QPainter& p) { turningArrow(p, true); };
-    case ID_SHOW_MENU:
+    case Command::ToggleRibbon:
         return [](QPainter& p) {
             p.setPen(ink(kInk, 3));
             p.drawPolyline(QPolygonF({{8, 19}, {16, 11}, {24, 19}}));
         };
-    case ID_RENDOU:
+    case Command::LinkedScrolling:
         return [](QPainter& p) {
             page(p, QRectF(2, 4, 12, 24));
             page(p, QRectF(18, 4, 12, 24));
@@ -221,7 +221,7 @@ Drawing drawingFor(int id) {
             p.drawEllipse(QRectF(8, 12, 9, 8));
             p.drawEllipse(QRectF(15, 12, 9, 8));
         };
-    case ID_REM_LINE:
+    case Command::LinkLines:
         return [](QPainter& p) {
             p.setPen(ink());
             p.setBrush(QColor(0xFF, 0xFF, 0xAC));
@@ -231,24 +231,24 @@ Drawing drawingFor(int id) {
             p.setPen(ink(QColor(0xC0, 0x30, 0x30), 2));
             p.drawLine(QPointF(13, 9), QPointF(19, 23));
         };
-    case ID_DSP_KIJUN:
+    case Command::ReferencePointToTop:
         return [](QPainter& p) {
             hexCells(p, 7);
             arrow(p, QPointF(28, 28), QPointF(28, 4));
         };
-    case ID_JUMP_TOP:
+    case Command::ListTop:
         return [](QPainter& p) {
             p.setPen(ink(kInk, 3));
             p.drawLine(QPointF(6, 5), QPointF(26, 5));
             arrow(p, QPointF(16, 28), QPointF(16, 8));
         };
-    case ID_JUMP_END:
+    case Command::ListEnd:
         return [](QPainter& p) {
             p.setPen(ink(kInk, 3));
             p.drawLine(QPointF(6, 27), QPointF(26, 27));
             arrow(p, QPointF(16, 4), QPointF(16, 24));
         };
-    case ID_DOC_INFO:
+    case Command::DocumentInfo:
         return [](QPainter& p) {
             page(p);
             textLines(p, 10, 18, 10, 2);
@@ -257,7 +257,7 @@ Drawing drawingFor(int id) {
             p.drawEllipse(QRectF(14, 15, 14, 14));
             letter(p, QRectF(14, 15, 14, 14), "i", kBlue, 11);
         };
-    case ID_CONSOLE:
+    case Command::SearchReplace:
         return [](QPainter& p) {
             p.setPen(ink(kInk, 3));
             p.setBrush(QColor(0xD6, 0xE8, 0xFA));
@@ -265,7 +265,7 @@ Drawing drawingFor(int id) {
             p.setPen(ink(kInk, 5));
             p.drawLine(QPointF(19, 19), QPointF(28, 28));
         };
-    case ID_EDIT_DUMP:
+    case Command::BinaryEditor:
         return [](QPainter& p) {
             p.setPen(ink());
             p.setBrush(kPaper);
@@ -275,14 +275,14 @@ Drawing drawingFor(int id) {
             p.translate(6, 4);
             nib(p);
         };
-    case ID_NORMAL_MODE:
+    case Command::NormalMode:
         return [](QPainter& p) {
             QPolygonF pointer({{9, 3}, {9, 26}, {14, 21}, {18, 29}, {22, 27}, {18, 19}, {25, 19}});
             p.setPen(ink(kInk, 1.8));
             p.setBrush(kPaper);
             p.drawPolygon(pointer);
         };
-    case ID_MARKER_UPD:
+    case Command::ModifyMode:
         return [](QPainter& p) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0xFF, 0xFF, 0xAC));
@@ -293,14 +293,14 @@ Drawing drawingFor(int id) {
             arrow(p, QPointF(12, 16), QPointF(2, 16), kAccent);
             arrow(p, QPointF(20, 16), QPointF(30, 16), kAccent);
         };
-    case ID_DSP_VALUE:
+    case Command::ValueCheckMode:
         return [](QPainter& p) {
             p.setPen(ink());
             p.setBrush(kPaper);
             p.drawRect(QRectF(2, 8, 28, 16));
             letter(p, QRectF(2, 8, 28, 16), "123", kBlue, 12);
         };
-    case ID_DSP_MARK:
+    case Command::MarkerToTop:
         return [](QPainter& p) {
             p.setPen(ink(kInk, 3));
             p.drawLine(QPointF(4, 5), QPointF(28, 5));
@@ -309,7 +309,7 @@ Drawing drawingFor(int id) {
             p.drawRect(QRectF(4, 20, 24, 8));
             arrow(p, QPointF(16, 26), QPointF(16, 9));
         };
-    case ID_DEL_ALL_MARK:
+    case Command::ClearAllMarkers:
         return [](QPainter& p) {
             const QColor bands[] = {QColor(0xFF, 0xFF, 0xAC), QColor(0xB9, 0xB9, 0xFF),
                                     QColor(0xAA, 0xFF, 0xAA)};
@@ -322,7 +322,7 @@ Drawing drawingFor(int id) {
             p.drawLine(QPointF(8, 8), QPointF(24, 26));
             p.drawLine(QPointF(24, 8), QPointF(8, 26));
         };
-    case ID_MARK_MENT:
+    case Command::MarkerList:
         return [](QPainter& p) {
             const QColor bands[] = {QColor(0xFF, 0xFF, 0xAC), QColor(0xB9, 0xB9, 0xFF),
                                     QColor(0xAA, 0xFF, 0xAA), QColor(0xFF, 0xB0, 0xB0)};
@@ -333,7 +333,7 @@ Drawing drawingFor(int id) {
             }
             textLines(p, 12, 29, 6.5, 4, 7);
         };
-    case ID_REFIND_MARKERS:
+    case Command::RefindMarkers:
         return [](QPainter& p) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0xAA, 0xFF, 0xAA));
@@ -343,14 +343,14 @@ Drawing drawingFor(int id) {
             p.drawEllipse(QRectF(11, 11, 13, 13));
             p.drawLine(QPointF(22, 22), QPointF(29, 29));
         };
-    case ID_BATCH_EDIT:
+    case Command::BulkRemarks:
         return [](QPainter& p) {
             page(p, QRectF(3, 3, 20, 26));
             textLines(p, 7, 17, 10, 4);
             p.translate(5, 3);
             nib(p);
         };
-    case ID_LAY_KSY:
+    case Command::LayDescription:
         // A description, and the bands it lays, indented by depth in the standard colours.
         return [](QPainter& p) {
             page(p, QRectF(2, 3, 14, 20));
@@ -381,7 +381,7 @@ QIcon penIcon(ColorRef color) {
     });
 }
 
-QIcon commandIcon(int id) {
+QIcon commandIcon(Command id) {
     if (const auto pen = penColorOf(id))
         return penIcon(*pen);
     const Drawing draw = drawingFor(id);

@@ -3,7 +3,7 @@
 #include "app/byzelapp.h"
 #include "app/progressrunner.h"
 #include "core/search/dumprewriter.h"
-#include "core/viewmodel/commandids.h"
+#include "core/viewmodel/command.h"
 #include "frame/commandtable.h"
 #include "view/dumpview.h"
 
@@ -40,14 +40,14 @@ void nameStep(QAction* action, const QString& what, const std::string& step) {
 
 void addUndoCommands(CommandTable& commands, ByzelApp& app, DumpView& view) {
     commands
-        .add(ID_EDIT_UNDO, QObject::tr("元に戻す"), [&app, &view] { takeStep(app, view, true); })
+        .add(Command::Undo, QObject::tr("元に戻す"), [&app, &view] { takeStep(app, view, true); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     commands
-        .add(ID_EDIT_REDO, QObject::tr("やり直し"), [&app, &view] { takeStep(app, view, false); })
+        .add(Command::Redo, QObject::tr("やり直し"), [&app, &view] { takeStep(app, view, false); })
         ->setShortcuts(
             {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    QAction* takeBack =
-        commands.add(ID_REWRITE_BACK, QObject::tr("書き換えを元に戻す(&B)"), [&app, &view] {
+    QAction* takeBack = commands.add(
+        Command::TakeBackRewrite, QObject::tr("書き換えを元に戻す(&B)"), [&app, &view] {
             DumpRewriter rewriter(
                 app.work(), app.workflow(), app.ui(), app.workFolder(),
                 ProgressRunner::runnerFor(&view, QObject::tr("元に戻しています...")));
@@ -63,8 +63,8 @@ void addUndoCommands(CommandTable& commands, ByzelApp& app, DumpView& view) {
 
 void nameUndoSteps(CommandTable& commands, const ByzelApp& app) {
     const MarkerHistory& history = app.work().history();
-    nameStep(commands.action(ID_EDIT_UNDO), QObject::tr("元に戻す"), history.undoName());
-    nameStep(commands.action(ID_EDIT_REDO), QObject::tr("やり直し"), history.redoName());
+    nameStep(commands.action(Command::Undo), QObject::tr("元に戻す"), history.undoName());
+    nameStep(commands.action(Command::Redo), QObject::tr("やり直し"), history.redoName());
 }
 
 } // namespace byzel

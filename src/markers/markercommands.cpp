@@ -48,7 +48,7 @@ bool MarkerCommands::validMarker(int marker) const {
 QMenu* MarkerCommands::buildMenu(const QString& name, int marker, QPoint clickedPoint) {
     auto* menu = new QMenu(m_dialogParent);
     const bool normalMode = m_app.view().mode == InteractionMode::Normal;
-    auto add = [&](QMenu* into, int id, const QString& text, bool enabled = true) {
+    auto add = [&](QMenu* into, MarkerMenuCommand id, const QString& text, bool enabled = true) {
         QAction* action = into->addAction(text);
         // A command runs once the menu has closed and its handlers have returned: several run
         // long work behind an event loop, which must not find the menu half way through them.
@@ -56,7 +56,7 @@ QMenu* MarkerCommands::buildMenu(const QString& name, int marker, QPoint clicked
             action, &QAction::triggered, this,
             [this, id, marker, clickedPoint] { run(id, marker, clickedPoint); },
             Qt::QueuedConnection);
-        action->setData(id);
+        action->setData(static_cast<int>(id));
         action->setEnabled(enabled);
     };
     const QString referencePoint = tr("ここを基準点にする(&K)\tWClick");
@@ -68,40 +68,43 @@ QMenu* MarkerCommands::buildMenu(const QString& name, int marker, QPoint clicked
     const QString description = tr("構造定義からマーカを配置(&D)...");
     const bool canLay = bool(m_tools.layFromDescription);
     if (name == QLatin1String("VIEW")) {
-        add(menu, ID_SET_REFERENCE_POINT, referencePoint);
-        add(menu, ID_CRC_TO_HERE, crc, bool(m_tools.showCrcReport));
+        add(menu, MarkerMenuCommand::SetReferencePoint, referencePoint);
+        add(menu, MarkerMenuCommand::CrcToHere, crc, bool(m_tools.showCrcReport));
         menu->addSeparator();
-        add(menu, ID_COUNT_OCCURRENCES, tr("出現回数表示(&A)"), bool(m_tools.showOccurrences));
-        add(menu, ID_LAY_FROM_DESCRIPTION, description, canLay);
+        add(menu, MarkerMenuCommand::CountOccurrences, tr("出現回数表示(&A)"),
+            bool(m_tools.showOccurrences));
+        add(menu, MarkerMenuCommand::LayDescription, description, canLay);
     } else if (name == QLatin1String("VIEW_MARKER")) {
-        add(menu, ID_SET_REFERENCE_POINT, referencePoint);
-        add(menu, ID_CRC_TO_HERE, crc, bool(m_tools.showCrcReport));
+        add(menu, MarkerMenuCommand::SetReferencePoint, referencePoint);
+        add(menu, MarkerMenuCommand::CrcToHere, crc, bool(m_tools.showCrcReport));
         menu->addSeparator();
-        add(menu, ID_RECOLOR_ALL, recolor);
-        add(menu, ID_TAKE_PEN_COLOR, penColor);
+        add(menu, MarkerMenuCommand::RecolorAll, recolor);
+        add(menu, MarkerMenuCommand::TakePenColor, penColor);
         menu->addSeparator();
-        add(menu, ID_CLEAR_MARKER, clear, normalMode);
-        add(menu, ID_MOVE_MARKERS, move, normalMode);
+        add(menu, MarkerMenuCommand::ClearMarker, clear, normalMode);
+        add(menu, MarkerMenuCommand::MoveMarkers, move, normalMode);
         menu->addSeparator();
         QMenu* files = menu->addMenu(tr("マーカからファイル作成(&F)"));
         const bool canWrite = bool(m_tools.writeMarkersToFile);
-        add(files, ID_FILE_FROM_MARKER, tr("このマーカのみのファイル作成(&F)"), canWrite);
-        add(files, ID_FILE_FROM_ALL_MARKERS, tr("すべてのマーカ部分でファイル作成(&Z)"), canWrite);
-        add(menu, ID_LAY_FROM_DESCRIPTION, description, canLay);
+        add(files, MarkerMenuCommand::FileFromMarker, tr("このマーカのみのファイル作成(&F)"),
+            canWrite);
+        add(files, MarkerMenuCommand::FileFromAllMarkers,
+            tr("すべてのマーカ部分でファイル作成(&Z)"), canWrite);
+        add(menu, MarkerMenuCommand::LayDescription, description, canLay);
         menu->addSeparator();
-        add(menu, ID_MARKER_PROPERTIES, tr("このマーカのプロパティ(&Q)"));
+        add(menu, MarkerMenuCommand::Properties, tr("このマーカのプロパティ(&Q)"));
     } else if (name == QLatin1String("MARKER_NO")) {
-        add(menu, ID_MARKER_TO_TOP, tr("このマーカを最上段に表示(&F)"));
-        add(menu, ID_RECOLOR_ALL, recolor);
-        add(menu, ID_TAKE_PEN_COLOR, penColor);
+        add(menu, MarkerMenuCommand::MarkerToTop, tr("このマーカを最上段に表示(&F)"));
+        add(menu, MarkerMenuCommand::RecolorAll, recolor);
+        add(menu, MarkerMenuCommand::TakePenColor, penColor);
         menu->addSeparator();
-        add(menu, ID_CLEAR_MARKER, clear, normalMode);
-        add(menu, ID_MOVE_MARKERS, move, normalMode);
+        add(menu, MarkerMenuCommand::ClearMarker, clear, normalMode);
+        add(menu, MarkerMenuCommand::MoveMarkers, move, normalMode);
         menu->addSeparator();
-        add(menu, ID_COPY_REMARK, tr("このマーカの説明文をコピー(&T)"));
-        add(menu, ID_PASTE_REMARK, tr("貼り付け(&P)"), clipboardHasText());
+        add(menu, MarkerMenuCommand::CopyRemark, tr("このマーカの説明文をコピー(&T)"));
+        add(menu, MarkerMenuCommand::PasteRemark, tr("貼り付け(&P)"), clipboardHasText());
         menu->addSeparator();
-        add(menu, ID_MARKER_PROPERTIES, tr("このマーカのプロパティ(&Q)\tWClick"));
+        add(menu, MarkerMenuCommand::Properties, tr("このマーカのプロパティ(&Q)\tWClick"));
     }
     if (!m_historyActions.isEmpty()) {
         menu->addSeparator();
@@ -116,24 +119,24 @@ void MarkerCommands::showMenu(const QString& name, int marker, const QPoint& glo
     menu->popup(contextMenuTopLeft(globalPos, menu->sizeHint()));
 }
 
-void MarkerCommands::run(int command, int marker, QPoint clickedPoint) {
+void MarkerCommands::run(MarkerMenuCommand command, int marker, QPoint clickedPoint) {
     switch (command) {
-    case ID_SET_REFERENCE_POINT:
+    case MarkerMenuCommand::SetReferencePoint:
         setReferencePoint(clickedPoint);
         break;
-    case ID_CRC_TO_HERE:
+    case MarkerMenuCommand::CrcToHere:
         if (m_tools.showCrcReport)
             m_tools.showCrcReport(m_view.offsetAtPoint(clickedPoint));
         break;
-    case ID_COUNT_OCCURRENCES:
+    case MarkerMenuCommand::CountOccurrences:
         if (m_tools.showOccurrences)
             m_tools.showOccurrences();
         break;
-    case ID_LAY_FROM_DESCRIPTION:
+    case MarkerMenuCommand::LayDescription:
         if (m_tools.layFromDescription)
             m_tools.layFromDescription(m_view.offsetAtPoint(clickedPoint));
         break;
-    case ID_FILE_FROM_ALL_MARKERS:
+    case MarkerMenuCommand::FileFromAllMarkers:
         if (m_tools.writeMarkersToFile && !m_app.work().markers().empty()) {
             std::vector<int> all(static_cast<size_t>(m_app.work().markers().count()));
             std::iota(all.begin(), all.end(), 0);
@@ -144,32 +147,32 @@ void MarkerCommands::run(int command, int marker, QPoint clickedPoint) {
         if (!validMarker(marker))
             return;
         switch (command) {
-        case ID_RECOLOR_ALL:
+        case MarkerMenuCommand::RecolorAll:
             recolorAll(marker);
             break;
-        case ID_TAKE_PEN_COLOR:
+        case MarkerMenuCommand::TakePenColor:
             takePenColor(marker);
             break;
-        case ID_CLEAR_MARKER:
+        case MarkerMenuCommand::ClearMarker:
             clearMarker(marker);
             break;
-        case ID_MOVE_MARKERS:
+        case MarkerMenuCommand::MoveMarkers:
             openMoveDialog(marker);
             break;
-        case ID_FILE_FROM_MARKER:
+        case MarkerMenuCommand::FileFromMarker:
             if (m_tools.writeMarkersToFile)
                 m_tools.writeMarkersToFile({marker});
             break;
-        case ID_MARKER_PROPERTIES:
+        case MarkerMenuCommand::Properties:
             openProperties(marker);
             break;
-        case ID_MARKER_TO_TOP:
+        case MarkerMenuCommand::MarkerToTop:
             m_view.scrollToMarker(marker);
             break;
-        case ID_COPY_REMARK:
+        case MarkerMenuCommand::CopyRemark:
             copyRemark(marker);
             break;
-        case ID_PASTE_REMARK:
+        case MarkerMenuCommand::PasteRemark:
             pasteRemark(marker);
             break;
         default:

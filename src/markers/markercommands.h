@@ -17,21 +17,21 @@ class ByzelApp;
 class DumpView;
 
 // Commands of the view's context menus.
-enum MarkerMenuCommand : int {
-    ID_RECOLOR_ALL = 313,
-    ID_TAKE_PEN_COLOR = 327,
-    ID_CLEAR_MARKER = 33781,
-    ID_MOVE_MARKERS = 33830,
-    ID_FILE_FROM_MARKER = 328,
-    ID_FILE_FROM_ALL_MARKERS = 330,
-    ID_MARKER_PROPERTIES = 33799,
-    ID_SET_REFERENCE_POINT = 323,
-    ID_CRC_TO_HERE = 333,
-    ID_COUNT_OCCURRENCES = 335,
-    ID_MARKER_TO_TOP = 334,
-    ID_COPY_REMARK = 33841,
-    ID_PASTE_REMARK = 33842,
-    ID_LAY_FROM_DESCRIPTION = 30270,
+enum class MarkerMenuCommand : int {
+    RecolorAll = 313,
+    TakePenColor = 327,
+    ClearMarker = 33781,
+    MoveMarkers = 33830,
+    FileFromMarker = 328,
+    FileFromAllMarkers = 330,
+    Properties = 33799,
+    SetReferencePoint = 323,
+    CrcToHere = 333,
+    CountOccurrences = 335,
+    MarkerToTop = 334,
+    CopyRemark = 33841,
+    PasteRemark = 33842,
+    LayDescription = 30270,
 };
 
 // The marker commands of the view's context menus and the marker dialogs the frame and the
@@ -48,7 +48,7 @@ public:
     // the event loop once the menu has closed.
     [[nodiscard]] QMenu* buildMenu(const QString& name, int marker, QPoint clickedPoint);
     void showMenu(const QString& name, int marker, const QPoint& globalPos);
-    void run(int command, int marker, QPoint clickedPoint);
+    void run(MarkerMenuCommand command, int marker, QPoint clickedPoint);
 
     void openProperties(int marker);
     void openMoveDialog(int first);

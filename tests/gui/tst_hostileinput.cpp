@@ -6,7 +6,7 @@
 #include "core/markers/remarktext.h"
 #include "core/settings/memorysettings.h"
 #include "core/tools/markerfiles.h"
-#include "core/viewmodel/commandids.h"
+#include "core/viewmodel/command.h"
 #include "core/workflow/workfiles.h"
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
@@ -203,7 +203,7 @@ private slots:
         MainWindow& frame = p.showFrame();
         QCOMPARE(frame.windowTitle(), QStringLiteral("<i>work<i> 'q\""));
         p.paintEveryStop(1);
-        const QAction* recent = frame.commands().action(ID_FILE_MRU_FIRST);
+        const QAction* recent = frame.commands().action(Command::RecentFileFirst);
         QVERIFY2(recent->isVisible() && recent->text().contains(QStringLiteral("<i>work<i>")),
                  qPrintable(recent->text() + " | " + recent->toolTip()));
         for (const QString& needle : {QStringLiteral("<b>"), QStringLiteral("<i>")}) {

@@ -1,7 +1,7 @@
 #include "app/byzelapp.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/messages.h"
-#include "core/viewmodel/commandids.h"
+#include "core/viewmodel/command.h"
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
 #include "scriptedui.h"
@@ -195,7 +195,7 @@ private slots:
         const QByteArray written = p.onDisk();
         QCOMPARE(written.left(2), QByteArray("\x34\x12", 2));
         p.frame->updateCommands();
-        QAction* undo = p.frame->commands().action(ID_EDIT_UNDO);
+        QAction* undo = p.frame->commands().action(Command::Undo);
         QCOMPARE(undo->text(), QStringLiteral("元に戻す: 00000000 に u16 LE を書込み"));
 
         // Right after the write, Ctrl+Z takes back the write, not the marker before it.

@@ -4,7 +4,7 @@
 #include "core/structure/ksyfile.h"
 #include "core/text/messages.h"
 #include "core/ui/termination.h"
-#include "core/viewmodel/commandids.h"
+#include "core/viewmodel/command.h"
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
 #include "markers/markercommands.h"
@@ -69,7 +69,7 @@ struct Program {
     [[nodiscard]] std::vector<std::uint8_t> image() {
         return encodeMarkerFile(work().header(), work().markers().records());
     }
-    void run() { frame->commands().trigger(ID_LAY_KSY); }
+    void run() { frame->commands().trigger(Command::LayDescription); }
 };
 
 // Deals with the first modal dialog of type Dialog that shows while owner lives; the flag
@@ -107,7 +107,7 @@ class TestKsyLaying : public QObject {
 private slots:
     void theCommandAsksForTheFileWithAKsyFilterAndNeedsAnOpenWork() {
         Program p;
-        QVERIFY(p.frame->commands().action(ID_LAY_KSY)->isEnabled());
+        QVERIFY(p.frame->commands().action(Command::LayDescription)->isEnabled());
         p.run();
         QCOMPARE(p.ui.fileRequests().size(), std::size_t{1});
         const auto filters = parseFileFilter(p.ui.fileRequests()[0].filter);
@@ -116,7 +116,7 @@ private slots:
 
         QVERIFY(p.app->workflow().closeWork());
         p.frame->updateCommands();
-        QVERIFY(!p.frame->commands().action(ID_LAY_KSY)->isEnabled());
+        QVERIFY(!p.frame->commands().action(Command::LayDescription)->isEnabled());
     }
 
     void theOffsetStartsAtTheReferencePointAndOffsetsPastTheEndAreRefusedInTheDialog() {
@@ -182,7 +182,7 @@ private slots:
         QVERIFY(p.work().modified());
 
         p.frame->updateCommands();
-        p.frame->commands().trigger(ID_EDIT_UNDO);
+        p.frame->commands().trigger(Command::Undo);
         QCOMPARE(p.image(), before);
         QVERIFY(!p.work().modified());
     }
@@ -216,7 +216,7 @@ private slots:
             dialog.reject();
         });
         const PixelRect cell = p.frame->view()->byteCellRect(0x35);
-        p.frame->markerCommands().run(ID_LAY_FROM_DESCRIPTION, -1,
+        p.frame->markerCommands().run(MarkerMenuCommand::LayDescription, -1,
                                       QPoint((cell.left + cell.right) / 2, cell.top + 2));
         QCOMPARE(prefilled, QStringLiteral("35"));
     }

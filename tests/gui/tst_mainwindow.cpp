@@ -4,7 +4,7 @@
 #include "core/dumplist/dumplist.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/messages.h"
-#include "core/viewmodel/commandids.h"
+#include "core/viewmodel/command.h"
 #include "frame/colorbutton.h"
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
@@ -81,9 +81,9 @@ struct Program {
         QVERIFY(app->workflow().openAsNewWork(path.toStdString()));
         frame->updateCommands();
     }
-    QAction* command(int id) { return frame->commands().action(id); }
-    void run(int id) {
-        QVERIFY2(command(id)->isEnabled(), qPrintable(QString::number(id)));
+    QAction* command(Command id) { return frame->commands().action(id); }
+    void run(Command id) {
+        QVERIFY2(command(id)->isEnabled(), qPrintable(QString::number(static_cast<int>(id))));
         command(id)->trigger();
     }
 };
@@ -285,7 +285,7 @@ private slots:
         MainWindow& normal = q.show();
         normal.setGeometry(30, 20, 800, 550);
         QTest::qWait(10);
-        q.command(ID_APP_EXIT)->trigger();
+        q.command(Command::Exit)->trigger();
         QVERIFY(!normal.isVisible());
         QCOMPARE(q.settings.readInt("Last", "Zoomed"), 0);
         QCOMPARE(q.settings.readInt("Last", "SX"), 800);
@@ -309,18 +309,20 @@ private slots:
     void withoutAFilePensAndModifyModeAreDisabled() {
         Program p;
         MainWindow& frame = p.show();
-        for (int id : {ID_MARKER_YELLOW, ID_MARKER_BLUE, ID_MARKER_RED, ID_MARKER_GREEN,
-                       ID_MARKER_GLAY, ID_MARKER_CYAN, ID_MARKER_MAZENTA, ID_MARKER_SILVER,
-                       ID_ETC_COL, ID_MARKER_UPD, ID_JUMP_END, ID_FILE_SAVE})
-            QVERIFY2(!p.command(id)->isEnabled(), qPrintable(QString::number(id)));
+        for (Command id :
+             {Command::PenYellow, Command::PenBlue, Command::PenRed, Command::PenGreen,
+              Command::PenGray, Command::PenCyan, Command::PenMagenta, Command::PenSilver,
+              Command::PenOtherColor, Command::ModifyMode, Command::ListEnd, Command::SaveWork})
+            QVERIFY2(!p.command(id)->isEnabled(),
+                     qPrintable(QString::number(static_cast<int>(id))));
         QVERIFY(!frame.ribbon().colorButton()->isEnabled());
-        QVERIFY(p.command(ID_NORMAL_MODE)->isEnabled());
-        QVERIFY(p.command(ID_NORMAL_MODE)->isChecked());
-        QVERIFY(p.command(ID_DSP_VALUE)->isEnabled());
-        p.run(ID_DSP_VALUE);
+        QVERIFY(p.command(Command::NormalMode)->isEnabled());
+        QVERIFY(p.command(Command::NormalMode)->isChecked());
+        QVERIFY(p.command(Command::ValueCheckMode)->isEnabled());
+        p.run(Command::ValueCheckMode);
         QCOMPARE(p.app->view().mode, InteractionMode::ValueCheck);
-        QVERIFY(p.command(ID_DSP_VALUE)->isChecked());
-        QVERIFY(!p.command(ID_NORMAL_MODE)->isChecked());
+        QVERIFY(p.command(Command::ValueCheckMode)->isChecked());
+        QVERIFY(!p.command(Command::NormalMode)->isChecked());
     }
 
     void markerModeDisablesClearAll() {
@@ -329,16 +331,17 @@ private slots:
         p.openDumpFile(4096);
         p.app->work().markers().append(0x10, 0x1F, 0xB0B0FF);
         p.frame->updateCommands();
-        QVERIFY(p.command(ID_DEL_ALL_MARK)->isEnabled());
-        p.run(ID_MARKER_GREEN);
+        QVERIFY(p.command(Command::ClearAllMarkers)->isEnabled());
+        p.run(Command::PenGreen);
         QCOMPARE(p.app->view().mode, InteractionMode::Marker);
         QCOMPARE(p.app->view().penColor, 0xAAFFAAu);
-        for (int id : {ID_DEL_ALL_MARK, ID_MARK_MENT, ID_BATCH_EDIT})
-            QVERIFY2(!p.command(id)->isEnabled(), qPrintable(QString::number(id)));
-        QVERIFY(p.command(ID_MARKER_GREEN)->isChecked());
-        p.run(ID_NORMAL_MODE);
-        QVERIFY(p.command(ID_DEL_ALL_MARK)->isEnabled());
-        QVERIFY(!p.command(ID_MARKER_GREEN)->isChecked());
+        for (Command id : {Command::ClearAllMarkers, Command::MarkerList, Command::BulkRemarks})
+            QVERIFY2(!p.command(id)->isEnabled(),
+                     qPrintable(QString::number(static_cast<int>(id))));
+        QVERIFY(p.command(Command::PenGreen)->isChecked());
+        p.run(Command::NormalMode);
+        QVERIFY(p.command(Command::ClearAllMarkers)->isEnabled());
+        QVERIFY(!p.command(Command::PenGreen)->isChecked());
     }
 
     void clearAllMarkersAsksFirst() {
@@ -351,16 +354,16 @@ private slots:
         p.app->work().startHistory();
         p.frame->updateCommands();
         p.ui.answer(No);
-        p.run(ID_DEL_ALL_MARK);
+        p.run(Command::ClearAllMarkers);
         QCOMPARE(p.app->work().markers().count(), 2);
         QVERIFY(!p.app->work().modified());
         p.ui.answer(Yes);
-        p.run(ID_DEL_ALL_MARK);
+        p.run(Command::ClearAllMarkers);
         QCOMPARE(p.ui.shownIds(),
                  (std::vector<int>{msg::AskClearAllMarkers, msg::AskClearAllMarkers}));
         QCOMPARE(p.app->work().markers().count(), 0);
         QVERIFY(p.app->work().modified());
-        QVERIFY(!p.command(ID_DEL_ALL_MARK)->isEnabled());
+        QVERIFY(!p.command(Command::ClearAllMarkers)->isEnabled());
     }
 
     void paletteColourOfAPenChecksThatPen() {
@@ -375,16 +378,16 @@ private slots:
         redCell->click();
         QCOMPARE(p.app->view().mode, InteractionMode::Marker);
         QCOMPARE(p.app->view().penColor, 0xB0B0FFu);
-        QVERIFY(p.command(ID_MARKER_RED)->isChecked());
-        QVERIFY(!p.command(ID_ETC_COL)->isChecked());
+        QVERIFY(p.command(Command::PenRed)->isChecked());
+        QVERIFY(!p.command(Command::PenOtherColor)->isChecked());
 
         // A colour of no pen checks the colour button; the chooser's colour is used too.
         p.ui.chooseColorAnswer(0x123456u);
         QAction* other = button->palette()->actions().last();
         other->trigger();
         QCOMPARE(p.app->view().penColor, 0x123456u);
-        QVERIFY(p.command(ID_ETC_COL)->isChecked());
-        QVERIFY(!p.command(ID_MARKER_RED)->isChecked());
+        QVERIFY(p.command(Command::PenOtherColor)->isChecked());
+        QVERIFY(!p.command(Command::PenRed)->isChecked());
         // Cancelling the chooser changes nothing.
         other->trigger();
         QCOMPARE(button->color(), 0x123456u);
@@ -431,13 +434,13 @@ private slots:
             p.app->work().markers().append(0x100 * i + 0x20, 0x100 * i + 0x23, 0xACFFFF);
         p.frame->updateCommands();
         frame.ribbon().markerNumberBox()->setText("12");
-        p.run(ID_DSP_MARK);
+        p.run(Command::MarkerToTop);
         QCOMPARE(p.app->view().topRow, (0x100 * 11 + 0x20) / 16);
         frame.ribbon().markerNumberBox()->setText("40");
-        p.run(ID_DSP_MARK);
+        p.run(Command::MarkerToTop);
         QCOMPARE(p.app->view().topRow, (0x100 * 11 + 0x20) / 16);
         frame.ribbon().markerNumberBox()->setText("0");
-        p.run(ID_DSP_MARK);
+        p.run(Command::MarkerToTop);
         QCOMPARE(p.app->view().topRow, 2);
     }
 
@@ -473,7 +476,7 @@ private slots:
         Program p;
         p.show();
         p.openDumpFile(100);
-        p.run(ID_JUMP_END);
+        p.run(Command::ListEnd);
         QCOMPARE(p.app->view().topRow, 0);
 
         p.openDumpFile(0x10000);
@@ -483,7 +486,7 @@ private slots:
         QTest::keyClick(p.frame.get(), Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(p.app->view().topRow, 0);
         p.app->view().referencePoint = 0x345;
-        p.run(ID_DSP_KIJUN);
+        p.run(Command::ReferencePointToTop);
         QCOMPARE(p.app->view().topRow, 0x34);
     }
 
@@ -491,37 +494,37 @@ private slots:
         Program p;
         p.show();
         p.openDumpFile(0x10000);
-        QVERIFY(!p.command(ID_HIT_CLEAR)->isEnabled());
+        QVERIFY(!p.command(Command::ClearHit)->isEnabled());
         p.app->work().searchHit() = {0x800, 4};
         p.frame->updateCommands();
-        p.run(ID_DSP_HIT);
+        p.run(Command::HitToTop);
         QCOMPARE(p.app->view().topRow, 0x80);
-        p.run(ID_HIT_CLEAR);
+        p.run(Command::ClearHit);
         QCOMPARE(p.app->work().searchHit().start, -1);
-        QVERIFY(!p.command(ID_DSP_HIT)->isEnabled());
+        QVERIFY(!p.command(Command::HitToTop)->isEnabled());
     }
 
     void switchesToggleTheHeader() {
         Program p;
         p.show();
         p.openDumpFile(4096);
-        QVERIFY(!p.command(ID_RENDOU)->isEnabled());
+        QVERIFY(!p.command(Command::LinkedScrolling)->isEnabled());
         p.app->work().markers().append(0x10, 0x1F, 0xB0B0FF);
         p.frame->updateCommands();
-        p.run(ID_RENDOU);
+        p.run(Command::LinkedScrolling);
         QVERIFY(p.app->work().header().linkedScrollingOn());
-        QVERIFY(p.command(ID_RENDOU)->isChecked());
+        QVERIFY(p.command(Command::LinkedScrolling)->isChecked());
         // The link line switch shows in the view's picture.
         DumpView* view = p.frame->view();
         const CellMetrics& m = view->metrics();
         const QPoint lineStart(76 * m.charWidth - view->horizontalPosition(),
                                2 * m.lineHeight + m.lineHeight / 2);
-        p.run(ID_REM_LINE);
+        p.run(Command::LinkLines);
         QCOMPARE(view->viewport()->grab().toImage().pixelColor(lineStart),
                  QColor(0xCD, 0x7E, 0x7E));
-        p.run(ID_REM_LINE);
+        p.run(Command::LinkLines);
         QVERIFY(!p.app->work().header().linkLinesOn());
-        QVERIFY(!p.command(ID_REM_LINE)->isChecked());
+        QVERIFY(!p.command(Command::LinkLines)->isChecked());
         QCOMPARE(view->viewport()->grab().toImage().pixelColor(lineStart), QColor(Qt::white));
     }
 
@@ -529,7 +532,7 @@ private slots:
         Program p;
         MainWindow& frame = p.show();
         p.openDumpFile(0x100);
-        p.run(ID_DSP_VALUE);
+        p.run(Command::ValueCheckMode);
         DumpView* view = frame.view();
         auto cellOf = [view](Offset b) {
             const PixelRect r = view->byteCellRect(b);
@@ -543,7 +546,7 @@ private slots:
         QCOMPARE(frame.ribbon().littleEndianBox()->text(), QString("30,576"));
         // A click on one byte and leaving the mode keep them.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellOf(0x20));
-        p.run(ID_NORMAL_MODE);
+        p.run(Command::NormalMode);
         QCOMPARE(frame.ribbon().bigEndianBox()->text(), QString("28,791"));
         QCOMPARE(frame.ribbon().littleEndianBox()->text(), QString("30,576"));
     }
@@ -609,9 +612,9 @@ private slots:
         QCOMPARE(captions, (QStringList{"表示", "編集", "マーカ"}));
         QCOMPARE(ribbon.tabBar()->tabText(0), QString("ホーム   WClick , Ctrl+F1"));
         QCOMPARE(ribbon.applicationButton()->text(), QString("ファイル"));
-        QCOMPARE(p.command(ID_MARKER_RED)->toolTip(),
+        QCOMPARE(p.command(Command::PenRed)->toolTip(),
                  QString("赤色ペン\nマーカペンの色を赤色にします"));
-        QCOMPARE(p.command(ID_FILE_SAVE)->toolTip(),
+        QCOMPARE(p.command(Command::SaveWork)->toolTip(),
                  QString("上書き保存\n現在作業中のマーカファイルを\n上書きして保存します"));
         QVERIFY(ribbon.bigEndianBox()->isReadOnly());
         // Wide enough for every panel with its value boxes whole.
@@ -637,13 +640,13 @@ private slots:
         });
         MainWindow& frame = p.show();
         emit frame.ribbon().applicationMenu()->aboutToShow();
-        QCOMPARE(p.command(ID_FILE_MRU_FIRST)->text(), QString("&1 a&&b.mkg"));
-        QCOMPARE(p.command(ID_FILE_MRU_FIRST + 1)->text(), QString("&2 c.mkg"));
-        QVERIFY(!p.command(ID_FILE_MRU_FIRST + 2)->isVisible());
+        QCOMPARE(p.command(Command::RecentFileFirst)->text(), QString("&1 a&&b.mkg"));
+        QCOMPARE(p.command(recentFileCommand(1))->text(), QString("&2 c.mkg"));
+        QVERIFY(!p.command(recentFileCommand(2))->isVisible());
         QCOMPARE(p.app->recentFiles().entries().size(), 2u);
         // An entry whose file is gone offers to remove it.
         p.ui.answer(Yes);
-        p.run(ID_FILE_MRU_FIRST + 1);
+        p.run(recentFileCommand(1));
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::AskRemoveRecent});
         QCOMPARE(p.app->recentFiles().entries().size(), 1u);
     }

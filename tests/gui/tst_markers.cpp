@@ -2,7 +2,7 @@
 #include "core/markers/markernudge.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/messages.h"
-#include "core/viewmodel/commandids.h"
+#include "core/viewmodel/command.h"
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
 #include "handlerwatch.h"
@@ -35,6 +35,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 
 using namespace byzel;
 
@@ -93,12 +94,12 @@ QStringList itemTexts(const QMenu* menu) {
     return texts;
 }
 
-QAction* actionOf(const QMenu* menu, int id) {
+template <typename Id> QAction* actionOf(const QMenu* menu, Id id) {
     for (QAction* a : menu->actions()) {
         if (a->menu())
             if (QAction* inner = actionOf(a->menu(), id))
                 return inner;
-        if (!a->isSeparator() && a->data().toInt() == id)
+        if (!a->isSeparator() && a->data().toInt() == static_cast<int>(id))
             return a;
     }
     return nullptr;
@@ -113,9 +114,12 @@ QPoint cellCentre(const DumpView& view, Offset b) {
 // How a context menu's item is chosen: by its key, or by clicking it.
 enum class Choice { Key, Click };
 
-// Chooses the item of the open context menu reached through keys or ids, submenus on the way
-// included, the way a user does it.
-void chooseFromMenu(Choice choice, const std::vector<std::pair<Qt::Key, int>>& path) {
+// A step through a context menu: the item's key, and its command or none for a submenu.
+using MenuStep = std::pair<Qt::Key, std::optional<MarkerMenuCommand>>;
+
+// Chooses the item of the open context menu reached through keys or commands, submenus on the
+// way included, the way a user does it.
+void chooseFromMenu(Choice choice, const std::vector<MenuStep>& path) {
     QWidget* previous = nullptr;
     for (const auto& [key, id] : path) {
         // A submenu opens a moment after its entry was clicked.
@@ -129,7 +133,7 @@ void chooseFromMenu(Choice choice, const std::vector<std::pair<Qt::Key, int>>& p
         } else {
             QAction* item = nullptr;
             for (QAction* a : menu->actions())
-                if (id == 0 ? a->menu() != nullptr : a->data().toInt() == id)
+                if (id ? a->data().toInt() == static_cast<int>(*id) : a->menu() != nullptr)
                     item = a;
             QVERIFY(item);
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
@@ -666,10 +670,10 @@ private slots:
                               "貼り付け(&P)", "-", "このマーカのプロパティ(&Q)\tWClick", "-",
                               "元に戻す", "やり直し"}));
         // Nothing on the clipboard, normal mode; the frame has hooked in the tools.
-        QVERIFY(!actionOf(number.get(), ID_PASTE_REMARK)->isEnabled());
-        QVERIFY(actionOf(marker.get(), ID_CRC_TO_HERE)->isEnabled());
-        QVERIFY(actionOf(view.get(), ID_LAY_FROM_DESCRIPTION)->isEnabled());
-        QVERIFY(actionOf(number.get(), ID_CLEAR_MARKER)->isEnabled());
+        QVERIFY(!actionOf(number.get(), MarkerMenuCommand::PasteRemark)->isEnabled());
+        QVERIFY(actionOf(marker.get(), MarkerMenuCommand::CrcToHere)->isEnabled());
+        QVERIFY(actionOf(view.get(), MarkerMenuCommand::LayDescription)->isEnabled());
+        QVERIFY(actionOf(number.get(), MarkerMenuCommand::ClearMarker)->isEnabled());
 
         // In marker mode clearing and moving are greyed; the tools run through their hooks.
         p.frame->view()->setPenColor(0x00FF00);
@@ -677,11 +681,11 @@ private slots:
         p.frame->markerTools().writeMarkersToFile = [&](const std::vector<int>& m) { written = m; };
         QGuiApplication::clipboard()->setText(QStringLiteral("text"));
         std::unique_ptr<QMenu> inPenMode(p.commands().buildMenu("MARKER_NO", 0, {}));
-        QVERIFY(!actionOf(inPenMode.get(), ID_CLEAR_MARKER)->isEnabled());
-        QVERIFY(!actionOf(inPenMode.get(), ID_MOVE_MARKERS)->isEnabled());
-        QVERIFY(actionOf(inPenMode.get(), ID_PASTE_REMARK)->isEnabled());
+        QVERIFY(!actionOf(inPenMode.get(), MarkerMenuCommand::ClearMarker)->isEnabled());
+        QVERIFY(!actionOf(inPenMode.get(), MarkerMenuCommand::MoveMarkers)->isEnabled());
+        QVERIFY(actionOf(inPenMode.get(), MarkerMenuCommand::PasteRemark)->isEnabled());
         std::unique_ptr<QMenu> withTools(p.commands().buildMenu("VIEW_MARKER", 0, {}));
-        actionOf(withTools.get(), ID_FILE_FROM_MARKER)->trigger();
+        actionOf(withTools.get(), MarkerMenuCommand::FileFromMarker)->trigger();
         QTRY_COMPARE(written, std::vector<int>{0});
     }
 
@@ -692,19 +696,19 @@ private slots:
         p.showFrame();
         // The same colour picked again asks nothing.
         p.ui.chooseColorAnswer(0x0000FF);
-        p.commands().run(ID_RECOLOR_ALL, 1, {});
+        p.commands().run(MarkerMenuCommand::RecolorAll, 1, {});
         QVERIFY(p.ui.shown().empty());
         QVERIFY(!p.modified());
 
         p.ui.chooseColorAnswer(0xFF0000);
-        p.commands().run(ID_RECOLOR_ALL, 1, {});
+        p.commands().run(MarkerMenuCommand::RecolorAll, 1, {});
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::AskRecolorAll});
         QCOMPARE(p.markers()[0].color, 0xFF0000u);
         QCOMPARE(p.markers()[1].color, 0xFF0000u);
         QCOMPARE(p.markers()[2].color, 0x00FF00u);
         QVERIFY(p.modified());
 
-        p.commands().run(ID_TAKE_PEN_COLOR, 2, {});
+        p.commands().run(MarkerMenuCommand::TakePenColor, 2, {});
         QCOMPARE(p.app->view().mode, InteractionMode::Marker);
         QCOMPARE(p.app->view().penColor, 0x00FF00u);
     }
@@ -714,14 +718,14 @@ private slots:
         p.addMarkers({{0, 1}, {4, 5}, {8, 9}});
         p.showFrame();
         p.ui.answer(No);
-        p.commands().run(ID_CLEAR_MARKER, 0, {});
+        p.commands().run(MarkerMenuCommand::ClearMarker, 0, {});
         QCOMPARE(p.markers().count(), 3);
-        p.commands().run(ID_CLEAR_MARKER, 0, {});
+        p.commands().run(MarkerMenuCommand::ClearMarker, 0, {});
         QCOMPARE(p.markers().count(), 2);
         QCOMPARE(p.markers()[0].start, 4);
         QVERIFY(p.modified());
         // A marker that no longer exists is left alone.
-        p.commands().run(ID_CLEAR_MARKER, 5, {});
+        p.commands().run(MarkerMenuCommand::ClearMarker, 5, {});
         QCOMPARE(p.markers().count(), 2);
     }
 
@@ -730,10 +734,10 @@ private slots:
         p.addMarkers({{0, 1}, {4, 5}, {8, 9}});
         QVERIFY(p.markers().setRemark(0, "\x82\xA0 first"));
         p.showFrame();
-        p.commands().run(ID_COPY_REMARK, 0, {});
+        p.commands().run(MarkerMenuCommand::CopyRemark, 0, {});
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("あ first"));
         // Onto an empty remark: no question.
-        p.commands().run(ID_PASTE_REMARK, 1, {});
+        p.commands().run(MarkerMenuCommand::PasteRemark, 1, {});
         QVERIFY(p.ui.shown().empty());
         QCOMPARE(remarkOf(p.markers(), 1), remarkOf(p.markers(), 0));
         QVERIFY(p.modified());
@@ -741,7 +745,7 @@ private slots:
         // Over a remark: the question shows it; No keeps it.
         QGuiApplication::clipboard()->setText(QStringLiteral("new"));
         p.ui.answer(No);
-        p.commands().run(ID_PASTE_REMARK, 0, {});
+        p.commands().run(MarkerMenuCommand::PasteRemark, 0, {});
         QCOMPARE(p.ui.shown().back().text,
                  std::string("現在の説明文:あ first\n上書きされますが、よろしいですか"));
         QCOMPARE(remarkOf(p.markers(), 0), std::string("\x82\xA0 first"));
@@ -749,10 +753,10 @@ private slots:
         // Too long for a remark: asked first, then cut between characters to at most 239 bytes.
         QGuiApplication::clipboard()->setText("x" + QString(200, QChar(0x3042)));
         p.ui.answer(No);
-        p.commands().run(ID_PASTE_REMARK, 2, {});
+        p.commands().run(MarkerMenuCommand::PasteRemark, 2, {});
         QCOMPARE(p.ui.shown().back().id, msg::AskCutRemark);
         QCOMPARE(remarkOf(p.markers(), 2), std::string());
-        p.commands().run(ID_PASTE_REMARK, 2, {});
+        p.commands().run(MarkerMenuCommand::PasteRemark, 2, {});
         QCOMPARE(p.markers()[2].remarkText().size(), 239u);
         QCOMPARE(p.markers()[2].remarkText().substr(237), std::string("\x82\xA0"));
     }
@@ -773,10 +777,10 @@ private slots:
             });
         };
         closeNextDialog();
-        p.frame->commands().trigger(ID_BATCH_EDIT);
+        p.frame->commands().trigger(Command::BulkRemarks);
         QCOMPARE(opened, QString("byzel::BulkRemarksDialog"));
         closeNextDialog();
-        p.frame->commands().trigger(ID_MARK_MENT);
+        p.frame->commands().trigger(Command::MarkerList);
         QCOMPARE(opened, QString("byzel::MarkerListDialog"));
         closeNextDialog();
         emit p.frame->view()->markerPropertiesRequested(0);
@@ -790,7 +794,7 @@ private slots:
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
         QCOMPARE(menu->actions().at(3)->text(), QString("この色のマーカの色を全て変更(&A)"));
-        actionOf(menu, ID_SET_REFERENCE_POINT)->trigger();
+        actionOf(menu, MarkerMenuCommand::SetReferencePoint)->trigger();
         QTRY_COMPARE(p.app->view().referencePoint, 2);
         menu->close();
     }
@@ -814,21 +818,21 @@ private slots:
         struct Command {
             const char* name;
             Offset clicked;
-            std::vector<std::pair<Qt::Key, int>> path;
+            std::vector<MenuStep> path;
             int tells; // 0: the occurrence counter opens
         };
-        // Each runs its work behind the progress runner; id 0 stands for the submenu.
+        // Each runs its work behind the progress runner.
         const Command commands[] = {
-            {"CRC", 0x40, {{Qt::Key_R, ID_CRC_TO_HERE}}, msg::CrcReport},
-            {"CRC on a marker", 0x11, {{Qt::Key_R, ID_CRC_TO_HERE}}, msg::CrcReport},
-            {"occurrences", 0x40, {{Qt::Key_A, ID_COUNT_OCCURRENCES}}, 0},
+            {"CRC", 0x40, {{Qt::Key_R, MarkerMenuCommand::CrcToHere}}, msg::CrcReport},
+            {"CRC on a marker", 0x11, {{Qt::Key_R, MarkerMenuCommand::CrcToHere}}, msg::CrcReport},
+            {"occurrences", 0x40, {{Qt::Key_A, MarkerMenuCommand::CountOccurrences}}, 0},
             {"file of one marker",
              0x11,
-             {{Qt::Key_F, 0}, {Qt::Key_F, ID_FILE_FROM_MARKER}},
+             {{Qt::Key_F, std::nullopt}, {Qt::Key_F, MarkerMenuCommand::FileFromMarker}},
              msg::AskShowSavedFolder},
             {"file of all markers",
              0x11,
-             {{Qt::Key_F, 0}, {Qt::Key_Z, ID_FILE_FROM_ALL_MARKERS}},
+             {{Qt::Key_F, std::nullopt}, {Qt::Key_Z, MarkerMenuCommand::FileFromAllMarkers}},
              msg::AskShowSavedFolder},
         };
         int files = 0;
@@ -865,10 +869,10 @@ private slots:
         p.showFrame();
         p.app->view().referencePoint = 0;
         const PixelRect cell = p.frame->view()->byteCellRect(0x12);
-        p.commands().run(ID_SET_REFERENCE_POINT, -1,
+        p.commands().run(MarkerMenuCommand::SetReferencePoint, -1,
                          QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
         QCOMPARE(p.app->view().referencePoint, 0x12);
-        p.commands().run(ID_SET_REFERENCE_POINT, -1, QPoint(-50, -50));
+        p.commands().run(MarkerMenuCommand::SetReferencePoint, -1, QPoint(-50, -50));
         QCOMPARE(p.app->view().referencePoint, 0x12);
     }
 };

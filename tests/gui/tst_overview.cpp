@@ -1,7 +1,7 @@
 #include "app/byzelapp.h"
 #include "core/markerfile/markerfile.h"
 #include "core/settings/memorysettings.h"
-#include "core/viewmodel/commandids.h"
+#include "core/viewmodel/command.h"
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
 #include "frame/overviewcommands.h"
@@ -89,18 +89,18 @@ private slots:
         QCOMPARE(strip->geometry().left(), list.right() + 1);
         QCOMPARE(strip->height(), list.height());
         QVERIFY(strip->geometry().right() < view->verticalScrollBar()->mapTo(view, QPoint()).x());
-        QVERIFY(frame.commands().action(ID_OVERVIEW)->isChecked());
+        QVERIFY(frame.commands().action(Command::Overview)->isChecked());
 
-        frame.commands().trigger(ID_OVERVIEW);
+        frame.commands().trigger(Command::Overview);
         QVERIFY(strip->isHidden());
         QCOMPARE(p.settings.readInt(section::Settings, "Overview"), 0);
         QCOMPARE(view->viewport()->width(), list.width() + OverviewStrip::kWidth);
-        QVERIFY(!frame.commands().action(ID_OVERVIEW)->isChecked());
+        QVERIFY(!frame.commands().action(Command::Overview)->isChecked());
 
         // The choice holds for the next window.
         MainWindow next(p.app);
         QVERIFY(next.overview().strip()->isHidden());
-        next.commands().trigger(ID_OVERVIEW);
+        next.commands().trigger(Command::Overview);
         QCOMPARE(p.settings.readInt(section::Settings, "Overview"), 1);
     }
 
@@ -144,8 +144,8 @@ private slots:
         QVERIFY2(tip.contains("高エントロピー") && tip.contains("2FFFFF"), qPrintable(tip));
 
         // Hidden and shown again, what was done stays: nothing is summarised twice.
-        frame.commands().trigger(ID_OVERVIEW);
-        frame.commands().trigger(ID_OVERVIEW);
+        frame.commands().trigger(Command::Overview);
+        frame.commands().trigger(Command::Overview);
         QVERIFY(strip->isVisible());
         QVERIFY(!strip->computing());
         QCOMPARE(strip->summaries().size(), blocks.size());
@@ -245,7 +245,7 @@ private slots:
         QVERIFY(p.open(std::string(1 << 20, 'x')));
         addMarker(p, 0, (1 << 20) - 0x1001, 0x00FFFF);
         vs.referencePoint = 0;
-        frame.commands().trigger(ID_NEXT_GAP);
+        frame.commands().trigger(Command::NextGap);
         QCOMPARE(vs.referencePoint, (1 << 20) - 0x1000);
         QVERIFY(vs.topRow <= vs.referencePoint / 16 &&
                 vs.referencePoint / 16 < vs.topRow + vs.visibleRows);
@@ -253,8 +253,8 @@ private slots:
         // An empty file has no gap to go to, and the strip nothing to show.
         QVERIFY(p.open(std::string()));
         const Offset before = vs.referencePoint;
-        frame.commands().trigger(ID_NEXT_GAP);
-        frame.commands().trigger(ID_PREVIOUS_GAP);
+        frame.commands().trigger(Command::NextGap);
+        frame.commands().trigger(Command::PreviousGap);
         QCOMPARE(vs.referencePoint, before);
         frame.overview().strip()->grab();
     }

@@ -2,7 +2,7 @@
 #include "app/progressrunner.h"
 #include "core/settings/memorysettings.h"
 #include "core/settings/settings.h"
-#include "core/viewmodel/commandids.h"
+#include "core/viewmodel/command.h"
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
 #include "frame/statusbar.h"
@@ -165,7 +165,7 @@ private slots:
         }
         QCOMPARE(p.app->work().searchHit().length, 2);
         p.frame->updateCommands();
-        QAction* clear = p.frame->commands().action(ID_HIT_CLEAR);
+        QAction* clear = p.frame->commands().action(Command::ClearHit);
         QVERIFY(clear->isEnabled());
         clear->trigger();
         QVERIFY(!p.app->work().searchHit().exists());
@@ -519,7 +519,7 @@ private slots:
 
         // The write is a step of the history: Ctrl+Z writes the old row back, Ctrl+Y the new.
         p.frame->updateCommands();
-        QCOMPARE(p.frame->commands().action(ID_EDIT_UNDO)->text(),
+        QCOMPARE(p.frame->commands().action(Command::Undo)->text(),
                  QString("元に戻す: 00000020 の行を Binary編集"));
         p.frame->activateWindow();
         QTest::keyClick(p.frame.get(), Qt::Key_Z, Qt::ControlModifier);

@@ -2,7 +2,7 @@
 #include "app/listingfont.h"
 #include "app/programicon.h"
 #include "core/settings/memorysettings.h"
-#include "core/viewmodel/commandids.h"
+#include "core/viewmodel/command.h"
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
 #include "scriptedui.h"
@@ -54,7 +54,7 @@ struct Program {
     }
     // Runs a command whose modal window act handles; the window is closed afterwards if act
     // left it open. Returns whether a modal window was seen.
-    bool runWithModal(int id, const std::function<void(QWidget*)>& act) {
+    bool runWithModal(Command id, const std::function<void(QWidget*)>& act) {
         bool seen = false;
         // Owned here, so that it cannot fire into a later test when no window came up.
         QTimer timer;
@@ -171,7 +171,7 @@ private slots:
         DumpView* view = p.frame->view();
         const int rowsBefore = p.app->view().visibleRows;
         // The usual Windows face is offered, through the font it stands for.
-        QVERIFY(p.runWithModal(ID_KANSET, [](QWidget* modal) {
+        QVERIFY(p.runWithModal(Command::Settings, [](QWidget* modal) {
             auto* dialog = qobject_cast<SettingsDialog*>(modal);
             QVERIFY(dialog);
             QCOMPARE(dialog->fontNameBox()->currentText(), QString("ＭＳ ゴシック"));
@@ -183,12 +183,12 @@ private slots:
 
         // Unchanged: the bar stays wherever it is.
         view->setLayoutDirection(Qt::RightToLeft);
-        p.runWithModal(ID_KANSET,
+        p.runWithModal(Command::Settings,
                        [](QWidget* modal) { qobject_cast<SettingsDialog*>(modal)->accept(); });
         QCOMPARE(view->layoutDirection(), Qt::RightToLeft);
 
         view->setLayoutDirection(Qt::LeftToRight);
-        p.runWithModal(ID_KANSET, [](QWidget* modal) {
+        p.runWithModal(Command::Settings, [](QWidget* modal) {
             auto* dialog = qobject_cast<SettingsDialog*>(modal);
             dialog->leftScrollBarBox()->setChecked(true);
             dialog->accept();
@@ -203,7 +203,7 @@ private slots:
         QString title;
         bool maximised = false;
         int pages = 0;
-        QVERIFY(p.runWithModal(ID_HELP_DSP, [&](QWidget* modal) {
+        QVERIFY(p.runWithModal(Command::Manual, [&](QWidget* modal) {
             title = modal->windowTitle();
             maximised = modal->isMaximized();
             if (auto* help = qobject_cast<ManualWindow*>(modal))
@@ -217,13 +217,13 @@ private slots:
 
     void aMissingOrDamagedManualIsOnlyReported() {
         Program p;
-        QVERIFY(!p.runWithModal(ID_HELP_DSP, [](QWidget*) {}));
+        QVERIFY(!p.runWithModal(Command::Manual, [](QWidget*) {}));
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::ManualMissing});
         QCOMPARE(p.ui.shown().front().style, BoxStyle::Information);
 
         p.ui.clearRecord();
         std::ofstream(p.folder.filePath("Manual.pdf").toStdString()) << "not a PDF";
-        QVERIFY(!p.runWithModal(ID_HELP_DSP, [](QWidget*) {}));
+        QVERIFY(!p.runWithModal(Command::Manual, [](QWidget*) {}));
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::OpenFailed});
     }
 
@@ -231,7 +231,7 @@ private slots:
         Program p;
         QStringList lines;
         QString tip;
-        QVERIFY(p.runWithModal(ID_APP_ABOUT, [&](QWidget* modal) {
+        QVERIFY(p.runWithModal(Command::About, [&](QWidget* modal) {
             auto* about = qobject_cast<AboutDialog*>(modal);
             QVERIFY(about);
             // The program's own icon, not a generic one.

@@ -7,7 +7,7 @@
 #include "core/settings/memorysettings.h"
 #include "core/text/sjis.h"
 #include "core/ui/termination.h"
-#include "core/viewmodel/commandids.h"
+#include "core/viewmodel/command.h"
 #include "core/workflow/recovery.h"
 #include "filesizelimit.h"
 #include "frame/commandtable.h"
@@ -221,8 +221,10 @@ private slots:
         auto* status = qobject_cast<StatusBar*>(frame.statusBar());
         QCOMPARE(status->paneText(0), QString("[マーカファイル名未定義]"));
         QCOMPARE(status->paneText(4), QString("0"));
-        for (int id : {ID_DEL_ALL_MARK, ID_DSP_MARK, ID_MARK_MENT, ID_RENDOU, ID_MARKER_RED})
-            QVERIFY2(!frame.commands().action(id)->isEnabled(), qPrintable(QString::number(id)));
+        for (Command id : {Command::ClearAllMarkers, Command::MarkerToTop, Command::MarkerList,
+                           Command::LinkedScrolling, Command::PenRed})
+            QVERIFY2(!frame.commands().action(id)->isEnabled(),
+                     qPrintable(QString::number(static_cast<int>(id))));
     }
 
     void marginsAreKeptForTheNextRun() {

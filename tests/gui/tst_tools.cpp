@@ -4,7 +4,7 @@
 #include "core/markerfile/markerfile.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/messages.h"
-#include "core/viewmodel/commandids.h"
+#include "core/viewmodel/command.h"
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
 #include "memorysource.h"
@@ -428,10 +428,10 @@ private slots:
         Program p;
         MainWindow frame(p.app);
         frame.updateCommands();
-        QVERIFY(!frame.commands().action(ID_DOC_INFO)->isEnabled());
+        QVERIFY(!frame.commands().action(Command::DocumentInfo)->isEnabled());
         p.open("abc");
         frame.updateCommands();
-        QVERIFY(frame.commands().action(ID_DOC_INFO)->isEnabled());
+        QVERIFY(frame.commands().action(Command::DocumentInfo)->isEnabled());
         QString shown;
         QTimer::singleShot(0, [&] {
             if (QWidget* dialog = QApplication::activeModalWidget()) {
@@ -439,7 +439,7 @@ private slots:
                 dialog->close();
             }
         });
-        frame.commands().action(ID_DOC_INFO)->trigger();
+        frame.commands().action(Command::DocumentInfo)->trigger();
         QCOMPARE(shown, QString("文書情報"));
     }
 };

@@ -1,7 +1,7 @@
 #include "app/byzelapp.h"
 #include "core/markerfile/markerfile.h"
 #include "core/settings/memorysettings.h"
-#include "core/viewmodel/commandids.h"
+#include "core/viewmodel/command.h"
 #include "frame/commandtable.h"
 #include "frame/mainwindow.h"
 #include "markers/bulkremarksdialog.h"
@@ -71,9 +71,10 @@ struct Program {
         const PixelRect cell = view().byteCellRect(b);
         return {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
     }
-    QToolButton* quickAccessButton(int id) {
+    QToolButton* quickAccessButton(Command id) {
         for (auto* button : frame->findChildren<QToolButton*>())
-            if (button->defaultAction() && button->defaultAction()->data().toInt() == id &&
+            if (button->defaultAction() &&
+                button->defaultAction()->data().toInt() == static_cast<int>(id) &&
                 button->parentWidget()->objectName() == QLatin1String("quickAccessBar"))
                 return button;
         return nullptr;
@@ -88,7 +89,7 @@ class TestUndo : public QObject {
 private slots:
     void ctrlZTakesBackAPenDragAndBothRedoKeysLayItAgain() {
         Program p;
-        p.frame->commands().trigger(ID_MARKER_RED);
+        p.frame->commands().trigger(Command::PenRed);
         QWidget* viewport = p.view().viewport();
         QTest::mousePress(viewport, Qt::LeftButton, {}, p.cellOf(0x12));
         QTest::mouseMove(viewport, p.cellOf(0x25));
@@ -120,7 +121,7 @@ private slots:
         Program p;
         p.loadMarkers(300, 0x100);
         const auto before = p.image();
-        p.frame->commands().trigger(ID_DEL_ALL_MARK);
+        p.frame->commands().trigger(Command::ClearAllMarkers);
         QVERIFY(p.work().markers().empty());
         p.view().scrollToRow(0x800);
         p.key(Qt::Key_Z);
@@ -151,7 +152,7 @@ private slots:
         editor.save();
         QCOMPARE(std::string(p.work().markers()[2].remarkText()), std::string("three"));
         p.frame->updateCommands();
-        QCOMPARE(p.frame->commands().action(ID_EDIT_UNDO)->text(),
+        QCOMPARE(p.frame->commands().action(Command::Undo)->text(),
                  QString("元に戻す: 説明文の一括編集"));
         p.key(Qt::Key_Z);
         QCOMPARE(p.image(), before);
@@ -181,15 +182,15 @@ private slots:
     void quickAccessButtonsNameTheirStepAndGreyWithoutOne() {
         Program p;
         p.loadMarkers(12);
-        QToolButton* undo = p.quickAccessButton(ID_EDIT_UNDO);
-        QToolButton* redo = p.quickAccessButton(ID_EDIT_REDO);
+        QToolButton* undo = p.quickAccessButton(Command::Undo);
+        QToolButton* redo = p.quickAccessButton(Command::Redo);
         QVERIFY(undo && redo);
         QVERIFY(!undo->isEnabled());
         QVERIFY(!redo->isEnabled());
         QCOMPARE(undo->toolTip(), QString("元に戻す (Ctrl+Z)"));
 
         QGuiApplication::clipboard()->setText(QStringLiteral("新しい説明"));
-        p.frame->markerCommands().run(ID_PASTE_REMARK, 11, {});
+        p.frame->markerCommands().run(MarkerMenuCommand::PasteRemark, 11, {});
         p.frame->updateCommands();
         QVERIFY(undo->isEnabled());
         QCOMPARE(undo->toolTip(), QString("元に戻す: マーカ 12 の説明を変更 (Ctrl+Z)"));
@@ -203,7 +204,7 @@ private slots:
         // The view's context menu offers the same two commands.
         std::unique_ptr<QMenu> menu(p.frame->markerCommands().buildMenu("VIEW", -1, {}));
         const QList<QAction*> items = menu->actions();
-        QCOMPARE(items.at(items.size() - 2)->data().toInt(), int(ID_EDIT_UNDO));
+        QCOMPARE(items.at(items.size() - 2)->data().toInt(), int(Command::Undo));
         QVERIFY(items.back()->isEnabled());
         QCOMPARE(items.back()->text(), QString("やり直し: マーカ 12 の説明を変更"));
 

@@ -1,7 +1,6 @@
 #include "core/viewmodel/commandstate.h"
 
 #include "core/markers/markerrecord.h"
-#include "core/viewmodel/commandids.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +11,9 @@ namespace byzel {
 namespace {
 
 // The pen commands in the order of the standard marker colours.
-constexpr std::array<int, 8> kPenCommands = {
-    ID_MARKER_YELLOW, ID_MARKER_BLUE, ID_MARKER_RED,     ID_MARKER_GREEN,
-    ID_MARKER_GLAY,   ID_MARKER_CYAN, ID_MARKER_MAZENTA, ID_MARKER_SILVER,
+constexpr std::array<Command, 8> kPenCommands = {
+    Command::PenYellow, Command::PenBlue, Command::PenRed,     Command::PenGreen,
+    Command::PenGray,   Command::PenCyan, Command::PenMagenta, Command::PenSilver,
 };
 
 bool isStandardColor(ColorRef color) {
@@ -24,65 +23,65 @@ bool isStandardColor(ColorRef color) {
 
 } // namespace
 
-std::optional<ColorRef> penColorOf(int id) {
+std::optional<ColorRef> penColorOf(Command id) {
     const auto* it = std::find(kPenCommands.begin(), kPenCommands.end(), id);
     if (it == kPenCommands.end())
         return std::nullopt;
     return kStandardColors[static_cast<std::size_t>(it - kPenCommands.begin())];
 }
 
-CommandState commandState(int id, const CommandContext& c) {
+CommandState commandState(Command id, const CommandContext& c) {
     const bool markerMode = c.mode == InteractionMode::Marker;
     const bool hasMarkers = c.markerCount > 0;
     if (const auto pen = penColorOf(id))
         return {c.fileOpen, markerMode && c.penColor == *pen};
 
     switch (id) {
-    case ID_FILE_SAVE:
+    case Command::SaveWork:
         return {c.fileOpen && c.named, false};
-    case ID_FILE_SAVE_AS:
-    case ID_PRINT_OUT:
-    case ID_DSP_KIJUN:
-    case ID_JUMP_TOP:
-    case ID_JUMP_END:
-    case ID_DOC_INFO:
-    case ID_CONSOLE:
-    case ID_EDIT_DUMP:
+    case Command::SaveWorkAs:
+    case Command::Print:
+    case Command::ReferencePointToTop:
+    case Command::ListTop:
+    case Command::ListEnd:
+    case Command::DocumentInfo:
+    case Command::SearchReplace:
+    case Command::BinaryEditor:
         return {c.fileOpen, false};
-    case ID_RENDOU:
+    case Command::LinkedScrolling:
         return {c.fileOpen && hasMarkers, c.linkedScrolling};
-    case ID_REM_LINE:
+    case Command::LinkLines:
         return {c.fileOpen && hasMarkers, c.linkLines};
-    case ID_DSP_HIT:
-    case ID_HIT_CLEAR:
+    case Command::HitToTop:
+    case Command::ClearHit:
         return {c.searchHit, false};
-    case ID_ETC_COL:
+    case Command::PenOtherColor:
         return {c.fileOpen, markerMode && !isStandardColor(c.penColor)};
-    case ID_NORMAL_MODE:
+    case Command::NormalMode:
         return {true, c.mode == InteractionMode::Normal};
-    case ID_MARKER_UPD:
+    case Command::ModifyMode:
         return {c.fileOpen, c.mode == InteractionMode::Modify};
-    case ID_DSP_VALUE:
+    case Command::ValueCheckMode:
         return {true, c.mode == InteractionMode::ValueCheck};
-    case ID_DSP_MARK:
+    case Command::MarkerToTop:
         return {hasMarkers, false};
-    case ID_OVERVIEW:
+    case Command::Overview:
         return {true, c.overviewShown};
-    case ID_NEXT_GAP:
-    case ID_PREVIOUS_GAP:
-    case ID_LAY_KSY:
+    case Command::NextGap:
+    case Command::PreviousGap:
+    case Command::LayDescription:
         return {c.fileOpen, false};
-    case ID_DEL_ALL_MARK:
-    case ID_MARK_MENT:
-    case ID_BATCH_EDIT:
+    case Command::ClearAllMarkers:
+    case Command::MarkerList:
+    case Command::BulkRemarks:
         return {hasMarkers && !markerMode, false};
-    case ID_REFIND_MARKERS:
+    case Command::RefindMarkers:
         return {c.fileOpen && c.fingerprint && !markerMode, false};
-    case ID_EDIT_UNDO:
+    case Command::Undo:
         return {c.fileOpen && c.canUndo, false};
-    case ID_EDIT_REDO:
+    case Command::Redo:
         return {c.fileOpen && c.canRedo, false};
-    case ID_REWRITE_BACK:
+    case Command::TakeBackRewrite:
         return {c.fileOpen && c.rewriteBackup, false};
     default:
         return {};

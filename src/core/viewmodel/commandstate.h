@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/types.h"
+#include "core/viewmodel/command.h"
 #include "core/viewmodel/viewstate.h"
 
 #include <optional>
@@ -37,10 +38,10 @@ struct CommandState {
 
 // Whether the command with this id is enabled and checked now. Ids without a rule are always
 // enabled and never checked.
-[[nodiscard]] CommandState commandState(int id, const CommandContext& context);
+[[nodiscard]] CommandState commandState(Command id, const CommandContext& context);
 
 // The colour a pen command lays markers in; nothing for other commands.
-[[nodiscard]] std::optional<ColorRef> penColorOf(int id);
+[[nodiscard]] std::optional<ColorRef> penColorOf(Command id);
 
 // The marker number box's text read as a decimal number: an optional sign and the digits up to
 // the first other character; 0 when there are none.

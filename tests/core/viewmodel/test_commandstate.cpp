@@ -1,5 +1,5 @@
 #include "core/markers/markerrecord.h"
-#include "core/viewmodel/commandids.h"
+#include "core/viewmodel/command.h"
 #include "core/viewmodel/commandstate.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +7,9 @@
 namespace byzel {
 namespace {
 
-constexpr int kPens[] = {ID_MARKER_YELLOW, ID_MARKER_BLUE, ID_MARKER_RED,     ID_MARKER_GREEN,
-                         ID_MARKER_GLAY,   ID_MARKER_CYAN, ID_MARKER_MAZENTA, ID_MARKER_SILVER};
+constexpr Command kPens[] = {Command::PenYellow,  Command::PenBlue,  Command::PenRed,
+                             Command::PenGreen,   Command::PenGray,  Command::PenCyan,
+                             Command::PenMagenta, Command::PenSilver};
 
 CommandContext openWithMarkers(int count) {
     CommandContext c;
@@ -19,93 +20,96 @@ CommandContext openWithMarkers(int count) {
 }
 
 TEST(CommandState, PenCommandsLayTheStandardColoursInTheirOwnOrder) {
-    EXPECT_EQ(penColorOf(ID_MARKER_YELLOW), 0xACFFFFu);
-    EXPECT_EQ(penColorOf(ID_MARKER_RED), 0xB0B0FFu);
-    EXPECT_EQ(penColorOf(ID_MARKER_MAZENTA), 0xFFB5FFu);
-    EXPECT_EQ(penColorOf(ID_MARKER_SILVER), 0xD8D8D8u);
-    EXPECT_EQ(penColorOf(ID_ETC_COL), std::nullopt);
+    EXPECT_EQ(penColorOf(Command::PenYellow), 0xACFFFFu);
+    EXPECT_EQ(penColorOf(Command::PenRed), 0xB0B0FFu);
+    EXPECT_EQ(penColorOf(Command::PenMagenta), 0xFFB5FFu);
+    EXPECT_EQ(penColorOf(Command::PenSilver), 0xD8D8D8u);
+    EXPECT_EQ(penColorOf(Command::PenOtherColor), std::nullopt);
 }
 
 TEST(CommandState, WithoutAFileOnlyTheFileCommandsAndTheNonPenModesAreEnabled) {
     const CommandContext none;
-    for (int id : kPens)
-        EXPECT_FALSE(commandState(id, none).enabled) << id;
-    for (int id : {ID_ETC_COL, ID_MARKER_UPD, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_PRINT_OUT,
-                   ID_JUMP_TOP, ID_JUMP_END, ID_DSP_KIJUN, ID_DOC_INFO, ID_CONSOLE, ID_EDIT_DUMP,
-                   ID_RENDOU, ID_REM_LINE, ID_DSP_MARK, ID_DEL_ALL_MARK, ID_DSP_HIT})
-        EXPECT_FALSE(commandState(id, none).enabled) << id;
-    for (int id : {ID_NORMAL_MODE, ID_DSP_VALUE, ID_FILE_NEW, ID_FILE_OPEN, ID_KANSET, ID_APP_ABOUT,
-                   ID_APP_EXIT, ID_SHOW_MENU, ID_HELP_DSP, ID_SPIN1})
-        EXPECT_TRUE(commandState(id, none).enabled) << id;
-    EXPECT_TRUE(commandState(ID_NORMAL_MODE, none).checked);
+    for (Command id : kPens)
+        EXPECT_FALSE(commandState(id, none).enabled) << static_cast<int>(id);
+    for (Command id : {Command::PenOtherColor, Command::ModifyMode, Command::SaveWork,
+                       Command::SaveWorkAs, Command::Print, Command::ListTop, Command::ListEnd,
+                       Command::ReferencePointToTop, Command::DocumentInfo, Command::SearchReplace,
+                       Command::BinaryEditor, Command::LinkedScrolling, Command::LinkLines,
+                       Command::MarkerToTop, Command::ClearAllMarkers, Command::HitToTop})
+        EXPECT_FALSE(commandState(id, none).enabled) << static_cast<int>(id);
+    for (Command id : {Command::NormalMode, Command::ValueCheckMode, Command::NewWork,
+                       Command::OpenWork, Command::Settings, Command::About, Command::Exit,
+                       Command::ToggleRibbon, Command::Manual, Command::MarkerNumber})
+        EXPECT_TRUE(commandState(id, none).enabled) << static_cast<int>(id);
+    EXPECT_TRUE(commandState(Command::NormalMode, none).checked);
 }
 
 TEST(CommandState, SaveNeedsANamedWork) {
     CommandContext c = openWithMarkers(0);
-    EXPECT_TRUE(commandState(ID_FILE_SAVE, c).enabled);
+    EXPECT_TRUE(commandState(Command::SaveWork, c).enabled);
     c.named = false;
-    EXPECT_FALSE(commandState(ID_FILE_SAVE, c).enabled);
-    EXPECT_TRUE(commandState(ID_FILE_SAVE_AS, c).enabled);
+    EXPECT_FALSE(commandState(Command::SaveWork, c).enabled);
+    EXPECT_TRUE(commandState(Command::SaveWorkAs, c).enabled);
 }
 
 TEST(CommandState, MarkerListCommandsWaitForMarkersAndTheEndOfMarkerMode) {
     CommandContext c = openWithMarkers(0);
-    for (int id :
-         {ID_DEL_ALL_MARK, ID_MARK_MENT, ID_BATCH_EDIT, ID_DSP_MARK, ID_RENDOU, ID_REM_LINE})
-        EXPECT_FALSE(commandState(id, c).enabled) << id;
+    for (Command id : {Command::ClearAllMarkers, Command::MarkerList, Command::BulkRemarks,
+                       Command::MarkerToTop, Command::LinkedScrolling, Command::LinkLines})
+        EXPECT_FALSE(commandState(id, c).enabled) << static_cast<int>(id);
     c.markerCount = 3;
-    for (int id :
-         {ID_DEL_ALL_MARK, ID_MARK_MENT, ID_BATCH_EDIT, ID_DSP_MARK, ID_RENDOU, ID_REM_LINE})
-        EXPECT_TRUE(commandState(id, c).enabled) << id;
+    for (Command id : {Command::ClearAllMarkers, Command::MarkerList, Command::BulkRemarks,
+                       Command::MarkerToTop, Command::LinkedScrolling, Command::LinkLines})
+        EXPECT_TRUE(commandState(id, c).enabled) << static_cast<int>(id);
     c.mode = InteractionMode::Marker;
-    for (int id : {ID_DEL_ALL_MARK, ID_MARK_MENT, ID_BATCH_EDIT})
-        EXPECT_FALSE(commandState(id, c).enabled) << id;
-    EXPECT_TRUE(commandState(ID_DSP_MARK, c).enabled);
+    for (Command id : {Command::ClearAllMarkers, Command::MarkerList, Command::BulkRemarks})
+        EXPECT_FALSE(commandState(id, c).enabled) << static_cast<int>(id);
+    EXPECT_TRUE(commandState(Command::MarkerToTop, c).enabled);
     c.mode = InteractionMode::Modify;
-    EXPECT_TRUE(commandState(ID_DEL_ALL_MARK, c).enabled);
+    EXPECT_TRUE(commandState(Command::ClearAllMarkers, c).enabled);
 }
 
 TEST(CommandState, ExactlyOneModeButtonIsChecked) {
     struct Case {
         InteractionMode mode;
         ColorRef pen;
-        int checked;
+        Command checked;
     };
     const Case cases[] = {
-        {InteractionMode::Normal, 0xB0B0FF, ID_NORMAL_MODE},
-        {InteractionMode::Marker, 0xB0B0FF, ID_MARKER_RED},
-        {InteractionMode::Marker, 0xD8D8D8, ID_MARKER_SILVER},
+        {InteractionMode::Normal, 0xB0B0FF, Command::NormalMode},
+        {InteractionMode::Marker, 0xB0B0FF, Command::PenRed},
+        {InteractionMode::Marker, 0xD8D8D8, Command::PenSilver},
         // A free colour, such as the colour button's red at start, checks the colour button.
-        {InteractionMode::Marker, 0x0000FF, ID_ETC_COL},
-        {InteractionMode::Modify, 0xB0B0FF, ID_MARKER_UPD},
-        {InteractionMode::ValueCheck, 0xB0B0FF, ID_DSP_VALUE},
+        {InteractionMode::Marker, 0x0000FF, Command::PenOtherColor},
+        {InteractionMode::Modify, 0xB0B0FF, Command::ModifyMode},
+        {InteractionMode::ValueCheck, 0xB0B0FF, Command::ValueCheckMode},
     };
-    const int modeCommands[] = {ID_MARKER_YELLOW,  ID_MARKER_BLUE,   ID_MARKER_RED,
-                                ID_MARKER_GREEN,   ID_MARKER_GLAY,   ID_MARKER_CYAN,
-                                ID_MARKER_MAZENTA, ID_MARKER_SILVER, ID_ETC_COL,
-                                ID_NORMAL_MODE,    ID_MARKER_UPD,    ID_DSP_VALUE};
+    const Command modeCommands[] = {
+        Command::PenYellow,     Command::PenBlue,    Command::PenRed,     Command::PenGreen,
+        Command::PenGray,       Command::PenCyan,    Command::PenMagenta, Command::PenSilver,
+        Command::PenOtherColor, Command::NormalMode, Command::ModifyMode, Command::ValueCheckMode};
     for (const Case& k : cases) {
         CommandContext c = openWithMarkers(1);
         c.mode = k.mode;
         c.penColor = k.pen;
-        for (int id : modeCommands)
+        for (Command id : modeCommands)
             EXPECT_EQ(commandState(id, c).checked, id == k.checked)
                 << "mode " << int(k.mode) << " pen " << std::hex << k.pen << " id " << std::dec
-                << id;
+                << static_cast<int>(id);
     }
 }
 
 TEST(CommandState, SwitchesAndSearchHit) {
     CommandContext c = openWithMarkers(2);
     c.linkLines = true;
-    EXPECT_TRUE(commandState(ID_REM_LINE, c).checked);
-    EXPECT_FALSE(commandState(ID_RENDOU, c).checked);
+    EXPECT_TRUE(commandState(Command::LinkLines, c).checked);
+    EXPECT_FALSE(commandState(Command::LinkedScrolling, c).checked);
     c.linkedScrolling = true;
-    EXPECT_TRUE(commandState(ID_RENDOU, c).checked);
-    EXPECT_FALSE(commandState(ID_HIT_CLEAR, c).enabled);
+    EXPECT_TRUE(commandState(Command::LinkedScrolling, c).checked);
+    EXPECT_FALSE(commandState(Command::ClearHit, c).enabled);
     c.searchHit = true;
-    EXPECT_TRUE(commandState(ID_HIT_CLEAR, c).enabled);
-    EXPECT_TRUE(commandState(ID_DSP_HIT, c).enabled);
+    EXPECT_TRUE(commandState(Command::ClearHit, c).enabled);
+    EXPECT_TRUE(commandState(Command::HitToTop, c).enabled);
 }
 
 TEST(MarkerNumberBox, ReadsLeadingDecimalDigits) {
