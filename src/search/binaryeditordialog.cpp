@@ -19,21 +19,36 @@
 namespace byzel {
 namespace {
 
-enum Control : int {
-    WriteButton = 1,
-    CancelButton = 2,
-    RowAddress = 1002,
-    Up = 1001,
-    Down = 1024,
-    Left = 1003,
-    Right = 1025,
-    ToTop = 1004,
-    FirstBox = 4400,
-    FirstMark = 4500,
-};
+using Control = BinaryEditorDialog::Control;
 
-QString controlName(int id) {
-    return QStringLiteral("c%1").arg(id);
+QString controlName(Control control) {
+    switch (control) {
+    case Control::Write:
+        return QStringLiteral("write");
+    case Control::Cancel:
+        return QStringLiteral("cancel");
+    case Control::RowAddress:
+        return QStringLiteral("rowAddress");
+    case Control::Up:
+        return QStringLiteral("up");
+    case Control::Down:
+        return QStringLiteral("down");
+    case Control::Left:
+        return QStringLiteral("left");
+    case Control::Right:
+        return QStringLiteral("right");
+    case Control::ToTop:
+        return QStringLiteral("toTop");
+    }
+    return {};
+}
+
+QString byteBoxName(int column) {
+    return QStringLiteral("byteBox%1").arg(column);
+}
+
+QString markName(int column) {
+    return QStringLiteral("mark%1").arg(column);
 }
 
 } // namespace
@@ -51,38 +66,38 @@ BinaryEditorDialog::BinaryEditorDialog(ByzelApp& app, DumpView& view, QWidget* p
     for (int i = 0; i < 16; ++i)
         grid->addWidget(new QLabel(QString::asprintf("%02X", i), this), 0, 1 + i, Qt::AlignCenter);
     auto* address = new QLabel(this);
-    address->setObjectName(controlName(RowAddress));
+    address->setObjectName(controlName(Control::RowAddress));
     grid->addWidget(address, 1, 0);
     std::vector<HexBox*> boxes;
     for (int i = 0; i < 16; ++i) {
         auto* box = new HexBox(this);
-        box->setObjectName(controlName(FirstBox + i));
+        box->setObjectName(byteBoxName(i));
         grid->addWidget(box, 1, 1 + i);
         boxes.push_back(box);
         connect(box, &QLineEdit::textEdited, this, [this, i] { boxEdited(i); });
         connect(box, &HexBox::bytesLeftOver, this,
                 [this](const QByteArray& bytes) { tellBytesLeftOver(m_app.ui(), bytes); });
         auto* mark = new QLabel(this);
-        mark->setObjectName(controlName(FirstMark + i));
+        mark->setObjectName(markName(i));
         mark->setAlignment(Qt::AlignCenter);
         grid->addWidget(mark, 2, 1 + i);
     }
     HexBox::chain(boxes);
     layout->addLayout(grid);
 
-    auto addButton = [this](int id, const QString& text) {
+    auto addButton = [this](Control control, const QString& text) {
         auto* b = new QPushButton(text, this);
-        b->setObjectName(controlName(id));
+        b->setObjectName(controlName(control));
         b->setAutoDefault(false);
         return b;
     };
     auto* moves = new QHBoxLayout;
     moves->addWidget(new QLabel(QStringLiteral("基準点の移動："), this));
-    QPushButton* up = addButton(Up, QStringLiteral("(&8)"));
-    QPushButton* down = addButton(Down, QStringLiteral("(&2)"));
-    QPushButton* left = addButton(Left, QStringLiteral("(&4)"));
-    QPushButton* right = addButton(Right, QStringLiteral("(&6)"));
-    QPushButton* toTop = addButton(ToTop, QStringLiteral("基準点を最上段に表示(&T)"));
+    QPushButton* up = addButton(Control::Up, QStringLiteral("(&8)"));
+    QPushButton* down = addButton(Control::Down, QStringLiteral("(&2)"));
+    QPushButton* left = addButton(Control::Left, QStringLiteral("(&4)"));
+    QPushButton* right = addButton(Control::Right, QStringLiteral("(&6)"));
+    QPushButton* toTop = addButton(Control::ToTop, QStringLiteral("基準点を最上段に表示(&T)"));
     for (QPushButton* b : {up, down, left, right, toTop})
         moves->addWidget(b);
     moves->addStretch();
@@ -91,8 +106,8 @@ BinaryEditorDialog::BinaryEditorDialog(ByzelApp& app, DumpView& view, QWidget* p
         QStringLiteral("※ 実際のファイルが書き換えられますので、ご注意ください。"), this));
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    QPushButton* write = addButton(WriteButton, QStringLiteral("書込み実行(&W)"));
-    QPushButton* cancel = addButton(CancelButton, QStringLiteral("中止(&C)"));
+    QPushButton* write = addButton(Control::Write, QStringLiteral("書込み実行(&W)"));
+    QPushButton* cancel = addButton(Control::Cancel, QStringLiteral("中止(&C)"));
     bottom->addWidget(write);
     bottom->addWidget(cancel);
     layout->addLayout(bottom);
@@ -113,19 +128,27 @@ BinaryEditorDialog::BinaryEditorDialog(ByzelApp& app, DumpView& view, QWidget* p
     setChanged(false);
 }
 
-QWidget* BinaryEditorDialog::control(int id) const {
-    return findChild<QWidget*>(controlName(id));
+QWidget* BinaryEditorDialog::control(Control control) const {
+    return findChild<QWidget*>(controlName(control));
+}
+
+HexBox* BinaryEditorDialog::byteBox(int column) const {
+    return findChild<HexBox*>(byteBoxName(column));
+}
+
+QLabel* BinaryEditorDialog::mark(int column) const {
+    return findChild<QLabel*>(markName(column));
 }
 
 void BinaryEditorDialog::loadRow() {
     const Offset row = m_reference / 16;
     std::array<std::uint8_t, 16> bytes{};
     m_byteCount = std::max(m_app.work().dump().readAt(row * 16, bytes), 0);
-    static_cast<QLabel*>(control(RowAddress))
+    static_cast<QLabel*>(control(Control::RowAddress))
         ->setText(QString::asprintf("%07llX0", static_cast<unsigned long long>(row)));
     m_loading = true;
     for (int i = 0; i < 16; ++i) {
-        auto* box = static_cast<HexBox*>(control(FirstBox + i));
+        auto* box = byteBox(i);
         const bool inFile = i < m_byteCount;
         box->setHexText(inFile ? QString::asprintf("%02X", bytes[static_cast<std::size_t>(i)])
                                : QString());
@@ -136,19 +159,18 @@ void BinaryEditorDialog::loadRow() {
 
 void BinaryEditorDialog::showMarks() {
     for (int i = 0; i < 16; ++i)
-        static_cast<QLabel*>(control(FirstMark + i))
-            ->setText(i == m_reference % 16 ? QStringLiteral("■") : QStringLiteral("□"));
+        mark(i)->setText(i == m_reference % 16 ? QStringLiteral("■") : QStringLiteral("□"));
 }
 
 void BinaryEditorDialog::setChanged(bool changed) {
     m_changed = changed;
-    control(WriteButton)->setEnabled(changed);
+    control(Control::Write)->setEnabled(changed);
 }
 
 void BinaryEditorDialog::boxEdited(int column) {
     if (m_loading)
         return;
-    auto* box = static_cast<HexBox*>(control(FirstBox + column));
+    auto* box = byteBox(column);
     const std::string text = box->text().toStdString();
     if (text.size() == 1 || text.size() == 2) {
         for (char c : text) {
@@ -165,7 +187,7 @@ bool BinaryEditorDialog::writeRow() {
     // A box without a byte value in it writes nothing at all, not a part of the row.
     ByteString bytes;
     for (int i = 0; i < m_byteCount; ++i) {
-        auto* box = static_cast<HexBox*>(control(FirstBox + i));
+        auto* box = byteBox(i);
         const std::string text = box->text().toStdString();
         const bool valid = !text.empty() && text.size() <= 2 &&
                            std::all_of(text.begin(), text.end(),

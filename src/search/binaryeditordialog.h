@@ -22,7 +22,14 @@ class BinaryEditorDialog : public QDialog {
 public:
     BinaryEditorDialog(ByzelApp& app, DumpView& view, QWidget* parent = nullptr);
 
-    [[nodiscard]] QWidget* control(int id) const;
+    // The buttons and the row's address, each known by an object name of the same word.
+    enum class Control { Write, Cancel, RowAddress, Up, Down, Left, Right, ToTop };
+
+    [[nodiscard]] QWidget* control(Control control) const;
+    // The box of the row's byte at column 0 to 15, and the mark below it that shows the
+    // reference point's column.
+    [[nodiscard]] HexBox* byteBox(int column) const;
+    [[nodiscard]] QLabel* mark(int column) const;
     [[nodiscard]] bool changed() const { return m_changed; }
 
 private:

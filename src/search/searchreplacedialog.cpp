@@ -30,34 +30,66 @@
 namespace byzel {
 namespace {
 
-enum Control : int {
-    SearchText = 326,
-    ReplaceText = 327,
-    SearchRecent = 314,
-    ReplaceRecent = 315,
-    OffsetBytesLabel = 311,
-    RecentFirstItem = 316,
-    DecimalOffset = 1000,
-    SearchUp = 1001,
-    SearchDown = 1002,
-    HitToReference = 1003,
-    GotoHex = 1004,
-    ScrollUp = 1005,
-    ReplaceCurrent = 1006,
-    ReplaceAll = 1007,
-    ClearSearch = 1008,
-    ClearReplace = 1009,
-    GotoDecimal = 1010,
-    BigEndianRadio = 1011,
-    LittleEndianRadio = 1012,
-    CopyToReplace = 1013,
-    ScrollDown = 1024,
-    OffsetValueLabel = 1036,
-    Close = 2,
-};
+// Menu data of the first recent pattern; the others follow it.
+constexpr int kRecentFirstItem = 316;
 
-QString controlName(int id) {
-    return QStringLiteral("c%1").arg(id);
+using Control = SearchReplaceDialog::Control;
+
+QString controlName(Control control) {
+    switch (control) {
+    case Control::SearchText:
+        return QStringLiteral("searchText");
+    case Control::ReplaceText:
+        return QStringLiteral("replaceText");
+    case Control::SearchRecent:
+        return QStringLiteral("searchRecent");
+    case Control::ReplaceRecent:
+        return QStringLiteral("replaceRecent");
+    case Control::ClearSearch:
+        return QStringLiteral("clearSearch");
+    case Control::ClearReplace:
+        return QStringLiteral("clearReplace");
+    case Control::CopyToReplace:
+        return QStringLiteral("copyToReplace");
+    case Control::SearchUp:
+        return QStringLiteral("searchUp");
+    case Control::SearchDown:
+        return QStringLiteral("searchDown");
+    case Control::HitToReference:
+        return QStringLiteral("hitToReference");
+    case Control::ReplaceCurrent:
+        return QStringLiteral("replaceCurrent");
+    case Control::ReplaceAll:
+        return QStringLiteral("replaceAll");
+    case Control::OffsetValue:
+        return QStringLiteral("offsetValue");
+    case Control::OffsetBytes:
+        return QStringLiteral("offsetBytes");
+    case Control::DecimalOffset:
+        return QStringLiteral("decimalOffset");
+    case Control::GotoHex:
+        return QStringLiteral("gotoHex");
+    case Control::GotoDecimal:
+        return QStringLiteral("gotoDecimal");
+    case Control::BigEndian:
+        return QStringLiteral("bigEndian");
+    case Control::LittleEndian:
+        return QStringLiteral("littleEndian");
+    case Control::ScrollUp:
+        return QStringLiteral("scrollUp");
+    case Control::ScrollDown:
+        return QStringLiteral("scrollDown");
+    case Control::Close:
+        return QStringLiteral("close");
+    }
+    return {};
+}
+
+QString rowBoxName(int rowId, int index) {
+    const QString row = rowId == kSearchRowId    ? QStringLiteral("searchBox")
+                        : rowId == kReplaceRowId ? QStringLiteral("replaceBox")
+                                                 : QStringLiteral("offsetBox");
+    return row + QString::number(index);
 }
 
 // The distance typed into the decimal box: empty counts as 0, and a number past the largest
@@ -84,17 +116,17 @@ SearchReplaceDialog::SearchReplaceDialog(ByzelApp& app, DumpView& view, QWidget*
     layout->addWidget(buildOffsetRows());
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    bottom->addWidget(button(Close, QStringLiteral("閉じる(&X)"),
+    bottom->addWidget(button(Control::Close, QStringLiteral("閉じる(&X)"),
                              QStringLiteral("このウィンドウを閉じて戻ります")));
     layout->addLayout(bottom);
-    connect(static_cast<QPushButton*>(control(Close)), &QPushButton::clicked, this,
+    connect(static_cast<QPushButton*>(control(Control::Close)), &QPushButton::clicked, this,
             &QDialog::reject);
 
     const SettingsStore& settings = m_app.settings();
     setRow(kSearchRowId, storedHexRow(settings, kSearchRowId, kSearchRowBoxes));
     setRow(kReplaceRowId, storedHexRow(settings, kReplaceRowId, kReplaceRowBoxes));
     setRow(kOffsetRowId, storedHexRow(settings, kOffsetRowId, kOffsetRowBoxes));
-    static_cast<QLineEdit*>(control(DecimalOffset))
+    static_cast<QLineEdit*>(control(Control::DecimalOffset))
         ->setText(QString::fromStdString(settings.readText(section::Last, "Off10")));
     (settings.readInt(section::Last, "Endian") == 1 ? m_bigEndian : m_littleEndian)
         ->setChecked(true);
@@ -102,21 +134,25 @@ SearchReplaceDialog::SearchReplaceDialog(ByzelApp& app, DumpView& view, QWidget*
     updateReplaceButton();
 }
 
-QWidget* SearchReplaceDialog::control(int id) const {
-    return findChild<QWidget*>(controlName(id));
+QWidget* SearchReplaceDialog::control(Control control) const {
+    return findChild<QWidget*>(controlName(control));
 }
 
-QPushButton* SearchReplaceDialog::button(int id, const QString& text, const QString& tip) {
+HexBox* SearchReplaceDialog::rowBox(int rowId, int index) const {
+    return findChild<HexBox*>(rowBoxName(rowId, index));
+}
+
+QPushButton* SearchReplaceDialog::button(Control control, const QString& text, const QString& tip) {
     auto* b = new QPushButton(text, this);
-    b->setObjectName(controlName(id));
+    b->setObjectName(controlName(control));
     b->setToolTip(tip);
     b->setAutoDefault(false);
     return b;
 }
 
-HexBox* SearchReplaceDialog::hexBox(int id) {
+HexBox* SearchReplaceDialog::hexBox(int rowId, int index) {
     auto* box = new HexBox(this);
-    box->setObjectName(controlName(id));
+    box->setObjectName(rowBoxName(rowId, index));
     connect(box, &HexBox::bytesLeftOver, this,
             [this](const QByteArray& bytes) { tellBytesLeftOver(m_app.ui(), bytes); });
     return box;
@@ -126,19 +162,21 @@ QWidget* SearchReplaceDialog::buildPatternRows() {
     auto* group = new QGroupBox(this);
     auto* grid = new QGridLayout(group);
     struct PatternRow {
-        int textId, firstId, count, clearId, recentId;
+        Control text;
+        int firstId, count;
+        Control clear, recent;
         QString textLabel;
     };
     const PatternRow rows[] = {
-        {SearchText, kSearchRowId, kSearchRowBoxes, ClearSearch, SearchRecent,
-         QStringLiteral("検索文字列(Ascii)：")},
-        {ReplaceText, kReplaceRowId, kReplaceRowBoxes, ClearReplace, ReplaceRecent,
-         QStringLiteral("置換文字列(Ascii)：")},
+        {Control::SearchText, kSearchRowId, kSearchRowBoxes, Control::ClearSearch,
+         Control::SearchRecent, QStringLiteral("検索文字列(Ascii)：")},
+        {Control::ReplaceText, kReplaceRowId, kReplaceRowBoxes, Control::ClearReplace,
+         Control::ReplaceRecent, QStringLiteral("置換文字列(Ascii)：")},
     };
     int line = 0;
     for (const PatternRow& row : rows) {
         auto* text = new QLineEdit(this);
-        text->setObjectName(controlName(row.textId));
+        text->setObjectName(controlName(row.text));
         grid->addWidget(new QLabel(row.textLabel, this), line, 0);
         grid->addWidget(text, line, 1, 1, 3);
         connect(text, &QLineEdit::textChanged, this,
@@ -149,14 +187,14 @@ QWidget* SearchReplaceDialog::buildPatternRows() {
         boxes->setHorizontalSpacing(2);
         std::vector<HexBox*> chained;
         for (int i = 0; i < row.count; ++i) {
-            chained.push_back(hexBox(row.firstId + i));
+            chained.push_back(hexBox(row.firstId, i));
             boxes->addWidget(chained.back(), i / 12, i % 12);
         }
         HexBox::chain(chained);
         grid->addLayout(boxes, line, 1);
         auto* side = new QHBoxLayout;
-        QPushButton* clear = button(row.clearId, QStringLiteral("C"), kClearTip);
-        QPushButton* recent = button(row.recentId, QStringLiteral("▼"), kRecentTip);
+        QPushButton* clear = button(row.clear, QStringLiteral("C"), kClearTip);
+        QPushButton* recent = button(row.recent, QStringLiteral("▼"), kRecentTip);
         for (QPushButton* small : {clear, recent})
             small->setFixedWidth(small->sizeHint().height() + 4);
         side->addWidget(clear);
@@ -175,19 +213,20 @@ QWidget* SearchReplaceDialog::buildPatternRows() {
     }
 
     auto* buttons = new QGridLayout;
-    QPushButton* copy = button(CopyToReplace, QStringLiteral("コピー(&W)"),
+    QPushButton* copy = button(Control::CopyToReplace, QStringLiteral("コピー(&W)"),
                                QStringLiteral("置換文字列(16進)へコピーします"));
-    QPushButton* up = button(SearchUp, QStringLiteral("上へ検索(&U)"),
+    QPushButton* up = button(Control::SearchUp, QStringLiteral("上へ検索(&U)"),
                              QStringLiteral("左に入力された検索文字列(16進)を上方向へ検索します"));
     QPushButton* down =
-        button(SearchDown, QStringLiteral("下へ検索(&D)"),
+        button(Control::SearchDown, QStringLiteral("下へ検索(&D)"),
                QStringLiteral("左に入力された検索文字列(16進)を下方向へ検索します"));
     QPushButton* toReference =
-        button(HitToReference, QStringLiteral("検索結果の先頭を基準点にする(&P)"),
+        button(Control::HitToReference, QStringLiteral("検索結果の先頭を基準点にする(&P)"),
                QStringLiteral("文字列検索またはオフセット検索で表示した位置を基準点にします"));
     QPushButton* replaceHit =
-        button(ReplaceCurrent, QStringLiteral("現在の検索結果を置換(&R)"), {});
-    QPushButton* replaceAllButton = button(ReplaceAll, QStringLiteral("すべて一括置換(&B)"), {});
+        button(Control::ReplaceCurrent, QStringLiteral("現在の検索結果を置換(&R)"), {});
+    QPushButton* replaceAllButton =
+        button(Control::ReplaceAll, QStringLiteral("すべて一括置換(&B)"), {});
     buttons->addWidget(up, 0, 0);
     buttons->addWidget(down, 0, 1);
     buttons->addWidget(toReference, 0, 2);
@@ -199,8 +238,7 @@ QWidget* SearchReplaceDialog::buildPatternRows() {
     connect(copy, &QPushButton::clicked, this, [this] {
         std::vector<std::string> texts(kReplaceRowBoxes);
         for (int i = 0; i < kSearchRowBoxes; ++i)
-            texts[static_cast<std::size_t>(i)] =
-                static_cast<HexBox*>(control(kSearchRowId + i))->text().toStdString();
+            texts[static_cast<std::size_t>(i)] = rowBox(kSearchRowId, i)->text().toStdString();
         setRow(kReplaceRowId, texts);
     });
     connect(up, &QPushButton::clicked, this, [this] { search(SearchDirection::Up); });
@@ -219,7 +257,7 @@ QWidget* SearchReplaceDialog::buildOffsetRows() {
     auto* boxes = new QHBoxLayout;
     std::vector<HexBox*> chained;
     for (int i = 0; i < kOffsetRowBoxes; ++i) {
-        HexBox* box = hexBox(kOffsetRowId + i);
+        HexBox* box = hexBox(kOffsetRowId, i);
         boxes->addWidget(box);
         chained.push_back(box);
         connect(box, &QLineEdit::textEdited, this, [this, box] { offsetBoxChanged(box); });
@@ -228,43 +266,43 @@ QWidget* SearchReplaceDialog::buildOffsetRows() {
     boxes->addStretch();
     grid->addLayout(boxes, 0, 1);
     auto* value = new QLabel(this);
-    value->setObjectName(controlName(OffsetValueLabel));
+    value->setObjectName(controlName(Control::OffsetValue));
     value->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("16777215")) + 8);
     grid->addWidget(value, 0, 2);
     QPushButton* gotoHex =
-        button(GotoHex, QStringLiteral("検索(&O)"),
+        button(Control::GotoHex, QStringLiteral("検索(&O)"),
                QStringLiteral("左に入力された16進値で基準点からのオフセット位置を表示します"));
     grid->addWidget(gotoHex, 0, 3);
 
     auto* order = new QGroupBox(QStringLiteral("バイトオーダ："), this);
     auto* orderLayout = new QVBoxLayout(order);
     m_bigEndian = new QRadioButton(QStringLiteral("MM (Big Endian) (&E)"), order);
-    m_bigEndian->setObjectName(controlName(BigEndianRadio));
+    m_bigEndian->setObjectName(controlName(Control::BigEndian));
     m_littleEndian = new QRadioButton(QStringLiteral("II (Little Endian) (&L)"), order);
-    m_littleEndian->setObjectName(controlName(LittleEndianRadio));
+    m_littleEndian->setObjectName(controlName(Control::LittleEndian));
     orderLayout->addWidget(m_bigEndian);
     orderLayout->addWidget(m_littleEndian);
     grid->addWidget(order, 0, 4, 2, 1);
 
     grid->addWidget(new QLabel(QStringLiteral("(10進)："), this), 1, 0);
     auto* decimal = new QLineEdit(this);
-    decimal->setObjectName(controlName(DecimalOffset));
+    decimal->setObjectName(controlName(Control::DecimalOffset));
     decimal->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,19}")), decimal));
     grid->addWidget(decimal, 1, 1);
     auto* bytes = new QLabel(this);
-    bytes->setObjectName(controlName(OffsetBytesLabel));
+    bytes->setObjectName(controlName(Control::OffsetBytes));
     grid->addWidget(bytes, 1, 2);
     QPushButton* gotoDecimal =
-        button(GotoDecimal, QStringLiteral("検索(&Q)"),
+        button(Control::GotoDecimal, QStringLiteral("検索(&Q)"),
                QStringLiteral("左に入力された10進値で基準点からのオフセット位置を表示します"));
     grid->addWidget(gotoDecimal, 1, 3);
 
     auto* scroll = new QHBoxLayout;
     scroll->addWidget(new QLabel(QStringLiteral("ダンプリストスクロール："), this));
-    QPushButton* scrollUp = button(ScrollUp, QStringLiteral("(&8)"),
+    QPushButton* scrollUp = button(Control::ScrollUp, QStringLiteral("(&8)"),
                                    QStringLiteral("ダンプリストを１行上へスクロールします"));
-    QPushButton* scrollDown = button(ScrollDown, QStringLiteral("(&2)"),
+    QPushButton* scrollDown = button(Control::ScrollDown, QStringLiteral("(&2)"),
                                      QStringLiteral("ダンプリストを１行下へスクロールします"));
     scroll->addWidget(scrollUp);
     scroll->addWidget(scrollDown);
@@ -292,19 +330,19 @@ bool SearchReplaceDialog::bigEndian() const {
 std::optional<ByteString> SearchReplaceDialog::readRow(int firstId, int count, bool emptyAllowed) {
     std::vector<std::string> texts;
     for (int i = 0; i < count; ++i)
-        texts.push_back(static_cast<HexBox*>(control(firstId + i))->text().toStdString());
+        texts.push_back(rowBox(firstId, i)->text().toStdString());
     const HexRowReading reading =
         readHexBoxRow(texts, firstId, emptyAllowed, m_app.ui(), m_app.settings());
     // A single digit the user agreed to read as 0X shows so, also when a later box fails.
     for (int i = 0; i < count; ++i) {
-        auto* box = static_cast<HexBox*>(control(firstId + i));
+        auto* box = rowBox(firstId, i);
         const QString text = QString::fromStdString(texts[static_cast<std::size_t>(i)]);
         if (box->text() != text)
             box->setHexText(text);
     }
     if (!reading.ok) {
         if (reading.focusBox >= 0)
-            control(firstId + reading.focusBox)->setFocus();
+            rowBox(firstId, reading.focusBox)->setFocus();
         return std::nullopt;
     }
     return reading.bytes;
@@ -312,8 +350,7 @@ std::optional<ByteString> SearchReplaceDialog::readRow(int firstId, int count, b
 
 void SearchReplaceDialog::setRow(int firstId, const std::vector<std::string>& texts) {
     for (std::size_t i = 0; i < texts.size(); ++i)
-        static_cast<HexBox*>(control(firstId + static_cast<int>(i)))
-            ->setHexText(QString::fromStdString(texts[i]));
+        rowBox(firstId, static_cast<int>(i))->setHexText(QString::fromStdString(texts[i]));
     if (firstId == kOffsetRowId)
         updateOffsetLabels();
 }
@@ -391,7 +428,7 @@ void SearchReplaceDialog::gotoHexOffset() {
 }
 
 void SearchReplaceDialog::gotoDecimalOffset() {
-    const QString text = static_cast<QLineEdit*>(control(DecimalOffset))->text();
+    const QString text = static_cast<QLineEdit*>(control(Control::DecimalOffset))->text();
     m_app.settings().writeText(section::Last, "Off10", text.toStdString());
     if (!m_app.work().isOpen())
         return;
@@ -431,7 +468,7 @@ void SearchReplaceDialog::offsetBoxChanged(HexBox* box) {
 void SearchReplaceDialog::updateOffsetLabels() {
     std::vector<std::string> texts;
     for (int i = 0; i < kOffsetRowBoxes; ++i)
-        texts.push_back(static_cast<HexBox*>(control(kOffsetRowId + i))->text().toStdString());
+        texts.push_back(rowBox(kOffsetRowId, i)->text().toStdString());
     // The boxes the offset search reads.
     ByteString bytes;
     for (std::size_t i = hexRowStart(texts); i < texts.size(); ++i) {
@@ -441,10 +478,10 @@ void SearchReplaceDialog::updateOffsetLabels() {
         // A single digit is not read until the row is: it counts as 00 meanwhile.
         bytes.push_back(text.size() == 2 ? hexPairToByte(text) : 0);
     }
-    static_cast<QLabel*>(control(OffsetValueLabel))
+    static_cast<QLabel*>(control(Control::OffsetValue))
         ->setText(QString::number(bytesToNumber(bytes, bigEndian())));
-    const QString decimal = static_cast<QLineEdit*>(control(DecimalOffset))->text();
-    static_cast<QLabel*>(control(OffsetBytesLabel))
+    const QString decimal = static_cast<QLineEdit*>(control(Control::DecimalOffset))->text();
+    static_cast<QLabel*>(control(Control::OffsetBytes))
         ->setText(QString::fromStdString(offsetBytesText(decimal.toULongLong(), bigEndian())));
 }
 
@@ -461,7 +498,7 @@ void SearchReplaceDialog::showRecentMenu(int rowId, QPushButton* from) {
         // An "&" among the bytes is text, not the item's shortcut.
         QAction* item = menu.addAction(
             QString::fromStdString(recentMenuText(entries[i])).replace(u'&', QStringLiteral("&&")));
-        item->setData(RecentFirstItem + static_cast<int>(i));
+        item->setData(kRecentFirstItem + static_cast<int>(i));
         connect(item, &QAction::triggered, this, [this, rowId, count, entry = entries[i]] {
             setRow(rowId, entryToBoxes(entry, count));
         });
@@ -470,7 +507,7 @@ void SearchReplaceDialog::showRecentMenu(int rowId, QPushButton* from) {
 }
 
 void SearchReplaceDialog::updateReplaceButton() {
-    control(ReplaceCurrent)->setEnabled(m_app.work().searchHit().exists());
+    control(Control::ReplaceCurrent)->setEnabled(m_app.work().searchHit().exists());
 }
 
 } // namespace byzel

@@ -28,16 +28,43 @@ class SearchReplaceDialog : public QDialog {
 public:
     SearchReplaceDialog(ByzelApp& app, DumpView& view, QWidget* parent = nullptr);
 
-    // The control with the given id: a box, button, label or text box.
-    [[nodiscard]] QWidget* control(int id) const;
+    // The controls, each known by an object name of the same word.
+    enum class Control {
+        SearchText,
+        ReplaceText,
+        SearchRecent,
+        ReplaceRecent,
+        ClearSearch,
+        ClearReplace,
+        CopyToReplace,
+        SearchUp,
+        SearchDown,
+        HitToReference,
+        ReplaceCurrent,
+        ReplaceAll,
+        OffsetValue,
+        OffsetBytes,
+        DecimalOffset,
+        GotoHex,
+        GotoDecimal,
+        BigEndian,
+        LittleEndian,
+        ScrollUp,
+        ScrollDown,
+        Close,
+    };
+
+    [[nodiscard]] QWidget* control(Control control) const;
+    // The box at index of the row kSearchRowId, kReplaceRowId or kOffsetRowId.
+    [[nodiscard]] HexBox* rowBox(int rowId, int index) const;
 
     void done(int result) override;
 
 private:
     QWidget* buildPatternRows();
     QWidget* buildOffsetRows();
-    QPushButton* button(int id, const QString& text, const QString& tip);
-    HexBox* hexBox(int id);
+    QPushButton* button(Control control, const QString& text, const QString& tip);
+    HexBox* hexBox(int rowId, int index);
 
     // The row's box texts, read into bytes as the boxes say; nothing after a refusal (the
     // focus is then on the box at fault).

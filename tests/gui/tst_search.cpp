@@ -1,5 +1,6 @@
 #include "app/byzelapp.h"
 #include "app/progressrunner.h"
+#include "core/search/hexboxrow.h"
 #include "core/settings/memorysettings.h"
 #include "core/settings/settings.h"
 #include "core/viewmodel/command.h"
@@ -64,23 +65,26 @@ struct Program {
     }
 };
 
-// A control of a dialog by its id.
-template <typename T = QWidget> T* in(const QDialog& dialog, int id) {
-    auto* w = qobject_cast<T*>(dialog.findChild<QWidget*>(QStringLiteral("c%1").arg(id)));
+using Console = SearchReplaceDialog::Control;
+using Editor = BinaryEditorDialog::Control;
+
+// A control of the console or of the binary editor.
+template <typename T = QWidget, typename Dialog>
+T* in(const Dialog& dialog, typename Dialog::Control control) {
+    auto* w = qobject_cast<T*>(dialog.control(control));
     if (!w)
-        qWarning("no control %d", id);
+        qWarning("no control %d", static_cast<int>(control));
     return w;
 }
 
-void click(const QDialog& dialog, int id) {
-    auto* b = in<QPushButton>(dialog, id);
+template <typename Dialog> void click(const Dialog& dialog, typename Dialog::Control control) {
+    auto* b = in<QPushButton>(dialog, control);
     QVERIFY(b && b->isEnabled());
     b->click();
 }
 
 // Replaces the box's text as the user would, key by key.
-void type(const QDialog& dialog, int id, const QString& text) {
-    auto* box = in<QLineEdit>(dialog, id);
+void type(QLineEdit* box, const QString& text) {
     box->end(false);
     while (!box->text().isEmpty())
         QTest::keyClick(box, Qt::Key_Backspace);
@@ -97,10 +101,17 @@ QString focusName() {
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
 }
 
-QStringList boxTexts(const QDialog& dialog, int firstId, int count) {
+QStringList boxTexts(const SearchReplaceDialog& console, int rowId, int first, int count) {
     QStringList texts;
-    for (int i = 0; i < count; ++i)
-        texts << in<HexBox>(dialog, firstId + i)->text();
+    for (int i = first; i < first + count; ++i)
+        texts << console.rowBox(rowId, i)->text();
+    return texts;
+}
+
+QStringList boxTexts(const BinaryEditorDialog& editor, int first, int count) {
+    QStringList texts;
+    for (int i = first; i < first + count; ++i)
+        texts << editor.byteBox(i)->text();
     return texts;
 }
 
@@ -117,28 +128,28 @@ private slots:
         p.settings.writeText(section::Last, "Off10", "12");
         p.settings.writeInt(section::Last, "Endian", 2);
         SearchReplaceDialog console(*p.app, *p.frame->view());
-        QCOMPARE(in<HexBox>(console, 8000)->text(), QString("4A"));
-        QCOMPARE(in<HexBox>(console, 8101)->text(), QString("FF"));
-        QCOMPARE(in<QLineEdit>(console, 1000)->text(), QString("12"));
-        QVERIFY(in<QRadioButton>(console, 1012)->isChecked());
-        QVERIFY(!in<QPushButton>(console, 1006)->isEnabled());
-        QVERIFY(in<HexBox>(console, 8000)->alignment() & Qt::AlignHCenter);
+        QCOMPARE(console.rowBox(kSearchRowId, 0)->text(), QString("4A"));
+        QCOMPARE(console.rowBox(kOffsetRowId, 1)->text(), QString("FF"));
+        QCOMPARE(in<QLineEdit>(console, Console::DecimalOffset)->text(), QString("12"));
+        QVERIFY(in<QRadioButton>(console, Console::LittleEndian)->isChecked());
+        QVERIFY(!in<QPushButton>(console, Console::ReplaceCurrent)->isEnabled());
+        QVERIFY(console.rowBox(kSearchRowId, 0)->alignment() & Qt::AlignHCenter);
 
-        in<QLineEdit>(console, 326)->setText("ABCDEFGHIJKLMNOP");
-        QCOMPARE(in<HexBox>(console, 8011)->text(), QString("4C"));
-        in<QLineEdit>(console, 326)->setText("あ");
-        QCOMPARE(in<HexBox>(console, 8000)->text(), QString("82"));
-        QCOMPARE(in<HexBox>(console, 8001)->text(), QString("A0"));
-        QCOMPARE(in<HexBox>(console, 8002)->text(), QString());
-        type(console, 8200, "ab");
-        QCOMPARE(in<HexBox>(console, 8200)->text(), QString("AB"));
-        click(console, 1013);
-        QCOMPARE(in<HexBox>(console, 8201)->text(), QString("A0"));
-        QCOMPARE(in<HexBox>(console, 8200)->text(), QString("82"));
-        click(console, 1009);
-        QCOMPARE(in<HexBox>(console, 8200)->text(), QString());
+        in<QLineEdit>(console, Console::SearchText)->setText("ABCDEFGHIJKLMNOP");
+        QCOMPARE(console.rowBox(kSearchRowId, 11)->text(), QString("4C"));
+        in<QLineEdit>(console, Console::SearchText)->setText("あ");
+        QCOMPARE(console.rowBox(kSearchRowId, 0)->text(), QString("82"));
+        QCOMPARE(console.rowBox(kSearchRowId, 1)->text(), QString("A0"));
+        QCOMPARE(console.rowBox(kSearchRowId, 2)->text(), QString());
+        type(console.rowBox(kReplaceRowId, 0), "ab");
+        QCOMPARE(console.rowBox(kReplaceRowId, 0)->text(), QString("AB"));
+        click(console, Console::CopyToReplace);
+        QCOMPARE(console.rowBox(kReplaceRowId, 1)->text(), QString("A0"));
+        QCOMPARE(console.rowBox(kReplaceRowId, 0)->text(), QString("82"));
+        click(console, Console::ClearReplace);
+        QCOMPARE(console.rowBox(kReplaceRowId, 0)->text(), QString());
 
-        in<QRadioButton>(console, 1011)->setChecked(true);
+        in<QRadioButton>(console, Console::BigEndian)->setChecked(true);
         console.reject();
         QCOMPARE(p.settings.readInt(section::Last, "Endian"), 1);
     }
@@ -147,20 +158,20 @@ private slots:
         Program p(Bytes{0xAA, 0xAA, 0xAA});
         {
             SearchReplaceDialog console(*p.app, *p.frame->view());
-            type(console, 8000, "AA");
-            type(console, 8001, "AA");
-            click(console, 1002);
+            type(console.rowBox(kSearchRowId, 0), "AA");
+            type(console.rowBox(kSearchRowId, 1), "AA");
+            click(console, Console::SearchDown);
             QCOMPARE(p.app->work().searchHit().start, 0);
-            QVERIFY(in<QPushButton>(console, 1006)->isEnabled());
-            click(console, 1002);
+            QVERIFY(in<QPushButton>(console, Console::ReplaceCurrent)->isEnabled());
+            click(console, Console::SearchDown);
             QCOMPARE(p.app->work().searchHit().start, 1);
-            click(console, 1001);
-            click(console, 1001);
+            click(console, Console::SearchUp);
+            click(console, Console::SearchUp);
             QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::NotFound});
             QCOMPARE(p.app->work().searchHit().start, 0);
             QCOMPARE(p.settings.readText(section::Recent, "Search0"), std::string("AAAA"));
             p.app->view().referencePoint = 2;
-            click(console, 1003);
+            click(console, Console::HitToReference);
             QCOMPARE(p.app->view().referencePoint, 0);
         }
         QCOMPARE(p.app->work().searchHit().length, 2);
@@ -176,66 +187,67 @@ private slots:
         SearchReplaceDialog console(*p.app, *p.frame->view());
         console.show();
         QVERIFY(QTest::qWaitForWindowActive(&console));
-        type(console, 8000, "A");
+        type(console.rowBox(kSearchRowId, 0), "A");
         p.ui.answer(No);
-        click(console, 1002);
+        click(console, Console::SearchDown);
         QVERIFY(!p.app->work().searchHit().exists());
-        QVERIFY(in<HexBox>(console, 8000)->hasFocus());
+        QVERIFY(console.rowBox(kSearchRowId, 0)->hasFocus());
         QCOMPARE(p.ui.shown().back().text, std::string("｢A｣ は ｢0A｣と\nみなしてもよろしいですか"));
         p.ui.answer(Yes);
-        click(console, 1002);
-        QCOMPARE(in<HexBox>(console, 8000)->text(), QString("0A"));
+        click(console, Console::SearchDown);
+        QCOMPARE(console.rowBox(kSearchRowId, 0)->text(), QString("0A"));
         QCOMPARE(p.app->work().searchHit().start, 0);
     }
 
     void offsetsInBothByteOrdersAndPastTheEnd() {
         Program p(Bytes(600, 1));
         SearchReplaceDialog console(*p.app, *p.frame->view());
-        in<QRadioButton>(console, 1011)->setChecked(true);
-        type(console, 8100, "01");
-        type(console, 8101, "02");
-        QCOMPARE(in<QLabel>(console, 1036)->text(), QString("258"));
-        in<QRadioButton>(console, 1012)->setChecked(true);
-        QCOMPARE(in<QLabel>(console, 1036)->text(), QString("513"));
+        in<QRadioButton>(console, Console::BigEndian)->setChecked(true);
+        type(console.rowBox(kOffsetRowId, 0), "01");
+        type(console.rowBox(kOffsetRowId, 1), "02");
+        QCOMPARE(in<QLabel>(console, Console::OffsetValue)->text(), QString("258"));
+        in<QRadioButton>(console, Console::LittleEndian)->setChecked(true);
+        QCOMPARE(in<QLabel>(console, Console::OffsetValue)->text(), QString("513"));
         p.app->view().referencePoint = 87;
-        click(console, 1004);
+        click(console, Console::GotoHex);
         QVERIFY(!p.app->work().searchHit().exists());
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::OffsetPastEnd});
 
-        type(console, 1000, "300");
-        QCOMPARE(in<QLabel>(console, 311)->text(), QString("2C01"));
-        in<QRadioButton>(console, 1011)->setChecked(true);
-        QCOMPARE(in<QLabel>(console, 311)->text(), QString("12C"));
+        type(in<QLineEdit>(console, Console::DecimalOffset), "300");
+        QCOMPARE(in<QLabel>(console, Console::OffsetBytes)->text(), QString("2C01"));
+        in<QRadioButton>(console, Console::BigEndian)->setChecked(true);
+        QCOMPARE(in<QLabel>(console, Console::OffsetBytes)->text(), QString("12C"));
         p.app->view().referencePoint = 299;
-        click(console, 1010);
+        click(console, Console::GotoDecimal);
         QCOMPARE(p.app->work().searchHit().start, 599);
         QCOMPARE(p.app->work().searchHit().length, 1);
         QCOMPARE(p.settings.readText(section::Last, "Off10"), std::string("300"));
         QVERIFY(p.app->view().topRow > 0);
 
-        type(console, 8102, "G");
+        type(console.rowBox(kOffsetRowId, 2), "G");
         QCOMPARE(p.ui.shownIds().back(), msg::EnterHex);
     }
 
     void decimalOffsetsTakeEveryDigitOfA64BitDistance() {
         Program p(Bytes(600, 1));
         SearchReplaceDialog console(*p.app, *p.frame->view());
-        in<QRadioButton>(console, 1011)->setChecked(true);
-        type(console, 1000, "4294967311");
-        QCOMPARE(in<QLabel>(console, 311)->text(), QString("10000000F"));
-        in<QRadioButton>(console, 1012)->setChecked(true);
-        QCOMPARE(in<QLabel>(console, 311)->text(), QString("0F00000001"));
+        in<QRadioButton>(console, Console::BigEndian)->setChecked(true);
+        type(in<QLineEdit>(console, Console::DecimalOffset), "4294967311");
+        QCOMPARE(in<QLabel>(console, Console::OffsetBytes)->text(), QString("10000000F"));
+        in<QRadioButton>(console, Console::LittleEndian)->setChecked(true);
+        QCOMPARE(in<QLabel>(console, Console::OffsetBytes)->text(), QString("0F00000001"));
 
         // Nineteen digits are taken, a twentieth is not.
-        type(console, 1000, "99999999999999999999");
-        QCOMPARE(in<QLineEdit>(console, 1000)->text(), QString("9999999999999999999"));
+        type(in<QLineEdit>(console, Console::DecimalOffset), "99999999999999999999");
+        QCOMPARE(in<QLineEdit>(console, Console::DecimalOffset)->text(),
+                 QString("9999999999999999999"));
         // Beyond the largest offset, so beyond the end of the file: refused, never wrapped.
-        click(console, 1010);
+        click(console, Console::GotoDecimal);
         QVERIFY(!p.app->work().searchHit().exists());
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::OffsetPastEnd});
-        type(console, 1000, "9223372036854775807");
+        type(in<QLineEdit>(console, Console::DecimalOffset), "9223372036854775807");
         p.app->view().referencePoint = 5;
-        click(console, 1010);
+        click(console, Console::GotoDecimal);
         QVERIFY(!p.app->work().searchHit().exists());
         QCOMPARE(p.ui.shownIds().size(), std::size_t{2});
     }
@@ -246,30 +258,30 @@ private slots:
         console.show();
         QVERIFY(QTest::qWaitForWindowActive(&console));
         // Two digits, then on to the next box; Backspace at a box's start goes back.
-        in<HexBox>(console, 8000)->setFocus();
+        console.rowBox(kSearchRowId, 0)->setFocus();
         typeKeys("52494");
-        QCOMPARE(boxTexts(console, 8000, 4), (QStringList{"52", "49", "4", ""}));
+        QCOMPARE(boxTexts(console, kSearchRowId, 0, 4), (QStringList{"52", "49", "4", ""}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-        QCOMPARE(focusName(), QString("c8001"));
+        QCOMPARE(focusName(), QString("searchBox1"));
 
         // "RIFX" typed over box 7 of twenty full replacement boxes takes two boxes, as seen,
         // and the one that is no byte stops replace all before anything is written.
         QGuiApplication::clipboard()->setText(
             "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13");
-        QTest::keyClick(in<HexBox>(console, 8200), Qt::Key_V, Qt::ControlModifier);
-        in<HexBox>(console, 8206)->setFocus();
-        in<HexBox>(console, 8206)->selectAll();
+        QTest::keyClick(console.rowBox(kReplaceRowId, 0), Qt::Key_V, Qt::ControlModifier);
+        console.rowBox(kReplaceRowId, 6)->setFocus();
+        console.rowBox(kReplaceRowId, 6)->selectAll();
         typeKeys("RIFX");
-        QCOMPARE(boxTexts(console, 8205, 4), (QStringList{"05", "RI", "FX", "08"}));
-        click(console, 1007);
+        QCOMPARE(boxTexts(console, kReplaceRowId, 5, 4), (QStringList{"05", "RI", "FX", "08"}));
+        click(console, Console::ReplaceAll);
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::EnterHex});
         QCOMPARE(p.onDisk(), (Bytes{0x41, 0x42, 0x43}));
 
         // Pasted bytes fill the boxes from the box on; what finds no box is named.
         QGuiApplication::clipboard()->setText("41424344\n4546");
-        QTest::keyClick(in<HexBox>(console, 8009), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(boxTexts(console, 8008, 4), (QStringList{"", "41", "42", "43"}));
+        QTest::keyClick(console.rowBox(kSearchRowId, 9), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(boxTexts(console, kSearchRowId, 8, 4), (QStringList{"", "41", "42", "43"}));
         QVERIFY(p.ui.shown().back().text.starts_with("｢44 45 46｣(3バイト)\nは"));
         // The same through the context menu, into the offset row, whose label follows.
         QGuiApplication::clipboard()->setText("01 02");
@@ -281,12 +293,12 @@ private slots:
                     a->trigger();
             menu->close();
         });
-        HexBox* offsetBox = in<HexBox>(console, 8100);
+        HexBox* offsetBox = console.rowBox(kOffsetRowId, 0);
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
                                     offsetBox->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(offsetBox, &menuEvent);
-        QCOMPARE(boxTexts(console, 8100, 3), (QStringList{"01", "02", ""}));
-        QCOMPARE(in<QLabel>(console, 1036)->text(), QString("258"));
+        QCOMPARE(boxTexts(console, kOffsetRowId, 0, 3), (QStringList{"01", "02", ""}));
+        QCOMPARE(in<QLabel>(console, Console::OffsetValue)->text(), QString("258"));
     }
 
     void bytesPastedIntoALaterBoxAreWhatIsSearchedFor() {
@@ -295,28 +307,28 @@ private slots:
         console.show();
         QVERIFY(QTest::qWaitForWindowActive(&console));
         QGuiApplication::clipboard()->setText("42 43");
-        QTest::keyClick(in<HexBox>(console, 8002), Qt::Key_V, Qt::ControlModifier);
-        click(console, 1002);
+        QTest::keyClick(console.rowBox(kSearchRowId, 2), Qt::Key_V, Qt::ControlModifier);
+        click(console, Console::SearchDown);
         QCOMPARE(p.ui.shownIds(), std::vector<int>{});
         QCOMPARE(p.app->work().searchHit().start, 1);
         QCOMPARE(p.app->work().searchHit().length, 2);
         // The offset row reads the same way, and its label says so.
         QGuiApplication::clipboard()->setText("02");
-        QTest::keyClick(in<HexBox>(console, 8102), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(in<QLabel>(console, 1036)->text(), QString("2"));
+        QTest::keyClick(console.rowBox(kOffsetRowId, 2), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(in<QLabel>(console, Console::OffsetValue)->text(), QString("2"));
     }
 
     void textThatShiftJisCannotHoldIsNamedOnce() {
         Program p(Bytes(16, 0));
         SearchReplaceDialog console(*p.app, *p.frame->view());
         // "—" (U+2014) is the JIS dash, 81 5C; Korean and the euro sign are not in Shift-JIS.
-        in<QLineEdit>(console, 326)->setText("A한B€—");
-        QCOMPARE(boxTexts(console, 8000, 5), (QStringList{"41", "42", "81", "5C", ""}));
+        in<QLineEdit>(console, Console::SearchText)->setText("A한B€—");
+        QCOMPARE(boxTexts(console, kSearchRowId, 0, 5), (QStringList{"41", "42", "81", "5C", ""}));
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::UnheldLeftOut});
         // Typing on does not say it again; a new such character does.
-        in<QLineEdit>(console, 326)->setText("A한B€—x");
+        in<QLineEdit>(console, Console::SearchText)->setText("A한B€—x");
         QCOMPARE(p.ui.shown().size(), 1u);
-        in<QLineEdit>(console, 326)->setText("A한B€—x😀");
+        in<QLineEdit>(console, Console::SearchText)->setText("A한B€—x😀");
         QCOMPARE(p.ui.shown().size(), 2u);
     }
 
@@ -337,10 +349,10 @@ private slots:
             menu->actions().front()->trigger();
             menu->close();
         });
-        click(console, 314);
+        click(console, Console::SearchRecent);
         QCOMPARE(items, (QStringList{"414243(ABC)", "EEEE", "0D0A", "412641(A&&A)"}));
-        QCOMPARE(in<HexBox>(console, 8002)->text(), QString("43"));
-        QCOMPARE(in<HexBox>(console, 8003)->text(), QString());
+        QCOMPARE(console.rowBox(kSearchRowId, 2)->text(), QString("43"));
+        QCOMPARE(console.rowBox(kSearchRowId, 3)->text(), QString());
     }
 
     void statusBarFollowsTheReferencePointTheDialogsMove() {
@@ -351,16 +363,16 @@ private slots:
         QVERIFY(status);
         {
             SearchReplaceDialog console(*p.app, *p.frame->view());
-            type(console, 8000, "64");
-            click(console, 1002);
+            type(console.rowBox(kSearchRowId, 0), "64");
+            click(console, Console::SearchDown);
             QCOMPARE(p.app->work().searchHit().start, 0x92);
             // A button's key clicks it a moment later, after the last key event.
-            in<QPushButton>(console, 1003)->animateClick();
+            in<QPushButton>(console, Console::HitToReference)->animateClick();
             QTRY_COMPARE(status->paneText(1), QString("10行"));
             QCOMPARE(status->paneText(2), QString("3列"));
         }
         BinaryEditorDialog editor(*p.app, *p.frame->view());
-        in<QPushButton>(editor, 1003)->animateClick();
+        in<QPushButton>(editor, Editor::Left)->animateClick();
         QTRY_COMPARE(status->paneText(2), QString("2列"));
     }
 
@@ -376,16 +388,16 @@ private slots:
         const ViewState& vs = p.app->view();
 
         SearchReplaceDialog console(*p.app, *p.frame->view());
-        type(console, 1000, "4294967312");
-        click(console, 1010);
+        type(in<QLineEdit>(console, Console::DecimalOffset), "4294967312");
+        click(console, Console::GotoDecimal);
         QVERIFY(!p.app->work().searchHit().exists());
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::OffsetPastEnd});
-        type(console, 1000, "4294967311");
-        click(console, 1010);
+        type(in<QLineEdit>(console, Console::DecimalOffset), "4294967311");
+        click(console, Console::GotoDecimal);
         QCOMPARE(p.app->work().searchHit().start, Offset{0x10000000F});
         // The last page, whose last data row holds the hit.
         QCOMPARE(vs.topRow, (Row{1} << 28) + 2 - vs.visibleRows);
-        click(console, 1003);
+        click(console, Console::HitToReference);
         QCOMPARE(vs.referencePoint, Offset{0x10000000F});
         QTRY_COMPARE(status->paneText(3), QString("10000000F (4294967311)"));
         QCOMPARE(status->paneText(1), QString("268435457行"));
@@ -400,26 +412,26 @@ private slots:
     void replaceButtonsRewriteTheDumpFile() {
         Program p(Bytes{0xAA, 0xAA, 0xAA, 0x07});
         SearchReplaceDialog console(*p.app, *p.frame->view());
-        type(console, 8000, "AA");
-        type(console, 8001, "AA");
-        type(console, 8200, "BB");
+        type(console.rowBox(kSearchRowId, 0), "AA");
+        type(console.rowBox(kSearchRowId, 1), "AA");
+        type(console.rowBox(kReplaceRowId, 0), "BB");
         p.ui.answer(No);
-        click(console, 1007);
+        click(console, Console::ReplaceAll);
         QCOMPARE(p.onDisk(), (Bytes{0xAA, 0xAA, 0xAA, 0x07}));
         QCOMPARE(p.settings.readText(section::Recent, "Replace0"), std::string("BB"));
-        click(console, 1007);
+        click(console, Console::ReplaceAll);
         QCOMPARE(p.onDisk(), (Bytes{0xBB, 0xAA, 0x07}));
         QVERIFY(p.app->work().modified());
         QCOMPARE(p.app->work().dump().size(), 3);
 
         // The hit's bytes are the pattern once; the second time they are not.
-        type(console, 8001, "");
-        click(console, 1002);
+        type(console.rowBox(kSearchRowId, 1), "");
+        click(console, Console::SearchDown);
         QCOMPARE(p.app->work().searchHit().start, 1);
-        type(console, 8200, "CC");
-        click(console, 1006);
+        type(console.rowBox(kReplaceRowId, 0), "CC");
+        click(console, Console::ReplaceCurrent);
         QCOMPARE(p.onDisk(), (Bytes{0xBB, 0xCC, 0x07}));
-        click(console, 1006);
+        click(console, Console::ReplaceCurrent);
         QCOMPARE(p.ui.shownIds().back(), msg::HitDiffersFromPattern);
     }
 
@@ -461,29 +473,29 @@ private slots:
         Program p(bytes);
         p.app->view().referencePoint = 0x25;
         BinaryEditorDialog editor(*p.app, *p.frame->view());
-        QCOMPARE(in<QLabel>(editor, 1002)->text(), QString("00000020"));
-        QCOMPARE(in<QLabel>(editor, 4505)->text(), QString("■"));
-        QCOMPARE(in<QLabel>(editor, 4504)->text(), QString("□"));
-        QCOMPARE(in<HexBox>(editor, 4400)->text(), QString("20"));
-        QVERIFY(!in<QPushButton>(editor, 1)->isEnabled());
+        QCOMPARE(in<QLabel>(editor, Editor::RowAddress)->text(), QString("00000020"));
+        QCOMPARE(editor.mark(5)->text(), QString("■"));
+        QCOMPARE(editor.mark(4)->text(), QString("□"));
+        QCOMPARE(editor.byteBox(0)->text(), QString("20"));
+        QVERIFY(!in<QPushButton>(editor, Editor::Write)->isEnabled());
 
         // 0x35 is past the last byte: no move down.
-        click(editor, 1024);
-        QCOMPARE(in<QLabel>(editor, 1002)->text(), QString("00000020"));
-        click(editor, 1003);
-        click(editor, 1003);
+        click(editor, Editor::Down);
+        QCOMPARE(in<QLabel>(editor, Editor::RowAddress)->text(), QString("00000020"));
+        click(editor, Editor::Left);
+        click(editor, Editor::Left);
         QCOMPARE(p.app->view().referencePoint, 0x23);
-        QCOMPARE(in<QLabel>(editor, 4503)->text(), QString("■"));
-        click(editor, 1024);
-        QCOMPARE(in<QLabel>(editor, 1002)->text(), QString("00000030"));
+        QCOMPARE(editor.mark(3)->text(), QString("■"));
+        click(editor, Editor::Down);
+        QCOMPARE(in<QLabel>(editor, Editor::RowAddress)->text(), QString("00000030"));
         QCOMPARE(p.app->view().referencePoint, 0x33);
-        QVERIFY(in<HexBox>(editor, 4404)->isEnabled());
-        QVERIFY(!in<HexBox>(editor, 4405)->isEnabled());
-        click(editor, 1025);
+        QVERIFY(editor.byteBox(4)->isEnabled());
+        QVERIFY(!editor.byteBox(5)->isEnabled());
+        click(editor, Editor::Right);
         QCOMPARE(p.app->view().referencePoint, 0x34);
-        click(editor, 1025);
+        click(editor, Editor::Right);
         QCOMPARE(p.app->view().referencePoint, 0x34);
-        click(editor, 1024);
+        click(editor, Editor::Down);
         QCOMPARE(p.app->view().referencePoint, 0x34);
     }
 
@@ -492,8 +504,8 @@ private slots:
         p.app->view().referencePoint = 0x21;
         BinaryEditorDialog editor(*p.app, *p.frame->view());
         QGuiApplication::clipboard()->setText("01 02 03");
-        QTest::keyClick(in<HexBox>(editor, 4403), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(boxTexts(editor, 4403, 3), (QStringList{"01", "02", ""}));
+        QTest::keyClick(editor.byteBox(3), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(boxTexts(editor, 3, 3), (QStringList{"01", "02", ""}));
         QCOMPARE(p.ui.shown().back().id, msg::PastedBytesLeftOver);
         QVERIFY(editor.changed());
     }
@@ -502,14 +514,14 @@ private slots:
         Program p(Bytes(0x25, 0x11));
         p.app->view().referencePoint = 0x21;
         BinaryEditorDialog editor(*p.app, *p.frame->view());
-        type(editor, 4401, "7");
-        QVERIFY(in<QPushButton>(editor, 1)->isEnabled());
+        type(editor.byteBox(1), "7");
+        QVERIFY(in<QPushButton>(editor, Editor::Write)->isEnabled());
         // Left keeps the edit; writing it writes the single digit as 07.
-        click(editor, 1003);
-        click(editor, 1003);
+        click(editor, Editor::Left);
+        click(editor, Editor::Left);
         QCOMPARE(p.app->view().referencePoint, 0x20);
         QVERIFY(editor.changed());
-        click(editor, 1);
+        click(editor, Editor::Write);
         Bytes expected(0x25, 0x11);
         expected[0x21] = 0x07;
         QCOMPARE(p.onDisk(), expected);
@@ -533,19 +545,19 @@ private slots:
         Program p(Bytes(0x40, 0x11));
         p.app->view().referencePoint = 0x21;
         BinaryEditorDialog editor(*p.app, *p.frame->view());
-        type(editor, 4402, "");
-        click(editor, 1);
+        type(editor.byteBox(2), "");
+        click(editor, Editor::Write);
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::EnterHex});
         QCOMPARE(p.onDisk(), Bytes(0x40, 0x11));
 
-        type(editor, 4402, "55");
+        type(editor.byteBox(2), "55");
         p.ui.answer(No);
-        click(editor, 1001);
-        QCOMPARE(in<QLabel>(editor, 1002)->text(), QString("00000010"));
+        click(editor, Editor::Up);
+        QCOMPARE(in<QLabel>(editor, Editor::RowAddress)->text(), QString("00000010"));
         QCOMPARE(p.app->view().referencePoint, 0x11);
         QVERIFY(!editor.changed());
         QCOMPARE(p.onDisk(), Bytes(0x40, 0x11));
-        QCOMPARE(in<HexBox>(editor, 4402)->text(), QString("11"));
+        QCOMPARE(editor.byteBox(2)->text(), QString("11"));
     }
 };
 
