@@ -3,9 +3,9 @@
 // change it, and read back to the same work. An input with an extension block after its
 // records is read a second time with the block's length and checksum made right, so that the
 // sections inside it are reached however the input was changed.
-#include "core/markerfile/byteorder.h"
+#include "core/base/byteorder.h"
+#include "core/base/crc32.h"
 #include "core/markerfile/markerfile.h"
-#include "core/tools/crc32.h"
 #include "fuzzinput.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "app/refoundlistmodel.h"
 
-#include "core/dumplist/listingcolumns.h"
+#include "core/base/listingcolumns.h"
 #include "core/markers/remarktext.h"
 #include "core/text/thousands.h"
 

@@ -1,6 +1,6 @@
 #include "cli/listingencoding.h"
 
-#include "core/dumplist/listingcolumns.h"
+#include "core/base/listingcolumns.h"
 #include "core/text/harmlesstext.h"
 #include "core/text/sjis.h"
 

@@ -5,7 +5,7 @@
 #include "cli/markerjson.h"
 #include "cli/readfile.h"
 
-#include "core/markerfile/byteorder.h"
+#include "core/base/byteorder.h"
 #include "core/ui/uiport.h"
 
 #include <algorithm>

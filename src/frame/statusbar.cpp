@@ -1,7 +1,7 @@
 #include "frame/statusbar.h"
 
 #include "app/byzelapp.h"
-#include "core/scaled.h"
+#include "core/base/scaled.h"
 #include "core/text/messages.h"
 
 #include <QHelpEvent>

@@ -2,8 +2,8 @@
 
 #include "app/byzelapp.h"
 #include "app/colors.h"
+#include "core/base/scaled.h"
 #include "core/markers/coverage.h"
-#include "core/scaled.h"
 #include "view/dumpview.h"
 #include "view/overviewjob.h"
 

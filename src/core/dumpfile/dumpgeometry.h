@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/dumplist/listingcolumns.h"
-#include "core/types.h"
+#include "core/base/listingcolumns.h"
+#include "core/base/types.h"
 
 #include <cstdint>
 #include <limits>

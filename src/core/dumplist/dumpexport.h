@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/base/types.h"
 #include "core/dumplist/dumplistfile.h"
-#include "core/types.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/dumplist/listingcolumns.h"
+#include "core/base/listingcolumns.h"
+#include "core/base/types.h"
 #include "core/markers/markertable.h"
-#include "core/types.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "core/markerfile/extensionblock.h"
 
-#include "core/markerfile/byteorder.h"
-#include "core/tools/crc32.h"
+#include "core/base/byteorder.h"
+#include "core/base/crc32.h"
 
 #include <algorithm>
 

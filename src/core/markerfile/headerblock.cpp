@@ -1,6 +1,6 @@
 #include "core/markerfile/headerblock.h"
 
-#include "core/markerfile/byteorder.h"
+#include "core/base/byteorder.h"
 #include "core/text/sjis.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "core/markerfile/markerfile.h"
 
-#include "core/markerfile/byteorder.h"
+#include "core/base/byteorder.h"
 #include "core/markerfile/fingerprintsection.h"
 #include "core/markerfile/widemarkers.h"
 

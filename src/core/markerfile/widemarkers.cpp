@@ -1,6 +1,6 @@
 #include "core/markerfile/widemarkers.h"
 
-#include "core/markerfile/byteorder.h"
+#include "core/base/byteorder.h"
 #include "core/markers/markertable.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "core/markers/coverage.h"
 
-#include "core/scaled.h"
+#include "core/base/scaled.h"
 #include "core/text/thousands.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "core/markers/markerrecord.h"
 
-#include "core/markerfile/byteorder.h"
+#include "core/base/byteorder.h"
 
 #include <cstring>
 

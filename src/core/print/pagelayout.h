@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/base/types.h"
 #include "core/dumplist/dumpexport.h"
-#include "core/types.h"
 
 #include <array>
 #include <cstdint>

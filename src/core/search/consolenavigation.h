@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/base/types.h"
 #include "core/search/patternsearch.h"
-#include "core/types.h"
 
 #include <cstdint>
 #include <span>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/base/types.h"
 #include "core/dumpfile/dumpgeometry.h"
 #include "core/search/hextext.h"
-#include "core/types.h"
 #include "core/ui/progress.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/base/types.h"
 #include "core/dumpfile/scanblocks.h"
-#include "core/types.h"
 #include "core/ui/progress.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/base/types.h"
 #include "core/markers/markerrecord.h"
 #include "core/structure/ksylimits.h"
 #include "core/structure/ksytext.h"
 #include "core/structure/ksyyaml.h"
-#include "core/types.h"
 #include "core/ui/progress.h"
 
 #include <optional>

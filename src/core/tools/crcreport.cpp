@@ -1,9 +1,9 @@
 #include "core/tools/crcreport.h"
 
+#include "core/base/crc32.h"
 #include "core/dumpfile/scanblocks.h"
 #include "core/dumpfile/scanintwo.h"
 #include "core/text/messages.h"
-#include "core/tools/crc32.h"
 #include "core/ui/uiport.h"
 
 #include <cstdio>

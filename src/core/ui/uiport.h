@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/base/types.h"
 #include "core/text/messages.h"
-#include "core/types.h"
 
 #include <optional>
 #include <span>

@@ -1,6 +1,6 @@
 #include "core/viewmodel/linklines.h"
 
-#include "core/dumplist/listingcolumns.h"
+#include "core/base/listingcolumns.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/base/types.h"
 #include "core/markers/markertable.h"
-#include "core/types.h"
 #include "core/viewmodel/viewgeometry.h"
 
 #include <cstdint>

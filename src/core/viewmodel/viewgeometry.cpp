@@ -1,6 +1,6 @@
 #include "core/viewmodel/viewgeometry.h"
 
-#include "core/scaled.h"
+#include "core/base/scaled.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/base/types.h"
 #include "core/markers/markerrecord.h"
-#include "core/types.h"
 
 #include <array>
 

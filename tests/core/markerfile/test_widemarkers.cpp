@@ -1,9 +1,9 @@
 #include "core/markerfile/markerfile.h"
 
-#include "core/markerfile/byteorder.h"
+#include "core/base/byteorder.h"
+#include "core/base/crc32.h"
 #include "core/markerfile/widemarkers.h"
 #include "core/text/messages.h"
-#include "core/tools/crc32.h"
 #include "scriptedui.h"
 #include "tempfolder.h"
 

@@ -1,7 +1,7 @@
 #include "core/refind/fingerprint.h"
 
+#include "core/base/crc32.h"
 #include "core/refind/polyhash.h"
-#include "core/tools/crc32.h"
 #include "memorysource.h"
 #include "refindfiles.h"
 

@@ -1,7 +1,7 @@
+#include "core/base/crc32.h"
 #include "core/dumpfile/uniquefd.h"
 #include "core/search/dumprewriter.h"
 #include "core/search/patternsearch.h"
-#include "core/tools/crc32.h"
 #include "core/tools/crcreport.h"
 #include "core/tools/occurrences.h"
 #include "tempfolder.h"

@@ -1,5 +1,5 @@
+#include "core/base/crc32.h"
 #include "core/text/messages.h"
-#include "core/tools/crc32.h"
 #include "core/tools/crcreport.h"
 #include "memorysource.h"
 #include "scriptedui.h"

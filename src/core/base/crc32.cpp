@@ -1,4 +1,4 @@
-#include "core/tools/crc32.h"
+#include "core/base/crc32.h"
 
 #include <libdeflate.h>
 
