@@ -2,7 +2,7 @@
 
 #include "core/dumpfile/bytesource.h"
 #include "core/dumpfile/scanintwo.h"
-#include "core/tools/pairstarts.h"
+#include "core/text/pairstarts.h"
 
 #include <algorithm>
 #include <bit>

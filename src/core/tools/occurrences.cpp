@@ -3,9 +3,9 @@
 #include "core/dumpfile/bytesource.h"
 #include "core/dumpfile/scanblocks.h"
 #include "core/dumpfile/scanintwo.h"
+#include "core/text/pairstarts.h"
 #include "core/text/thousands.h"
 #include "core/tools/bytecounts.h"
-#include "core/tools/pairstarts.h"
 
 #include <algorithm>
 #include <bit>
