@@ -8,9 +8,9 @@
 #include "core/settings/memorysettings.h"
 #include "core/ui/consoleui.h"
 #include "core/ui/progress.h"
-#include "core/viewmodel/viewstate.h"
 #include "core/workflow/documentworkflow.h"
 #include "core/workflow/recentfiles.h"
+#include "core/workflow/viewstate.h"
 #include "core/workflow/work.h"
 #include "core/workflow/workview.h"
 

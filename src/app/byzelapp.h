@@ -4,9 +4,9 @@
 #include "core/settings/printsettings.h"
 #include "core/settings/settings.h"
 #include "core/ui/uiport.h"
-#include "core/viewmodel/viewstate.h"
 #include "core/workflow/documentworkflow.h"
 #include "core/workflow/recentfiles.h"
+#include "core/workflow/viewstate.h"
 #include "core/workflow/work.h"
 #include "core/workflow/workview.h"
 

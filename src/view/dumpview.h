@@ -2,7 +2,7 @@
 
 #include "core/viewmodel/viewgeometry.h"
 #include "core/viewmodel/viewinput.h"
-#include "core/viewmodel/viewstate.h"
+#include "core/workflow/viewstate.h"
 #include "core/workflow/workview.h"
 
 #include <QAbstractScrollArea>

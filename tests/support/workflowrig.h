@@ -2,9 +2,9 @@
 
 #include "core/dumpfile/workfolder.h"
 #include "core/settings/memorysettings.h"
-#include "core/viewmodel/viewstate.h"
 #include "core/workflow/documentworkflow.h"
 #include "core/workflow/recentfiles.h"
+#include "core/workflow/viewstate.h"
 #include "core/workflow/work.h"
 #include "quietview.h"
 #include "scriptedui.h"

@@ -2,7 +2,7 @@
 
 #include "core/ui/progress.h"
 #include "core/ui/uiport.h"
-#include "core/viewmodel/viewstate.h"
+#include "core/workflow/viewstate.h"
 #include "core/workflow/work.h"
 
 #include <algorithm>

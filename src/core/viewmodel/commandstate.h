@@ -2,7 +2,7 @@
 
 #include "core/base/types.h"
 #include "core/viewmodel/command.h"
-#include "core/viewmodel/viewstate.h"
+#include "core/workflow/viewstate.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "core/dumpfile/workfolder.h"
 #include "core/search/consolenavigation.h"
 #include "core/text/messages.h"
-#include "core/viewmodel/viewstate.h"
+#include "core/workflow/viewstate.h"
 #include "core/workflow/work.h"
 #include "scriptedui.h"
 #include "tempfolder.h"

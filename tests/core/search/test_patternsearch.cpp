@@ -2,7 +2,7 @@
 #include "core/search/consolenavigation.h"
 #include "core/search/patternsearch.h"
 #include "core/ui/progress.h"
-#include "core/viewmodel/viewstate.h"
+#include "core/workflow/viewstate.h"
 #include "core/workflow/work.h"
 #include "memorysource.h"
 #include "scriptedui.h"
