@@ -3,7 +3,7 @@
 // prints how long that took in nanoseconds.
 // Usage: replace_dump dump-file temporary-folder pattern-hex replacement-hex
 #include "core/dumpfile/workfolder.h"
-#include "core/search/dumprewriter.h"
+#include "core/rewrite/dumprewriter.h"
 #include "core/search/hextext.h"
 #include "core/settings/memorysettings.h"
 #include "core/ui/consoleui.h"

@@ -3,7 +3,7 @@
 // is written, the occurrence counted and the window refilled after it, so occurrences never
 // overlap. The input arrives in reads of the sizes the fuzzer chooses, which puts every
 // occurrence at every place of a read.
-#include "core/search/replacestream.h"
+#include "core/rewrite/replacestream.h"
 #include "fuzzinput.h"
 
 #include <sys/socket.h>

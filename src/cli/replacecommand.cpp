@@ -5,7 +5,7 @@
 
 #include "core/dumpfile/leftovers.h"
 #include "core/dumpfile/workfolder.h"
-#include "core/search/filereplacer.h"
+#include "core/rewrite/filereplacer.h"
 #include "core/text/messages.h"
 #include "core/text/thousands.h"
 #include "core/ui/consoleui.h"

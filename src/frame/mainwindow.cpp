@@ -2,7 +2,7 @@
 
 #include "app/byzelapp.h"
 #include "core/markers/stepnames.h"
-#include "core/search/rewritetakeback.h"
+#include "core/rewrite/rewritetakeback.h"
 #include "core/text/messages.h"
 #include "core/viewmodel/command.h"
 #include "frame/commandtable.h"

@@ -2,7 +2,7 @@
 
 #include "app/byzelapp.h"
 #include "app/progressrunner.h"
-#include "core/search/dumprewriter.h"
+#include "core/rewrite/dumprewriter.h"
 #include "core/viewmodel/command.h"
 #include "frame/commandtable.h"
 #include "view/dumpview.h"

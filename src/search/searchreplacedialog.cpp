@@ -2,8 +2,8 @@
 
 #include "app/byzelapp.h"
 #include "app/progressrunner.h"
+#include "core/rewrite/dumprewriter.h"
 #include "core/search/consolenavigation.h"
-#include "core/search/dumprewriter.h"
 #include "core/search/hexboxrow.h"
 #include "core/settings/settings.h"
 #include "core/text/sjis.h"

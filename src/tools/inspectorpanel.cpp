@@ -3,7 +3,7 @@
 #include "app/byzelapp.h"
 #include "app/progressrunner.h"
 #include "core/markers/stepnames.h"
-#include "core/search/dumprewriter.h"
+#include "core/rewrite/dumprewriter.h"
 #include "core/settings/settings.h"
 #include "core/text/messages.h"
 #include "core/tools/inspectmarker.h"

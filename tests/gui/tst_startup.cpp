@@ -3,7 +3,7 @@
 #include "capturederrors.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/markerfile/markerfile.h"
-#include "core/search/dumprewriter.h"
+#include "core/rewrite/dumprewriter.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/sjis.h"
 #include "core/ui/termination.h"

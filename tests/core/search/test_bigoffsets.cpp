@@ -1,6 +1,6 @@
 #include "core/base/crc32.h"
 #include "core/dumpfile/uniquefd.h"
-#include "core/search/dumprewriter.h"
+#include "core/rewrite/dumprewriter.h"
 #include "core/search/patternsearch.h"
 #include "core/tools/crcreport.h"
 #include "core/tools/occurrences.h"

@@ -1,7 +1,7 @@
 #include "copygate.h"
 #include "core/dumpfile/backup.h"
 #include "core/dumpfile/workfolder.h"
-#include "core/search/dumprewriter.h"
+#include "core/rewrite/dumprewriter.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/messages.h"
 #include "core/workflow/documentworkflow.h"

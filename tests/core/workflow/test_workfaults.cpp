@@ -3,7 +3,7 @@
 #include "core/dumpfile/workfolder.h"
 #include "core/dumplist/dumpexport.h"
 #include "core/markerfile/markerfile.h"
-#include "core/search/dumprewriter.h"
+#include "core/rewrite/dumprewriter.h"
 #include "core/settings/memorysettings.h"
 #include "core/text/messages.h"
 #include "core/tools/markerfiles.h"

@@ -1,4 +1,4 @@
-#include "core/search/dumprewriter.h"
+#include "core/rewrite/dumprewriter.h"
 
 #include "core/dumpfile/backup.h"
 #include "core/dumpfile/dumpgeometry.h"
@@ -9,8 +9,8 @@
 #include "core/dumpfile/uniquefd.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/dumpfile/writeaccess.h"
-#include "core/search/replacestream.h"
-#include "core/search/rewriteroute.h"
+#include "core/rewrite/replacestream.h"
+#include "core/rewrite/rewriteroute.h"
 #include "core/ui/progress.h"
 #include "core/ui/termination.h"
 #include "core/ui/uiport.h"

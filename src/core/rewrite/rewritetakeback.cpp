@@ -1,8 +1,8 @@
-#include "core/search/rewritetakeback.h"
+#include "core/rewrite/rewritetakeback.h"
 
 #include "core/dumpfile/backup.h"
 #include "core/dumpfile/rewritelock.h"
-#include "core/search/dumprewriter.h"
+#include "core/rewrite/dumprewriter.h"
 #include "core/text/messages.h"
 #include "core/ui/uiport.h"
 #include "core/workflow/documentworkflow.h"

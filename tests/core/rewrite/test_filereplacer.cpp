@@ -1,7 +1,7 @@
 #include "core/dumpfile/dumpgeometry.h"
 #include "core/dumpfile/rewritelock.h"
 #include "core/dumpfile/workfolder.h"
-#include "core/search/filereplacer.h"
+#include "core/rewrite/filereplacer.h"
 #include "core/text/messages.h"
 #include "scriptedui.h"
 #include "tempfolder.h"

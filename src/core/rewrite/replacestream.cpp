@@ -1,4 +1,4 @@
-#include "core/search/replacestream.h"
+#include "core/rewrite/replacestream.h"
 
 #include "core/dumpfile/filecopy.h"
 #include "core/search/bytescan.h"

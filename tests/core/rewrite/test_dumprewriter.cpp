@@ -3,7 +3,7 @@
 #include "core/dumpfile/replacingfile.h"
 #include "core/dumpfile/rewritelock.h"
 #include "core/dumpfile/uniquefd.h"
-#include "core/search/dumprewriter.h"
+#include "core/rewrite/dumprewriter.h"
 #include "core/ui/progress.h"
 #include "core/ui/savetarget.h"
 #include "core/ui/termination.h"

@@ -3,7 +3,7 @@
 #include "core/dumpfile/uniquefd.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/markers/stepnames.h"
-#include "core/search/dumprewriter.h"
+#include "core/rewrite/dumprewriter.h"
 #include "core/search/hextext.h"
 #include "core/text/messages.h"
 #include "core/ui/termination.h"

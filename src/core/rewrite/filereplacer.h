@@ -2,7 +2,7 @@
 
 #include "core/dumpfile/dumpgeometry.h"
 #include "core/dumpfile/uniquefd.h"
-#include "core/search/replacestream.h"
+#include "core/rewrite/replacestream.h"
 #include "core/ui/progress.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/search/filereplacer.h"
+#include "core/rewrite/filereplacer.h"
 
 #include "core/dumpfile/backup.h"
 #include "core/dumpfile/dumpgeometry.h"
@@ -8,7 +8,7 @@
 #include "core/dumpfile/rewritelock.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/dumpfile/writeaccess.h"
-#include "core/search/rewriteroute.h"
+#include "core/rewrite/rewriteroute.h"
 #include "core/text/messages.h"
 #include "core/ui/termination.h"
 #include "core/ui/uiport.h"

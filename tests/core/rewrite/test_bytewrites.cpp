@@ -1,5 +1,5 @@
 #include "core/dumpfile/backup.h"
-#include "core/search/dumprewriter.h"
+#include "core/rewrite/dumprewriter.h"
 #include "core/text/messages.h"
 #include "core/ui/progress.h"
 #include "tempfolder.h"

@@ -1,4 +1,4 @@
-#include "core/search/rewriteroute.h"
+#include "core/rewrite/rewriteroute.h"
 
 #include "core/dumpfile/backup.h"
 

@@ -1,4 +1,4 @@
-#include "core/search/replacestream.h"
+#include "core/rewrite/replacestream.h"
 #include "core/ui/progress.h"
 #include "tempfolder.h"
 
