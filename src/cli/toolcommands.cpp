@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/filesource.h"
 
+#include "core/dumpfile/rangecrc.h"
 #include "core/text/harmlesstext.h"
 #include "core/text/messages.h"
 #include "core/text/sjis.h"

@@ -2,6 +2,7 @@
 
 #include "app/byzelapp.h"
 #include "app/progressrunner.h"
+#include "core/dumpfile/rangecrc.h"
 #include "core/tools/crcreport.h"
 
 namespace byzel {

@@ -3,7 +3,7 @@
 #include "core/dumpfile/dumpsource.h"
 #include "core/dumpfile/filecopy.h"
 #include "core/dumpfile/workfolder.h"
-#include "core/markerfile/headerblock.h"
+#include "core/text/storedpath.h"
 #include "core/ui/uiport.h"
 
 #include <cerrno>

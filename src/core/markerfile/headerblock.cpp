@@ -10,23 +10,7 @@ namespace byzel {
 namespace {
 constexpr std::size_t kLinkLinesAt = 256, kReservedAt = 260, kLinkedScrollingAt = 264,
                       kCountCopyAt = 268, kPaddingAt = 270;
-
-// The CP932 form of a path, when it reads back as the very same path. Some characters ("〜",
-// "¥", "−" ...) have only a look-alike in CP932, which would name another file.
-std::optional<std::string> faithfulCp932(std::string_view utf8Path) {
-    auto cp932 = utf8ToCp932(utf8Path);
-    if (cp932 && cp932ToUtf8(*cp932) == utf8Path)
-        return cp932;
-    return std::nullopt;
-}
-
 } // namespace
-
-std::string storedPathForm(std::string_view utf8Path) {
-    if (auto cp932 = faithfulCp932(utf8Path))
-        return std::move(*cp932);
-    return std::string(utf8Path);
-}
 
 std::string_view HeaderBlock::storedPath() const {
     const void* nul = std::memchr(path.data(), 0, path.size());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/storedpath.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,15 +14,6 @@ namespace byzel {
 
 inline constexpr int kHeaderBlockSize = 272;
 inline constexpr int kPathFieldSize = 256;
-// The path and its terminator must fit in the 256-byte field.
-inline constexpr std::size_t kMaxStoredPathBytes = 255;
-
-// The form a path takes in the header: CP932 when every character has a CP932 form, so files
-// stay readable by the Windows program; otherwise the UTF-8 bytes as they are.
-[[nodiscard]] std::string storedPathForm(std::string_view utf8Path);
-[[nodiscard]] inline std::size_t storedPathLength(std::string_view utf8Path) {
-    return storedPathForm(utf8Path).size();
-}
 
 // The first 272 bytes of a marker file, held as the work's header block: the dump file's path
 // and the two display switches. Fields nobody interprets are carried over as read, so a file

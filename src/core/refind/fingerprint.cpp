@@ -1,8 +1,8 @@
 #include "core/refind/fingerprint.h"
 
 #include "core/dumpfile/bytesource.h"
+#include "core/dumpfile/rangecrc.h"
 #include "core/refind/rangehash.h"
-#include "core/tools/crcreport.h"
 
 #include <algorithm>
 

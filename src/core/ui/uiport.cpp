@@ -1,8 +1,5 @@
 #include "core/ui/uiport.h"
 
-#include "core/markers/markerrecord.h"
-#include "core/refind/refind.h"
-
 namespace byzel {
 
 bool UiPort::reviewRefound(std::span<const MarkerRecord>, std::span<const RefoundMarker>,

@@ -1,4 +1,5 @@
 #include "core/base/crc32.h"
+#include "core/dumpfile/rangecrc.h"
 #include "core/dumpfile/uniquefd.h"
 #include "core/rewrite/dumprewriter.h"
 #include "core/search/patternsearch.h"

@@ -1,4 +1,5 @@
 #include "core/base/crc32.h"
+#include "core/dumpfile/rangecrc.h"
 #include "core/text/messages.h"
 #include "core/tools/crcreport.h"
 #include "memorysource.h"
