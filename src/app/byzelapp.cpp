@@ -41,6 +41,14 @@ bool ByzelApp::finishDumpCopy(QWidget* parent) {
         ProgressRunner::runnerFor(parent, QStringLiteral("ファイルを読み込んでいます...")));
 }
 
+DumpRewriter ByzelApp::rewriter(PassRunner runner) {
+    return DumpRewriter(m_work, m_workflow, m_ui, m_workFolder, std::move(runner));
+}
+
+void ByzelApp::followWorkChanges(QObject* receiver, std::function<void()> react) {
+    connect(this, &ByzelApp::workChanged, receiver, std::move(react));
+}
+
 ByzelApp::~ByzelApp() {
     // Stops a copy still running before anything it might tell goes.
     m_work.dump().close();

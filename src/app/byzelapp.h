@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dumpediting.h"
+#include "app/printsource.h"
 #include "core/dumpfile/workfolder.h"
 #include "core/settings/printsettings.h"
 #include "core/settings/settings.h"
@@ -16,8 +18,9 @@
 namespace byzel {
 
 // The application object: owns the open work and hands the settings store and the dialogs
-// port to everything else. Window-independent so tests can build it headless.
-class ByzelApp : public QObject {
+// port to everything else; each window gets the part it works on. Window-independent so tests
+// can build it headless.
+class ByzelApp : public QObject, public DocumentEditing, public PrintSource {
     Q_OBJECT
 public:
     // programFolder holds the program and its "SampleData" folder; empty for the folder of the
@@ -27,15 +30,15 @@ public:
     // Keeps the print margins for the next run.
     ~ByzelApp() override;
 
-    [[nodiscard]] Work& work() { return m_work; }
+    [[nodiscard]] Work& work() override { return m_work; }
     [[nodiscard]] const Work& work() const { return m_work; }
-    [[nodiscard]] ViewState& view() { return m_view; }
+    [[nodiscard]] ViewState& view() override { return m_view; }
     [[nodiscard]] const ViewState& view() const { return m_view; }
-    [[nodiscard]] SettingsStore& settings() { return m_settings; }
-    [[nodiscard]] UiPort& ui() { return m_ui; }
-    [[nodiscard]] PrintSettings& printSettings() { return m_printSettings; }
+    [[nodiscard]] SettingsStore& settings() override { return m_settings; }
+    [[nodiscard]] UiPort& ui() override { return m_ui; }
+    [[nodiscard]] PrintSettings& printSettings() override { return m_printSettings; }
     [[nodiscard]] RecentFileList& recentFiles() { return m_recentFiles; }
-    [[nodiscard]] DocumentWorkflow& workflow() { return m_workflow; }
+    [[nodiscard]] DocumentWorkflow& workflow() override { return m_workflow; }
     [[nodiscard]] WorkFolder& workFolder() { return m_workFolder; }
     // The folder of the program, where its "SampleData" folder and its manual lie.
     [[nodiscard]] const QString& programFolder() const { return m_programFolder; }
@@ -48,9 +51,9 @@ public:
 
     [[nodiscard]] QString title() const { return QString::fromStdString(m_work.title()); }
 
-    // Waits, behind a progress dialog the user may stop, until the dump file is read from its
-    // complete working copy. False when stopped or when the work is no longer open.
-    [[nodiscard]] bool finishDumpCopy(QWidget* parent);
+    [[nodiscard]] bool finishDumpCopy(QWidget* parent) override;
+    [[nodiscard]] DumpRewriter rewriter(PassRunner runner) override;
+    void followWorkChanges(QObject* receiver, std::function<void()> react) override;
 
     // Value check's numbers for the ribbon's "Big..." and "Little" boxes.
     void showValues(const QString& bigEndian, const QString& littleEndian) {

@@ -87,7 +87,7 @@ void MainWindow::connectMarkerTools() {
         createFileFromMarkers(m_app, indexes);
     };
     m_markerTools.showCrcReport = [this](Offset clicked) { reportCrc(m_app, clicked, this); };
-    m_markerTools.showOccurrences = [this] { openAppearanceDialog(m_app, this); };
+    m_markerTools.showOccurrences = [this] { openOccurrencesDialog(m_app, this); };
     m_markerTools.layFromDescription = [this](Offset clicked) {
         if (!m_commands->action(Command::LayDescription)->isEnabled())
             return;

@@ -132,7 +132,7 @@ bool OverviewCommands::moveToPreviousGap() {
 void OverviewCommands::tellNoGap(int messageId) {
     QApplication::beep();
     // Said in the status bar, where the eye is while walking the gaps, with no box to close.
-    emit m_view.noticed(QString::fromUtf8(stringText(messageId)));
+    m_view.notice(QString::fromUtf8(stringText(messageId)));
 }
 
 bool OverviewCommands::moveToGap(bool forward) {
@@ -144,7 +144,7 @@ bool OverviewCommands::moveToGap(bool forward) {
     if (!gap)
         return false;
     m_view.moveReferencePoint(static_cast<Offset>(*gap));
-    emit m_view.noticed({});
+    m_view.notice({});
     return true;
 }
 

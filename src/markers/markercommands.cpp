@@ -253,9 +253,7 @@ void MarkerCommands::setReferencePoint(QPoint clickedPoint) {
     const Offset b = m_view.offsetAtPoint(clickedPoint);
     if (b < 0)
         return;
-    m_app.view().referencePoint = b;
-    m_view.repaintDumpView(RepaintRegion::HexArea);
-    emit m_view.referencePointChanged(b);
+    m_view.setReferencePoint(b, RepaintRegion::HexArea);
 }
 
 void MarkerCommands::openProperties(int marker) {

@@ -1,7 +1,7 @@
 #include "print/printdialog.h"
 
-#include "app/byzelapp.h"
 #include "app/listingfont.h"
+#include "app/printsource.h"
 #include "core/dumplist/dumpexport.h"
 #include "core/settings/settings.h"
 #include "core/workflow/workfiles.h"
@@ -51,8 +51,8 @@ std::unique_ptr<QPrinter> defaultPrinter() {
 
 } // namespace
 
-PrintDialog::PrintDialog(ByzelApp& app, QWidget* parent)
-    : QDialog(parent), m_app(app), m_printer(defaultPrinter()) {
+PrintDialog::PrintDialog(PrintSource& source, QWidget* parent)
+    : QDialog(parent), m_source(source), m_printer(defaultPrinter()) {
     setWindowTitle(QStringLiteral("印刷"));
     buildControls();
     loadSettings();
@@ -183,8 +183,8 @@ void PrintDialog::buildControls() {
 }
 
 void PrintDialog::loadSettings() {
-    const SettingsStore& s = m_app.settings();
-    const PrintSettings& print = m_app.printSettings();
+    const SettingsStore& s = m_source.settings();
+    const PrintSettings& print = m_source.printSettings();
     if (const auto id = pageSizeForCode(print.paperSize); id != QPageSize::Custom)
         m_printer->setPageSize(QPageSize(id));
     m_printer->setPageOrientation(print.orientation == 2 ? QPageLayout::Landscape
@@ -216,7 +216,7 @@ void PrintDialog::loadSettings() {
 void PrintDialog::showFontName() {
     // The stored face may be one this system lacks and stands another in for: name the one
     // that prints.
-    m_fontName->setText(QFontInfo(createListingFont(m_app.settings(), fontPoints())).family());
+    m_fontName->setText(QFontInfo(createListingFont(m_source.settings(), fontPoints())).family());
 }
 
 void PrintDialog::showPrinterName() {
@@ -242,17 +242,17 @@ Margins PrintDialog::margins() const {
 
 int PrintDialog::fontPoints() const {
     // The stored size, shared with the view; the list shows it when it offers it.
-    const int points = m_app.settings().readInt(section::Settings, "FontSize");
+    const int points = m_source.settings().readInt(section::Settings, "FontSize");
     return points > 0 ? points : 12;
 }
 
 PrintContent PrintDialog::content() const {
-    const Work& work = m_app.work();
+    const Work& work = m_source.work();
     return {.source = work.dump(),
             .markers = work.markers(),
-            .remarkStart = m_app.view().remarkStart,
+            .remarkStart = m_source.view().remarkStart,
             .linkLines = work.header().linkLinesOn(),
-            .topRow = m_app.view().topRow,
+            .topRow = m_source.view().topRow,
             .range = range(),
             .pageCount = m_pageCount->value()};
 }
@@ -260,7 +260,7 @@ PrintContent PrintDialog::content() const {
 SheetLayout PrintDialog::sheet() const {
     const QPageLayout printer = m_printer->pageLayout();
     return layOutSheet(printsToPdf() ? pdfPageLayout(printer) : printer, margins(),
-                       createListingFont(m_app.settings(), fontPoints()), fontPoints());
+                       createListingFont(m_source.settings(), fontPoints()), fontPoints());
 }
 
 int PrintDialog::rowsPerPage() const {
@@ -282,14 +282,14 @@ QString PrintDialog::paperSizeText() const {
 }
 
 void PrintDialog::updatePaper() {
-    m_paperName->setText(fromUtf8(paperName(m_app.printSettings().paperSize)));
+    m_paperName->setText(fromUtf8(paperName(m_source.printSettings().paperSize)));
     const QSize mm = paperMillimetres();
     m_paperSize->setText(fromUtf8(paperSizeLabel(mm.width(), mm.height())));
     redrawPreview();
 }
 
 void PrintDialog::setOrientation(int orientation) {
-    m_app.printSettings().orientation = orientation == 2 ? 2 : 1;
+    m_source.printSettings().orientation = orientation == 2 ? 2 : 1;
     m_printer->setPageOrientation(orientation == 2 ? QPageLayout::Landscape
                                                    : QPageLayout::Portrait);
     (orientation == 2 ? m_landscape : m_portrait)->setChecked(true);
@@ -301,7 +301,7 @@ void PrintDialog::redrawPreview() {
         return;
     QImage image(m_area->size(), QImage::Format_RGB32);
     if (image.isNull()) {
-        showMessage(m_app.ui(), msg::NoMemory);
+        showMessage(m_source.ui(), msg::NoMemory);
         return;
     }
     image.fill(Qt::white);
@@ -316,7 +316,7 @@ void PrintDialog::redrawPreview() {
     painter.setBrush(Qt::white);
     painter.drawRect(picture);
 
-    const Work& work = m_app.work();
+    const Work& work = m_source.work();
     const SheetLayout sheet = this->sheet();
     if (work.isOpen() && !sheet.paper.isEmpty()) {
         // The page exactly as it prints, shrunk to the picture of the sheet.
@@ -324,8 +324,8 @@ void PrintDialog::redrawPreview() {
         painter.scale(double(picture.width()) / sheet.paper.width(),
                       double(picture.height()) / sheet.paper.height());
         DumpPageRenderer(sheet.font, sheet.origin, sheet.clip)
-            .draw(painter, {work.dump(), work.markers(), m_app.view().topRow, sheet.rowsPerPage,
-                            m_app.view().remarkStart, work.header().linkLinesOn()});
+            .draw(painter, {work.dump(), work.markers(), m_source.view().topRow, sheet.rowsPerPage,
+                            m_source.view().remarkStart, work.header().linkLinesOn()});
     }
     painter.end();
     m_preview = image;
@@ -336,7 +336,7 @@ void PrintDialog::onMarginChanged() {
     if (!m_loaded)
         return;
     // The program keeps the margins for the next run, whichever way the dialog closes.
-    PrintSettings& print = m_app.printSettings();
+    PrintSettings& print = m_source.printSettings();
     const Margins mm = margins();
     print.marginTop = mm.top;
     print.marginBottom = mm.bottom;
@@ -349,8 +349,8 @@ void PrintDialog::onFontSizeChosen(int index) {
     if (index < 0)
         return;
     // The view shares the size: it takes effect there too, even if the dialog is cancelled.
-    m_app.settings().writeInt(section::Settings, "FontSize",
-                              kPrintFontSizes[static_cast<size_t>(index)]);
+    m_source.settings().writeInt(section::Settings, "FontSize",
+                                 kPrintFontSizes[static_cast<size_t>(index)]);
     showFontName();
     redrawPreview();
 }
@@ -368,16 +368,16 @@ void PrintDialog::onSetup() {
     if (setup.exec() != QDialog::Accepted)
         return;
     const QPageLayout layout = m_printer->pageLayout();
-    m_app.printSettings().paperSize = codeForPageSize(layout.pageSize().id());
+    m_source.printSettings().paperSize = codeForPageSize(layout.pageSize().id());
     const bool landscape = layout.orientation() == QPageLayout::Landscape;
-    m_app.printSettings().orientation = landscape ? 2 : 1;
+    m_source.printSettings().orientation = landscape ? 2 : 1;
     (landscape ? m_landscape : m_portrait)->setChecked(true);
     showPrinterName();
     updatePaper();
 }
 
 void PrintDialog::onOk() {
-    if (!m_app.work().isOpen())
+    if (!m_source.work().isOpen())
         return;
     if (m_fileOutput->isChecked()) {
         fileOutput();
@@ -397,12 +397,12 @@ bool PrintDialog::printJob() {
         request.filter = "PDF ファイル(*.pdf)|*.pdf|すべてのファイル(*.*)|*.*||";
         request.defaultExtension = "pdf";
         request.proposedName = "DumpList.pdf";
-        const std::string path = m_app.ui().chooseSaveFile(request);
-        if (path.empty() || !confirmSaveTarget(path, workFilesKept(m_app.work()), m_app.ui()))
+        const std::string path = m_source.ui().chooseSaveFile(request);
+        if (path.empty() || !confirmSaveTarget(path, workFilesKept(m_source.work()), m_source.ui()))
             return false;
         printToPdf(path, m_printer->pageLayout(), margins(),
-                   createListingFont(m_app.settings(), fontPoints()), fontPoints(), job, m_app.ui(),
-                   step);
+                   createListingFont(m_source.settings(), fontPoints()), fontPoints(), job,
+                   m_source.ui(), step);
         return true;
     }
     m_printer->setFullPage(true);
@@ -417,13 +417,13 @@ void PrintDialog::fileOutput() {
     request.filter = "ダンプリストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*||";
     request.defaultExtension = "txt";
     request.proposedName = "DumpList.txt";
-    request.initialPath = m_app.settings().readText(section::Last, "SaveFile");
-    UiPort& ui = m_app.ui();
+    request.initialPath = m_source.settings().readText(section::Last, "SaveFile");
+    UiPort& ui = m_source.ui();
     const std::string path = ui.chooseSaveFile(request);
     // The export asks itself before it replaces another file.
-    if (path.empty() || refuseKeptFile(path, workFilesKept(m_app.work()), ui))
+    if (path.empty() || refuseKeptFile(path, workFilesKept(m_source.work()), ui))
         return;
-    m_app.settings().writeText(section::Last, "SaveFile", path);
+    m_source.settings().writeText(section::Last, "SaveFile", path);
     if (!exportText(path))
         return;
     redrawPreview();
@@ -432,20 +432,20 @@ void PrintDialog::fileOutput() {
 }
 
 bool PrintDialog::exportText(const std::string& path) {
-    const Work& work = m_app.work();
-    const DumpListData listed{work.dump(), work.markers(), m_app.view().remarkStart};
+    const Work& work = m_source.work();
+    const DumpListData listed{work.dump(), work.markers(), m_source.view().remarkStart};
     PrintProgress progress(this, QStringLiteral("ダンプリストを保存しています..."));
     return exportDumpListText(path, range(), m_pageCount->value(), rowsPerPage(),
-                              m_dumpOnly->isChecked(), listed, m_app.view().topRow, m_app.ui(),
-                              nullptr, progress.reporter());
+                              m_dumpOnly->isChecked(), listed, m_source.view().topRow,
+                              m_source.ui(), nullptr, progress.reporter());
 }
 
 void PrintDialog::done(int result) {
-    SettingsStore& s = m_app.settings();
+    SettingsStore& s = m_source.settings();
     s.writeInt(section::Last, "PrintRange", static_cast<int>(range()));
     s.writeInt(section::Last, "PageCnt", m_pageCount->value());
-    s.writeInt(section::Last, "PaperSize", m_app.printSettings().paperSize);
-    s.writeInt(section::Last, "Orientation", m_app.printSettings().orientation);
+    s.writeInt(section::Last, "PaperSize", m_source.printSettings().paperSize);
+    s.writeInt(section::Last, "Orientation", m_source.printSettings().orientation);
     QDialog::done(result);
 }
 

@@ -20,7 +20,7 @@ class QSpinBox;
 
 namespace byzel {
 
-class ByzelApp;
+class PrintSource;
 class MarginBox;
 class PrintPreviewArea;
 struct PrintContent;
@@ -32,7 +32,7 @@ struct SheetLayout;
 class PrintDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PrintDialog(ByzelApp& app, QWidget* parent = nullptr);
+    explicit PrintDialog(PrintSource& source, QWidget* parent = nullptr);
     ~PrintDialog() override;
 
     // The printer's paper as the labels show it.
@@ -76,7 +76,7 @@ private:
     // Paper width and height in millimetres, as the printer reports its physical page.
     [[nodiscard]] QSize paperMillimetres() const;
 
-    ByzelApp& m_app;
+    PrintSource& m_source;
     std::unique_ptr<QPrinter> m_printer;
     PrintPreviewArea* m_area = nullptr;
     QLabel* m_printerName = nullptr;

@@ -1,6 +1,6 @@
 #include "search/binaryeditordialog.h"
 
-#include "app/byzelapp.h"
+#include "app/dumpediting.h"
 #include "app/progressrunner.h"
 #include "core/rewrite/dumprewriter.h"
 #include "core/ui/progress.h"
@@ -53,8 +53,9 @@ QString markName(int column) {
 
 } // namespace
 
-BinaryEditorDialog::BinaryEditorDialog(ByzelApp& app, DumpView& view, QWidget* parent)
-    : QDialog(parent), m_app(app), m_view(view), m_reference(app.view().referencePoint) {
+BinaryEditorDialog::BinaryEditorDialog(DumpEditing& editing, DumpView& view, QWidget* parent)
+    : QDialog(parent), m_editing(editing), m_view(view),
+      m_reference(editing.view().referencePoint) {
     setWindowTitle(QStringLiteral("編集"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("現在、基準点のある1行を表示しています。"), this));
@@ -76,7 +77,7 @@ BinaryEditorDialog::BinaryEditorDialog(ByzelApp& app, DumpView& view, QWidget* p
         boxes.push_back(box);
         connect(box, &QLineEdit::textEdited, this, [this, i] { boxEdited(i); });
         connect(box, &HexBox::bytesLeftOver, this,
-                [this](const QByteArray& bytes) { tellBytesLeftOver(m_app.ui(), bytes); });
+                [this](const QByteArray& bytes) { tellBytesLeftOver(m_editing.ui(), bytes); });
         auto* mark = new QLabel(this);
         mark->setObjectName(markName(i));
         mark->setAlignment(Qt::AlignCenter);
@@ -143,7 +144,7 @@ QLabel* BinaryEditorDialog::mark(int column) const {
 void BinaryEditorDialog::loadRow() {
     const Offset row = m_reference / 16;
     std::array<std::uint8_t, 16> bytes{};
-    m_byteCount = std::max(m_app.work().dump().readAt(row * 16, bytes), 0);
+    m_byteCount = std::max(m_editing.work().dump().readAt(row * 16, bytes), 0);
     static_cast<QLabel*>(control(Control::RowAddress))
         ->setText(QString::asprintf("%07llX0", static_cast<unsigned long long>(row)));
     m_loading = true;
@@ -174,7 +175,7 @@ void BinaryEditorDialog::boxEdited(int column) {
     const std::string text = box->text().toStdString();
     if (text.size() == 1 || text.size() == 2) {
         for (char c : text) {
-            if (!isHexDigitText(std::string(1, c), m_app.ui())) {
+            if (!isHexDigitText(std::string(1, c), m_editing.ui())) {
                 box->setFocus();
                 return;
             }
@@ -193,15 +194,15 @@ bool BinaryEditorDialog::writeRow() {
                            std::all_of(text.begin(), text.end(),
                                        [](char c) { return isCapitalHexText(std::string(1, c)); });
         if (!valid) {
-            showMessage(m_app.ui(), msg::EnterHex, {}, BoxStyle::Error);
+            showMessage(m_editing.ui(), msg::EnterHex, {}, BoxStyle::Error);
             box->setFocus();
             return false;
         }
         bytes.push_back(hexPairToByte(text.size() == 1 ? "0" + text : text));
     }
     // The runner carries the wait for a working copy still being made and the backup.
-    DumpRewriter rewriter(m_app.work(), m_app.workflow(), m_app.ui(), m_app.workFolder(),
-                          ProgressRunner::runnerFor(this, QStringLiteral("書き込んでいます...")));
+    DumpRewriter rewriter =
+        m_editing.rewriter(ProgressRunner::runnerFor(this, QStringLiteral("書き込んでいます...")));
     if (!rewriter.writeRow(m_reference / 16, bytes))
         return false;
     m_view.repaintDumpView(RepaintRegion::WholeView);
@@ -217,15 +218,11 @@ void BinaryEditorDialog::moveUp() {
     m_reference -= 16;
     loadRow();
     setChanged(false);
-    ViewState& state = m_app.view();
-    state.referencePoint -= 16;
-    if (state.referencePoint < state.topRow * 16)
-        state.topRow = std::max<Offset>(state.topRow - 1, 0);
-    referencePointMoved();
+    m_view.stepReferencePoint(StepDirection::Up);
 }
 
 void BinaryEditorDialog::moveDown() {
-    if (m_byteCount < 16 || m_reference + 16 > m_app.work().dump().lastOffset())
+    if (m_byteCount < 16 || m_reference + 16 > m_editing.work().dump().lastOffset())
         return;
     if (m_changed)
         writeRow();
@@ -240,10 +237,7 @@ void BinaryEditorDialog::moveLeft() {
         return;
     --m_reference;
     showMarks();
-    ViewState& state = m_app.view();
-    if (state.referencePoint > 0)
-        --state.referencePoint;
-    referencePointMoved();
+    m_view.stepReferencePoint(StepDirection::Left);
 }
 
 void BinaryEditorDialog::moveRight() {
@@ -251,22 +245,12 @@ void BinaryEditorDialog::moveRight() {
         return;
     ++m_reference;
     showMarks();
-    ViewState& state = m_app.view();
-    if (state.referencePoint < m_app.work().dump().lastOffset())
-        ++state.referencePoint;
-    referencePointMoved();
-}
-
-void BinaryEditorDialog::referencePointMoved() {
-    m_view.refreshAfterScroll();
-    // The status bar shows it too, also when a button's key clicked it some time after the
-    // last key event.
-    emit m_view.referencePointChanged(m_app.view().referencePoint);
+    m_view.stepReferencePoint(StepDirection::Right);
 }
 
 void BinaryEditorDialog::referenceRowToTop() {
-    ViewState& state = m_app.view();
-    const Offset lastTop = m_app.work().dump().totalRows() - state.visibleRows;
+    ViewState& state = m_editing.view();
+    const Offset lastTop = m_editing.work().dump().totalRows() - state.visibleRows;
     state.topRow = std::clamp<Offset>(m_reference / 16, 0, std::max<Offset>(lastTop, 0));
     m_view.refreshAfterScroll();
 }

@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace byzel {
 
-class ByzelApp;
+class DumpEditing;
 class DumpView;
 class HexBox;
 
@@ -20,7 +20,7 @@ class HexBox;
 class BinaryEditorDialog : public QDialog {
     Q_OBJECT
 public:
-    BinaryEditorDialog(ByzelApp& app, DumpView& view, QWidget* parent = nullptr);
+    BinaryEditorDialog(DumpEditing& editing, DumpView& view, QWidget* parent = nullptr);
 
     // The buttons and the row's address, each known by an object name of the same word.
     enum class Control { Write, Cancel, RowAddress, Up, Down, Left, Right, ToTop };
@@ -44,9 +44,8 @@ private:
     void moveLeft();
     void moveRight();
     void referenceRowToTop();
-    void referencePointMoved();
 
-    ByzelApp& m_app;
+    DumpEditing& m_editing;
     DumpView& m_view;
     Offset m_reference;
     int m_byteCount = 0;

@@ -1,6 +1,6 @@
 #include "search/searchreplacedialog.h"
 
-#include "app/byzelapp.h"
+#include "app/dumpediting.h"
 #include "app/progressrunner.h"
 #include "core/rewrite/dumprewriter.h"
 #include "core/search/consolenavigation.h"
@@ -108,8 +108,8 @@ const QString kRecentTip = QStringLiteral(
 
 } // namespace
 
-SearchReplaceDialog::SearchReplaceDialog(ByzelApp& app, DumpView& view, QWidget* parent)
-    : QDialog(parent), m_app(app), m_view(view) {
+SearchReplaceDialog::SearchReplaceDialog(DumpEditing& editing, DumpView& view, QWidget* parent)
+    : QDialog(parent), m_editing(editing), m_view(view) {
     setWindowTitle(QStringLiteral("検索置換コンソール"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildPatternRows());
@@ -122,7 +122,7 @@ SearchReplaceDialog::SearchReplaceDialog(ByzelApp& app, DumpView& view, QWidget*
     connect(static_cast<QPushButton*>(control(Control::Close)), &QPushButton::clicked, this,
             &QDialog::reject);
 
-    const SettingsStore& settings = m_app.settings();
+    const SettingsStore& settings = m_editing.settings();
     setRow(kSearchRowId, storedHexRow(settings, kSearchRowId, kSearchRowBoxes));
     setRow(kReplaceRowId, storedHexRow(settings, kReplaceRowId, kReplaceRowBoxes));
     setRow(kOffsetRowId, storedHexRow(settings, kOffsetRowId, kOffsetRowBoxes));
@@ -154,7 +154,7 @@ HexBox* SearchReplaceDialog::hexBox(int rowId, int index) {
     auto* box = new HexBox(this);
     box->setObjectName(rowBoxName(rowId, index));
     connect(box, &HexBox::bytesLeftOver, this,
-            [this](const QByteArray& bytes) { tellBytesLeftOver(m_app.ui(), bytes); });
+            [this](const QByteArray& bytes) { tellBytesLeftOver(m_editing.ui(), bytes); });
     return box;
 }
 
@@ -319,7 +319,7 @@ QWidget* SearchReplaceDialog::buildOffsetRows() {
 }
 
 void SearchReplaceDialog::done(int result) {
-    m_app.settings().writeInt(section::Last, "Endian", bigEndian() ? 1 : 2);
+    m_editing.settings().writeInt(section::Last, "Endian", bigEndian() ? 1 : 2);
     QDialog::done(result);
 }
 
@@ -332,7 +332,7 @@ std::optional<ByteString> SearchReplaceDialog::readRow(int firstId, int count, b
     for (int i = 0; i < count; ++i)
         texts.push_back(rowBox(firstId, i)->text().toStdString());
     const HexRowReading reading =
-        readHexBoxRow(texts, firstId, emptyAllowed, m_app.ui(), m_app.settings());
+        readHexBoxRow(texts, firstId, emptyAllowed, m_editing.ui(), m_editing.settings());
     // A single digit the user agreed to read as 0X shows so, also when a later box fails.
     for (int i = 0; i < count; ++i) {
         auto* box = rowBox(firstId, i);
@@ -365,39 +365,36 @@ void SearchReplaceDialog::textToBoxes(QLineEdit* text, int firstId, int count) {
     });
     told = typed.unheld;
     if (tellNow)
-        showMessage(m_app.ui(), msg::UnheldLeftOut, characterNames(typed.unheld) + "\n",
+        showMessage(m_editing.ui(), msg::UnheldLeftOut, characterNames(typed.unheld) + "\n",
                     BoxStyle::Information);
 }
 
 void SearchReplaceDialog::search(SearchDirection direction) {
     const auto pattern = readRow(kSearchRowId, kSearchRowBoxes, false);
-    if (!pattern || !m_app.work().isOpen() || !m_app.finishDumpCopy(this))
+    if (!pattern || !m_editing.work().isOpen() || !m_editing.finishDumpCopy(this))
         return;
     const PassRunner runner = ProgressRunner::runnerFor(this, QStringLiteral("検索しています..."));
-    if (searchPattern(m_app.work(), m_app.view(), *pattern, direction, runner, m_app.ui()) ==
-        SearchOutcome::Found)
+    if (searchPattern(m_editing.work(), m_editing.view(), *pattern, direction, runner,
+                      m_editing.ui()) == SearchOutcome::Found)
         m_view.repaintDumpView(RepaintRegion::WholeView);
     updateReplaceButton();
 }
 
 void SearchReplaceDialog::hitToReferencePoint() {
-    if (m_app.work().searchHit().exists()) {
-        m_app.view().referencePoint = m_app.work().searchHit().start;
-        // The status bar shows it too, also when the button's key clicked it some time after
-        // the last key event.
-        emit m_view.referencePointChanged(m_app.view().referencePoint);
-    }
-    m_view.repaintDumpView(RepaintRegion::WholeView);
+    if (m_editing.work().searchHit().exists())
+        m_view.setReferencePoint(m_editing.work().searchHit().start, RepaintRegion::WholeView);
+    else
+        m_view.repaintDumpView(RepaintRegion::WholeView);
 }
 
 void SearchReplaceDialog::replaceCurrent() {
     const auto pattern = readRow(kSearchRowId, kSearchRowBoxes, false);
     // The working copy a large file may still be getting is waited for as such, not as part of
     // a replacement the user has yet to agree to.
-    if (!pattern || !m_app.finishDumpCopy(this))
+    if (!pattern || !m_editing.finishDumpCopy(this))
         return;
     const PassRunner runner = ProgressRunner::runnerFor(this, QStringLiteral("置換しています..."));
-    DumpRewriter rewriter(m_app.work(), m_app.workflow(), m_app.ui(), m_app.workFolder(), runner);
+    DumpRewriter rewriter = m_editing.rewriter(runner);
     rewriter.replaceCurrentHit(*pattern,
                                [this] { return readRow(kReplaceRowId, kReplaceRowBoxes, true); });
     m_view.repaintDumpView(RepaintRegion::WholeView);
@@ -408,10 +405,10 @@ void SearchReplaceDialog::replaceAll() {
     if (!pattern)
         return;
     const auto replacement = readRow(kReplaceRowId, kReplaceRowBoxes, true);
-    if (!replacement || !m_app.finishDumpCopy(this))
+    if (!replacement || !m_editing.finishDumpCopy(this))
         return;
     const PassRunner runner = ProgressRunner::runnerFor(this, QStringLiteral("置換しています..."));
-    DumpRewriter rewriter(m_app.work(), m_app.workflow(), m_app.ui(), m_app.workFolder(), runner);
+    DumpRewriter rewriter = m_editing.rewriter(runner);
     rewriter.setCountingRunner(
         ProgressRunner::runnerFor(this, QStringLiteral("該当箇所を数えています...")));
     rewriter.replaceAllMatches(*pattern, *replacement);
@@ -420,19 +417,19 @@ void SearchReplaceDialog::replaceAll() {
 
 void SearchReplaceDialog::gotoHexOffset() {
     const auto bytes = readRow(kOffsetRowId, kOffsetRowBoxes, false);
-    if (!bytes || !m_app.work().isOpen())
+    if (!bytes || !m_editing.work().isOpen())
         return;
-    gotoOffset(m_app.work(), m_app.view(),
-               static_cast<std::int64_t>(bytesToNumber(*bytes, bigEndian())), m_app.ui());
+    gotoOffset(m_editing.work(), m_editing.view(),
+               static_cast<std::int64_t>(bytesToNumber(*bytes, bigEndian())), m_editing.ui());
     afterJump();
 }
 
 void SearchReplaceDialog::gotoDecimalOffset() {
     const QString text = static_cast<QLineEdit*>(control(Control::DecimalOffset))->text();
-    m_app.settings().writeText(section::Last, "Off10", text.toStdString());
-    if (!m_app.work().isOpen())
+    m_editing.settings().writeText(section::Last, "Off10", text.toStdString());
+    if (!m_editing.work().isOpen())
         return;
-    gotoOffset(m_app.work(), m_app.view(), decimalDistance(text), m_app.ui());
+    gotoOffset(m_editing.work(), m_editing.view(), decimalDistance(text), m_editing.ui());
     afterJump();
 }
 
@@ -442,9 +439,9 @@ void SearchReplaceDialog::afterJump() {
 }
 
 void SearchReplaceDialog::scrollOneRow(bool up) {
-    ViewState& state = m_app.view();
-    const Offset totalRows = m_app.work().dump().totalRows();
-    if (!m_app.work().isOpen() || state.visibleRows >= totalRows)
+    ViewState& state = m_editing.view();
+    const Offset totalRows = m_editing.work().dump().totalRows();
+    if (!m_editing.work().isOpen() || state.visibleRows >= totalRows)
         return;
     state.topRow = up ? std::max<Offset>(state.topRow - 1, 0)
                       : std::min<Offset>(state.topRow + 1, totalRows - state.visibleRows);
@@ -457,7 +454,7 @@ void SearchReplaceDialog::offsetBoxChanged(HexBox* box) {
                            return isCapitalHexText(QString(c).toStdString());
                        });
     if (!valid) {
-        showMessage(m_app.ui(), msg::EnterHex, {}, BoxStyle::Error);
+        showMessage(m_editing.ui(), msg::EnterHex, {}, BoxStyle::Error);
         box->setFocus();
         return;
     }
@@ -486,7 +483,7 @@ void SearchReplaceDialog::updateOffsetLabels() {
 }
 
 void SearchReplaceDialog::showRecentMenu(int rowId, QPushButton* from) {
-    const std::vector<std::string> entries = recentPatterns(m_app.settings(), rowId);
+    const std::vector<std::string> entries = recentPatterns(m_editing.settings(), rowId);
     if (std::all_of(entries.begin(), entries.end(), [](const auto& e) { return e.empty(); }))
         return;
     QMenu menu(from);
@@ -507,7 +504,7 @@ void SearchReplaceDialog::showRecentMenu(int rowId, QPushButton* from) {
 }
 
 void SearchReplaceDialog::updateReplaceButton() {
-    control(Control::ReplaceCurrent)->setEnabled(m_app.work().searchHit().exists());
+    control(Control::ReplaceCurrent)->setEnabled(m_editing.work().searchHit().exists());
 }
 
 } // namespace byzel

@@ -16,7 +16,7 @@ class QRadioButton;
 
 namespace byzel {
 
-class ByzelApp;
+class DumpEditing;
 class DumpView;
 class HexBox;
 
@@ -26,7 +26,7 @@ class HexBox;
 class SearchReplaceDialog : public QDialog {
     Q_OBJECT
 public:
-    SearchReplaceDialog(ByzelApp& app, DumpView& view, QWidget* parent = nullptr);
+    SearchReplaceDialog(DumpEditing& editing, DumpView& view, QWidget* parent = nullptr);
 
     // The controls, each known by an object name of the same word.
     enum class Control {
@@ -86,7 +86,7 @@ private:
     void updateReplaceButton();
     [[nodiscard]] bool bigEndian() const;
 
-    ByzelApp& m_app;
+    DumpEditing& m_editing;
     DumpView& m_view;
     QRadioButton* m_bigEndian = nullptr;
     QRadioButton* m_littleEndian = nullptr;

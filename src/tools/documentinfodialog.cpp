@@ -1,7 +1,8 @@
 #include "tools/documentinfodialog.h"
 
-#include "app/byzelapp.h"
+#include "app/dumpediting.h"
 #include "core/workflow/documentinfo.h"
+#include "core/workflow/documentworkflow.h"
 #include "tools/occurrencesdialog.h"
 #include "tools/showfolder.h"
 
@@ -29,8 +30,8 @@ QPushButton* button(const char* text, const char* name, QWidget* parent) {
 
 } // namespace
 
-DocumentInfoDialog::DocumentInfoDialog(ByzelApp& app, QWidget* parent)
-    : QDialog(parent), m_app(app), m_markerPath(new QLineEdit(this)),
+DocumentInfoDialog::DocumentInfoDialog(DocumentEditing& document, QWidget* parent)
+    : QDialog(parent), m_document(document), m_markerPath(new QLineEdit(this)),
       m_dumpPath(new QLineEdit(this)), m_dumpSize(new QLabel(this)), m_coverage(new QLabel(this)) {
     setWindowTitle(QStringLiteral("文書情報"));
     m_markerPath->setObjectName("markerPath");
@@ -79,34 +80,35 @@ DocumentInfoDialog::DocumentInfoDialog(ByzelApp& app, QWidget* parent)
     showWork();
     // Quoting, replacing the dump file, or anything else that changes the work while the
     // dialog is open shows here at once.
-    connect(&m_app, &ByzelApp::workChanged, this, &DocumentInfoDialog::showWork);
+    m_document.followWorkChanges(this, [this] { showWork(); });
 
     connect(markerFolder, &QPushButton::clicked, this, [this] { showFolderOf(m_markerPath); });
     connect(dumpFolder, &QPushButton::clicked, this, [this] { showFolderOf(m_dumpPath); });
-    connect(quote, &QPushButton::clicked, this, [this] { m_app.workflow().quoteMarkers(); });
-    connect(replace, &QPushButton::clicked, this, [this] { m_app.workflow().replaceDumpFile(); });
+    connect(quote, &QPushButton::clicked, this, [this] { m_document.workflow().quoteMarkers(); });
+    connect(replace, &QPushButton::clicked, this,
+            [this] { m_document.workflow().replaceDumpFile(); });
     connect(occurrences, &QPushButton::clicked, this,
-            [this] { openAppearanceDialog(m_app, this); });
+            [this] { openOccurrencesDialog(m_document, this); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void DocumentInfoDialog::showWork() {
-    m_markerPath->setText(pathText(m_app.work().markerFilePath()));
-    const auto candidates = m_app.work().header().dumpPathCandidates();
+    m_markerPath->setText(pathText(m_document.work().markerFilePath()));
+    const auto candidates = m_document.work().header().dumpPathCandidates();
     m_dumpPath->setText(candidates.empty() ? QString() : pathText(candidates.front()));
-    m_dumpSize->setText(QString::fromStdString(dumpSizeText(m_app.work().dump().size())));
+    m_dumpSize->setText(QString::fromStdString(dumpSizeText(m_document.work().dump().size())));
     m_coverage->setText(QString::fromStdString(
-        coverageText(m_app.work().markers().records(), m_app.work().dump().size())));
+        coverageText(m_document.work().markers().records(), m_document.work().dump().size())));
 }
 
 void DocumentInfoDialog::showFolderOf(const QLineEdit* pathEdit) {
-    showFolder(QFile::encodeName(pathEdit->text()).toStdString(), m_app.ui());
+    showFolder(QFile::encodeName(pathEdit->text()).toStdString(), m_document.ui());
 }
 
-void openDocumentInfo(ByzelApp& app, QWidget* parent) {
-    if (!app.work().isOpen())
+void openDocumentInfo(DocumentEditing& document, QWidget* parent) {
+    if (!document.work().isOpen())
         return;
-    DocumentInfoDialog dialog(app, parent);
+    DocumentInfoDialog dialog(document, parent);
     dialog.exec();
 }
 

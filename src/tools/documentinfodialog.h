@@ -7,7 +7,7 @@ class QLineEdit;
 
 namespace byzel {
 
-class ByzelApp;
+class DocumentEditing;
 
 // "文書情報": the marker file and the dump file of the open work, with the dump file's size.
 // From here the user shows either file's folder, quotes the markers of another marker file,
@@ -15,14 +15,14 @@ class ByzelApp;
 class DocumentInfoDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit DocumentInfoDialog(ByzelApp& app, QWidget* parent = nullptr);
+    explicit DocumentInfoDialog(DocumentEditing& document, QWidget* parent = nullptr);
 
 private:
     void showFolderOf(const QLineEdit* pathEdit);
     // The work's marker file, dump file and size as they are now.
     void showWork();
 
-    ByzelApp& m_app;
+    DocumentEditing& m_document;
     QLineEdit* m_markerPath;
     QLineEdit* m_dumpPath;
     QLabel* m_dumpSize;
@@ -30,6 +30,6 @@ private:
 };
 
 // Opens the document information of the open work modally.
-void openDocumentInfo(ByzelApp& app, QWidget* parent);
+void openDocumentInfo(DocumentEditing& document, QWidget* parent);
 
 } // namespace byzel

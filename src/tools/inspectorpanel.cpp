@@ -1,6 +1,6 @@
 #include "tools/inspectorpanel.h"
 
-#include "app/byzelapp.h"
+#include "app/dumpediting.h"
 #include "app/progressrunner.h"
 #include "core/markers/stepnames.h"
 #include "core/rewrite/dumprewriter.h"
@@ -39,9 +39,9 @@ QString fromUtf8(const std::string& text) {
 
 } // namespace
 
-InspectorPanel::InspectorPanel(ByzelApp& app, DumpView& view, QWidget* parent)
-    : QDockWidget(tr("データ インスペクタ"), parent), m_app(app), m_view(view), m_place(new QLabel),
-      m_table(new QTableWidget) {
+InspectorPanel::InspectorPanel(DumpEditing& editing, DumpView& view, QWidget* parent)
+    : QDockWidget(tr("データ インスペクタ"), parent), m_editing(editing), m_view(view),
+      m_place(new QLabel), m_table(new QTableWidget) {
     setObjectName(QStringLiteral("inspectorPanel"));
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     auto* content = new QWidget(this);
@@ -102,20 +102,20 @@ InspectorPanel::InspectorPanel(ByzelApp& app, DumpView& view, QWidget* parent)
 
     connect(&view, &DumpView::referencePointChanged, this, &InspectorPanel::refresh);
     connect(&view, &DumpView::valueCheckChanged, this, &InspectorPanel::refresh);
-    connect(&app, &ByzelApp::workChanged, this, &InspectorPanel::refresh);
+    editing.followWorkChanges(this, [this] { refresh(); });
     refresh();
 }
 
 Offset InspectorPanel::placeShown() const {
     Offset lowest = -1;
-    for (Offset slot : m_app.view().valueCheck)
+    for (Offset slot : m_editing.view().valueCheck)
         if (slot >= 0 && (lowest < 0 || slot < lowest))
             lowest = slot;
-    return lowest >= 0 ? lowest : m_app.view().referencePoint;
+    return lowest >= 0 ? lowest : m_editing.view().referencePoint;
 }
 
 void InspectorPanel::refresh() {
-    const Work& work = m_app.work();
+    const Work& work = m_editing.work();
     m_offset = work.isOpen() ? placeShown() : -1;
     m_rows = m_offset >= 0 ? inspectAt(work.dump(), m_offset) : inspectBytes({}, true);
     m_place->setText(m_offset >= 0 ? tr("アドレス %1")
@@ -145,11 +145,11 @@ void InspectorPanel::layMarker() {
     const int r = m_table->currentRow();
     if (r < 0 || static_cast<std::size_t>(r) >= m_rows.size() || m_offset < 0)
         return;
-    Work& work = m_app.work();
+    Work& work = m_editing.work();
     const int refused = layInspectMarker(work.markers(), m_offset, work.dump().lastOffset(),
-                                         m_rows[std::size_t(r)], m_app.view().penColor);
+                                         m_rows[std::size_t(r)], m_editing.view().penColor);
     if (refused > 0)
-        showMessage(m_app.ui(), refused);
+        showMessage(m_editing.ui(), refused);
     if (refused != 0)
         return;
     const int index = work.markers().findAt(m_offset, work.dump().lastOffset());
@@ -166,13 +166,13 @@ bool InspectorPanel::writeValue(int row, const QString& text) {
     const std::string typed = text.toStdString();
     const InspectValueBytes value = encodeInspectValue(shown.field, typed);
     if (value.refusal != 0) {
-        showMessage(m_app.ui(), value.refusal, shown.name + " の「" + typed + "」");
+        showMessage(m_editing.ui(), value.refusal, shown.name + " の「" + typed + "」");
         return false;
     }
     // The runner carries the wait for a working copy still being made and the backup.
-    DumpRewriter rewriter(m_app.work(), m_app.workflow(), m_app.ui(), m_app.workFolder(),
-                          ProgressRunner::runnerFor(this, tr("書き込んでいます...")));
-    if (!rewriter.writeAt(m_app.view().referencePoint, value.bytes, shown.name))
+    DumpRewriter rewriter =
+        m_editing.rewriter(ProgressRunner::runnerFor(this, tr("書き込んでいます...")));
+    if (!rewriter.writeAt(m_editing.view().referencePoint, value.bytes, shown.name))
         return false;
     m_view.repaintDumpView(RepaintRegion::WholeView);
     return true;
@@ -192,7 +192,7 @@ void InspectorPanel::valueEdited(QTableWidgetItem* item) {
 }
 
 void InspectorPanel::rememberShown(bool shown) {
-    m_app.settings().writeInt(section::Last, kShownSetting, shown ? 1 : 0);
+    m_editing.settings().writeInt(section::Last, kShownSetting, shown ? 1 : 0);
 }
 
 void InspectorPanel::closeEvent(QCloseEvent* event) {
@@ -219,10 +219,10 @@ void InspectorPanel::showMenu(const QPoint& pos) {
     menu.exec(m_table->viewport()->mapToGlobal(pos));
 }
 
-InspectorPanel* addInspectorPanel(ByzelApp& app, DumpView& view, QMainWindow& window) {
-    auto* panel = new InspectorPanel(app, view, &window);
+InspectorPanel* addInspectorPanel(DumpEditing& editing, DumpView& view, QMainWindow& window) {
+    auto* panel = new InspectorPanel(editing, view, &window);
     // On the side the user last put it.
-    SettingsStore& settings = app.settings();
+    SettingsStore& settings = editing.settings();
     const bool left = settings.readInt(section::Last, kSideSetting) == Qt::LeftDockWidgetArea;
     window.addDockWidget(left ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea, panel);
     QObject::connect(panel, &QDockWidget::dockLocationChanged, panel,

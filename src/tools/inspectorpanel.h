@@ -13,7 +13,7 @@ class QTableWidgetItem;
 
 namespace byzel {
 
-class ByzelApp;
+class DumpEditing;
 class DumpView;
 
 // The data inspector: a panel beside the dump list that shows the bytes from the reference
@@ -23,7 +23,7 @@ class DumpView;
 class InspectorPanel : public QDockWidget {
     Q_OBJECT
 public:
-    InspectorPanel(ByzelApp& app, DumpView& view, QWidget* parent = nullptr);
+    InspectorPanel(DumpEditing& editing, DumpView& view, QWidget* parent = nullptr);
 
     // Reads the bytes at the place shown and fills the rows.
     void refresh();
@@ -48,7 +48,7 @@ private:
     void valueEdited(QTableWidgetItem* item);
     void showMenu(const QPoint& pos);
 
-    ByzelApp& m_app;
+    DumpEditing& m_editing;
     DumpView& m_view;
     QLabel* m_place;
     QTableWidget* m_table;
@@ -60,6 +60,6 @@ private:
 
 // Puts the inspector beside the dump view of window, shown or hidden as the user left it. Its
 // toggleViewAction() shows and hides it, and keeps the user's choice.
-InspectorPanel* addInspectorPanel(ByzelApp& app, DumpView& view, QMainWindow& window);
+InspectorPanel* addInspectorPanel(DumpEditing& editing, DumpView& view, QMainWindow& window);
 
 } // namespace byzel

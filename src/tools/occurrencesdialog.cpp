@@ -1,6 +1,6 @@
 #include "tools/occurrencesdialog.h"
 
-#include "app/byzelapp.h"
+#include "app/dumpediting.h"
 #include "app/progressrunner.h"
 #include "core/dumpfile/bytesource.h"
 #include "core/settings/settings.h"
@@ -261,10 +261,10 @@ void OccurrencesDialog::fitToContents() {
     resize(size().expandedTo(minimumSize()));
 }
 
-void openAppearanceDialog(ByzelApp& app, QWidget* parent) {
-    if (!app.work().isOpen() || !app.finishDumpCopy(parent))
+void openOccurrencesDialog(DumpEditing& editing, QWidget* parent) {
+    if (!editing.work().isOpen() || !editing.finishDumpCopy(parent))
         return;
-    OccurrencesDialog dialog(app.work().dump(), app.settings(), app.ui(), parent);
+    OccurrencesDialog dialog(editing.work().dump(), editing.settings(), editing.ui(), parent);
     dialog.countAll();
     dialog.exec();
 }

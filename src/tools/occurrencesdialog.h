@@ -15,7 +15,7 @@ namespace byzel {
 
 class ByteHistogram;
 class ByteSource;
-class ByzelApp;
+class DumpEditing;
 class OccurrenceCounter;
 class SettingsStore;
 class UiPort;
@@ -66,6 +66,6 @@ private:
 };
 
 // Opens the occurrence counter on the open dump file and counts, then runs it modally.
-void openAppearanceDialog(ByzelApp& app, QWidget* parent);
+void openOccurrencesDialog(DumpEditing& editing, QWidget* parent);
 
 } // namespace byzel

@@ -218,6 +218,12 @@ void DumpView::moveReferencePoint(Offset offset) {
     emit referencePointChanged(vs.referencePoint);
 }
 
+void DumpView::setReferencePoint(Offset offset, RepaintRegion region) {
+    state().referencePoint = offset;
+    repaintDumpView(region);
+    emit referencePointChanged(offset);
+}
+
 void DumpView::setSideStrip(QWidget* strip) {
     m_sideStrip = strip;
     placeSideStrip();

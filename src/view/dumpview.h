@@ -50,9 +50,15 @@ public:
     bool stepReferencePoint(StepDirection direction);
     // Puts the reference point on offset, scrolling only when its row is not on the page.
     void moveReferencePoint(Offset offset);
+    // Puts the reference point on offset where it stands, without scrolling, as a double click
+    // on a byte does.
+    void setReferencePoint(Offset offset, RepaintRegion region);
     // A widget of strip's width between the list and the vertical scroll bar; nullptr for none.
     // The view places it whenever it is laid out.
     void setSideStrip(QWidget* strip);
+    // Says in the status bar for a while why a command did not show what was asked; empty to
+    // clear it.
+    void notice(const QString& text) { emit noticed(text); }
 
     // Hit tests in viewport coordinates.
     [[nodiscard]] Offset offsetAtPoint(QPoint p) const;

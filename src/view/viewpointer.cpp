@@ -320,9 +320,7 @@ void DumpView::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     const QPoint p = event->position().toPoint();
     if (const Offset b = offsetAtPoint(p); b >= 0) {
-        state().referencePoint = b;
-        repaintDumpView(RepaintRegion::HexArea);
-        emit referencePointChanged(b);
+        setReferencePoint(b, RepaintRegion::HexArea);
     } else if (const int number = markerNumberAtPoint(p); number >= 0) {
         emit markerPropertiesRequested(number);
     } else if (inRemarkTextArea(p.x(), m_metrics, m_hpos, m_columns)) {
