@@ -17,15 +17,15 @@ namespace byzel::cli {
 // (a full disk, a closed pipe) is reported and ends the command with status 1.
 class CommandOutput {
 public:
-    // Starts the output: path, or standard output when path is empty. Shows 30003 with the path
-    // when the file cannot be created.
+    // Starts the output: path, or standard output when path is empty. Shows msg::OpenFailed with
+    // the path when the file cannot be created.
     [[nodiscard]] bool open(const std::string& path, UiPort& ui);
     // Adds text. False once writing has failed; the rest is then dropped. On a terminal, control
     // characters (but tabs and line ends) are shown in caret notation: text from files cannot
     // drive it. Each piece of text holds whole characters and line ends.
     bool write(std::string_view text);
-    // Writes what is left and puts the file in place. Shows 30006 with the path (or "standard
-    // output") when anything failed.
+    // Writes what is left and puts the file in place. Shows msg::WriteFailed with the path (or
+    // "standard output") when anything failed.
     [[nodiscard]] bool finish(UiPort& ui);
 
 private:

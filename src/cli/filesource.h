@@ -24,7 +24,8 @@ public:
     enum class OpenResult { Opened, Missing, Failed };
 
     // Missing: no such file, or a folder, without a message. Failed: the file cannot be opened
-    // or is neither a regular file nor a block device (30003), shown with the path in front.
+    // or is neither a regular file nor a block device (msg::OpenFailed), shown with the path in
+    // front.
     OpenResult open(const std::string& path, UiPort& ui);
 
     std::int32_t readAt(Offset offset, std::span<std::uint8_t> buffer) const override;

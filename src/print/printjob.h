@@ -70,7 +70,7 @@ PrintResult printPages(QPagedPaintDevice& device, const SheetLayout& sheet,
 
 // Prints to a PDF file at path (bytes). The file appears under its name only once complete:
 // a cancelled or failed job leaves an earlier file of that name as it was. A file that cannot
-// be created is reported with 30003, a failed write with 30006.
+// be created is reported with msg::OpenFailed, a failed write with msg::WriteFailed.
 PrintResult printToPdf(const std::string& path, const QPageLayout& layout, const Margins& margins,
                        const QFont& listingFont, int fontPoints, const PrintContent& content,
                        UiPort& ui, const ProgressFn& progress = {});

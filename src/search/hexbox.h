@@ -52,7 +52,7 @@ private:
     HexBox* m_next = nullptr;
 };
 
-// Tells the user which pasted bytes found no box in the row (30133).
+// Tells the user which pasted bytes found no box in the row (msg::PastedBytesLeftOver).
 void tellBytesLeftOver(UiPort& ui, const QByteArray& bytes);
 
 } // namespace byzel

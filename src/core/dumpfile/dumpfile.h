@@ -53,15 +53,15 @@ public:
 
     // Closes what was open, then opens path. A missing file or a folder fails without a
     // message (the caller decides what to say); one that cannot be opened, or is neither a
-    // regular file nor a block device, gets 30003 with the path in front. A failed open leaves
-    // nothing open.
+    // regular file nor a block device, gets msg::OpenFailed with the path in front. A failed open
+    // leaves nothing open.
     //
     // A rewrite that is about to put a new file in path's place passes that file as content:
     // it is read instead of what path names now, so its working copy is made while it still
     // goes to the disk.
     bool open(const std::string& path, UiPort& ui, UniqueFd content = {});
-    // Closes, then opens path unless its stored form is too long for a marker file (30049 with
-    // the path in front; nothing is open then).
+    // Closes, then opens path unless its stored form is too long for a marker file
+    // (msg::PathTooLong with the path in front; nothing is open then).
     bool reopen(const std::string& path, UiPort& ui);
     // Stops a copy still running and removes what it copied.
     void close();

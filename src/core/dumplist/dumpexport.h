@@ -26,11 +26,11 @@ struct DumpListData {
 };
 
 // Saves rows of the dump list as a text file at path. Asks before overwriting an existing file
-// (30005), reports a file that cannot be created (30003) and a failed write (30006), which
-// leaves an earlier file of that name as it was. A whole file export sets topRow to 0. Returns
-// true when the file was written completely. A recoder rewrites the rows on their way into
-// the file. A progress callback that stops the export leaves everything as it was, topRow
-// and an earlier file included, and says nothing.
+// (msg::AskOverwriteFile), reports a file that cannot be created (msg::OpenFailed) and a failed
+// write (msg::WriteFailed), which leaves an earlier file of that name as it was. A whole file
+// export sets topRow to 0. Returns true when the file was written completely. A recoder rewrites
+// the rows on their way into the file. A progress callback that stops the export leaves everything
+// as it was, topRow and an earlier file included, and says nothing.
 bool exportDumpListText(const std::string& path, ExportRange range, int pageCount, Row rowsPerPage,
                         bool dumpOnly, const DumpListData& data, Offset& topRow, UiPort& ui,
                         DumpRowRecoder* recoder = nullptr, const ProgressFn& progress = {});

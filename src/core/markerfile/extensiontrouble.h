@@ -26,8 +26,8 @@ struct ExtensionTrouble {
     [[nodiscard]] bool any() const { return leavesContentUnread() || fingerprintLost; }
 };
 
-// Tells what of the extension block of the marker file at path could not be read (30360 to
-// 30365, the path in front), when anything could not.
+// Tells what of the extension block of the marker file at path could not be read
+// (msg::ExtensionTruncated to msg::FingerprintUnread, the path in front), when anything could not.
 void tellExtensionTrouble(UiPort& ui, const std::string& path, const ExtensionTrouble& trouble);
 
 } // namespace byzel

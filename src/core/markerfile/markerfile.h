@@ -63,9 +63,9 @@ encodeMarkerFile(const HeaderBlock& header, std::span<const MarkerRecord> record
 // Whether a read tells the user what of the extension block it could not take over.
 enum class ExtensionNotes { Told, Untold };
 
-// Reads the marker file at path. Shows 30003 with the path when it cannot be opened and 30044
-// with the path when it is not a well-formed marker file; tells what of its extension block
-// could not be read unless asked not to.
+// Reads the marker file at path. Shows msg::OpenFailed with the path when it cannot be opened and
+// msg::ReadFailed with the path when it is not a well-formed marker file; tells what of its
+// extension block could not be read unless asked not to.
 [[nodiscard]] std::optional<MarkerFileContents>
 readMarkerFile(const std::string& path, UiPort& ui, ExtensionNotes notes = ExtensionNotes::Told);
 // The same, taking the header block and the markers over only when the whole file was read, so
@@ -73,9 +73,9 @@ readMarkerFile(const std::string& path, UiPort& ui, ExtensionNotes notes = Exten
 bool readMarkerFile(const std::string& path, HeaderBlock& header, MarkerTable& markers, UiPort& ui);
 
 // Saves header and markers to path. With ask set, an existing file is overwritten only after
-// 30005 was answered other than No. The file is written beside the target and renamed over it,
-// so a failed save (30003 when nothing can be created, 30006 when writing fails) leaves the
-// previous file whole. An existing file keeps its permission bits.
+// msg::AskOverwriteFile was answered other than No. The file is written beside the target and
+// renamed over it, so a failed save (msg::OpenFailed when nothing can be created, msg::WriteFailed
+// when writing fails) leaves the previous file whole. An existing file keeps its permission bits.
 bool writeMarkerFile(const std::string& path, const HeaderBlock& header, const MarkerTable& markers,
                      bool ask, UiPort& ui, const DumpFingerprint* fingerprint = nullptr);
 

@@ -46,8 +46,8 @@ struct BulkLosses {
 [[nodiscard]] BulkLosses bulkRemarkLosses(const MarkerTable& markers,
                                           std::span<const std::string> lines,
                                           std::span<const std::vector<std::string>> unheld);
-// Asks whether to store with those losses (30130, then 30132); true when there are none or the
-// user agreed to all of them.
+// Asks whether to store with those losses (msg::AskReplaceUnheld, then msg::AskCutRemark); true
+// when there are none or the user agreed to all of them.
 bool confirmBulkLosses(UiPort& ui, const BulkLosses& losses);
 
 } // namespace byzel

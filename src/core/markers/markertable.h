@@ -48,14 +48,15 @@ public:
     bool sortMarkPosition(int count);
     [[nodiscard]] bool isSorted() const;
 
-    // Refuses (false) text of more than 239 bytes; the caller shows 30046.
+    // Refuses (false) text of more than 239 bytes; the caller shows msg::TextTooLong.
     [[nodiscard]] bool setRemark(int index, std::string_view sjisText);
     void setColor(int index, ColorRef color);
     void recolorAll(ColorRef from, ColorRef to);
 
     // Moves records first..last together by distance bytes (backward towards the file start).
-    // Returns 0 when moved, else the message that refuses it (30015 to 30018; -1 for arguments
-    // that name no run of markers). Nothing changes when refused.
+    // Returns 0 when moved, else the message that refuses it (msg::MoveBeforeFileStart to
+    // msg::MoveOntoNext; -1 for arguments that name no run of markers). Nothing changes when
+    // refused.
     [[nodiscard]] int shiftRange(int first, int last, Offset distance, bool backward,
                                  Offset lastOffset);
 

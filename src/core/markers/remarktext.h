@@ -21,9 +21,9 @@ class UiPort;
 // How much of a text a remark holds: 239 bytes at most, cut at a character boundary.
 [[nodiscard]] SjisCut remarkCut(std::string_view sjis);
 
-// Asks before a remark is stored with "?" for characters that Shift-JIS cannot hold (30130),
-// then without the tail that cut takes off (30132), naming them. True when nothing is lost or
-// the user agreed to all of it; on No nothing may be stored.
+// Asks before a remark is stored with "?" for characters that Shift-JIS cannot hold
+// (msg::AskReplaceUnheld), then without the tail that cut takes off (msg::AskCutRemark), naming
+// them. True when nothing is lost or the user agreed to all of it; on No nothing may be stored.
 bool confirmRemarkLoss(UiPort& ui, const Cp932Conversion& remark, const SjisCut& cut = {});
 
 } // namespace byzel

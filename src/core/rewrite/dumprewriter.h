@@ -61,12 +61,13 @@ public:
     void setLargestSize(std::int64_t bytes) { m_largestSize = bytes; }
     // Occurrences the last successful replace all replaced.
     [[nodiscard]] std::int64_t replacedCount() const { return m_replaced; }
-    // Overwrites the bytes of a row from offset row * 16 after asking 30035; the file keeps its
-    // length. True when written.
+    // Overwrites the bytes of a row from offset row * 16 after asking msg::AskWriteRow; the file
+    // keeps its length. True when written.
     bool writeRow(Offset row, std::span<const std::uint8_t> bytes);
     // Overwrites the bytes from offset at on with a value of the type named, after asking with
-    // the address, the type and the bytes before and after (30301); all of them or none: should
-    // the dump file no longer reach past them, it is left alone (30152). True when written.
+    // the address, the type and the bytes before and after (msg::AskWriteValue); all of them or
+    // none: should the dump file no longer reach past them, it is left alone
+    // (msg::InspectFileChanged). True when written.
     bool writeAt(Offset at, std::span<const std::uint8_t> bytes, std::string_view type);
     // Takes the work's last step back (back) or the next one again, as undo and redo do. A
     // step that wrote bytes writes them over again, without asking, once the file is found to
@@ -109,14 +110,15 @@ private:
     enum class Overwritten { Written, FileDiffers, NotWritten };
     Overwritten overwrite(const Overwrite& request);
 
-    // Tells (30300) that the dump file may not be written, when so. True when refused.
+    // Tells (msg::DumpFileReadOnly) that the dump file may not be written, when so. True when
+    // refused.
     bool refuseReadOnly();
     // Takes the rewrite lock on the dump file, or tells why it cannot be had.
     bool lockDumpFile(RewriteLock& lock);
     // After a rewrite that changed the file's size from sizeBefore: the bytes written in place
     // before it can no longer be written back where they were, and the user is told once.
     void forgetByteStepsIfResized(std::int64_t sizeBefore);
-    // Tells (30004) that the rewrite would make the file too large; nothing was changed.
+    // Tells (msg::TooLarge) that the rewrite would make the file too large; nothing was changed.
     void tellTooLarge();
     // Opens what the new content is made from: the dump file itself when a new file can take
     // its place, otherwise the scratch copy taken now.

@@ -21,11 +21,11 @@ class WorkFolder;
 // Replaces bytes in a file for a caller that needs no view of it and has asked already (the
 // command line): the file is read where it lies, in one pass that writes the new content, with
 // no working copy. The rules of the program's rewrites hold: a file the user may not write is
-// refused before anything is touched (30300); the file is locked against other rewrites
-// meanwhile; its backup beside it comes first (no backup, no rewrite); should anything
+// refused before anything is touched (msg::DumpFileReadOnly); the file is locked against other
+// rewrites meanwhile; its backup beside it comes first (no backup, no rewrite); should anything
 // fail, or a termination signal come, the file keeps its previous content (or the complete new
-// one), never a part; no replacement makes it larger than the largest size (30004); and should the
-// file change while it is read, it is left as it is.
+// one), never a part; no replacement makes it larger than the largest size (msg::TooLarge); and
+// should the file change while it is read, it is left as it is.
 //
 // A file of ours known by a single name, in a folder we may write, is replaced by the new file
 // at once, its backup being a second name of the old data where the file system allows. Any
@@ -41,7 +41,8 @@ public:
     FileReplacer& operator=(const FileReplacer&) = delete;
 
     // Opens the file to be rewritten. Missing: no such file, or a folder, without a message.
-    // Failed: no regular file or one that cannot be read (30003), shown with the path in front.
+    // Failed: no regular file or one that cannot be read (msg::OpenFailed), shown with the path in
+    // front.
     OpenResult open(const std::string& path);
     [[nodiscard]] std::int64_t size() const { return m_size; }
     // The largest file a replacement may make; for tests.
@@ -49,11 +50,11 @@ public:
 
     // Replaces every occurrence of pattern, occurrences not overlapping, each search going on
     // after the bytes just replaced. The number of places replaced; 0 when the file was not
-    // rewritten, and why was told (30045 when the pattern does not occur).
+    // rewritten, and why was told (msg::NoOccurrences when the pattern does not occur).
     std::int64_t replaceAll(std::span<const std::uint8_t> pattern,
                             std::span<const std::uint8_t> replacement);
-    // Replaces the bytes at offset, which must be the pattern (30041 otherwise). True when the
-    // file was rewritten.
+    // Replaces the bytes at offset, which must be the pattern (msg::HitDiffersFromPattern
+    // otherwise). True when the file was rewritten.
     bool replaceAt(std::int64_t offset, std::span<const std::uint8_t> pattern,
                    std::span<const std::uint8_t> replacement);
 
@@ -68,7 +69,8 @@ private:
     using Write =
         std::function<ReplaceStreamResult(int in, const ByteSink& out, const ProgressFn& progress)>;
 
-    // Takes the rewrite lock, after telling (30300) of a file the user may not write.
+    // Takes the rewrite lock, after telling (msg::DumpFileReadOnly) of a file the user may not
+    // write.
     bool lockFile(RewriteLock& lock);
     // Whether the file still has the size and modification time it had when opened.
     [[nodiscard]] bool unchanged() const;

@@ -23,13 +23,13 @@ struct ViewState;
 enum class SearchOutcome { Found, NotFound, Cancelled };
 
 // Searches the dump data for the pattern from the search start. A find becomes the search hit
-// and is scrolled into view; nothing found shows 30024 and keeps the previous hit; a cancelled
-// search changes nothing.
+// and is scrolled into view; nothing found shows msg::NotFound and keeps the previous hit; a
+// cancelled search changes nothing.
 SearchOutcome searchPattern(Work& work, ViewState& view, std::span<const std::uint8_t> pattern,
                             SearchDirection direction, const PassRunner& runner, UiPort& ui);
 
 // Makes the byte distance bytes after the reference point the search hit (one byte long) and
-// scrolls to it. Beyond the end of the file: 30032 and no search hit.
+// scrolls to it. Beyond the end of the file: msg::OffsetPastEnd and no search hit.
 bool gotoOffset(Work& work, ViewState& view, std::int64_t distance, UiPort& ui);
 
 } // namespace byzel

@@ -14,7 +14,7 @@ class UiPort;
 using ByteString = std::vector<std::uint8_t>;
 
 // Whether text occurs within "0123456789ABCDEF" (callers pass one character; an empty text
-// occurs too). Otherwise shows 30027 and returns false; the caller puts the focus back.
+// occurs too). Otherwise shows msg::EnterHex and returns false; the caller puts the focus back.
 bool isHexDigitText(std::string_view text, UiPort& ui);
 // The same check without a message.
 [[nodiscard]] bool isCapitalHexText(std::string_view text);

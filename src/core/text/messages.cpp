@@ -121,7 +121,7 @@ const std::map<int, std::string>& stringTable() {
         // and the bytes before and after lead it.
         {30301, "この値を書き込んでもよろしいですか"},
         // Our own: undo or redo of a byte write finds other bytes than it wrote, or the file of
-        // another length (a count leads 30303).
+        // another length (a count leads msg::ByteStepsForgotten).
         {30302, "は、書き込んだときから変わっているため、書き換えられません\n"
                 "ファイルは変更せず、この書込みを元に戻す履歴から外しました"},
         {30303, " 件のバイトの書込みは、その後ファイルのサイズか場所が変わったため、"
@@ -133,16 +133,18 @@ const std::map<int, std::string>& stringTable() {
         {30182, "このファイルは、バックアップと入れ替えることができません\n"
                 "ファイルは変更していません"},
         // Our own: the overview strip beside the list, and the walk through the bytes that no
-        // marker covers (prompts of commands 30190 to 30192), and the document information's
+        // marker covers (the prompts of Command::Overview, NextGap and PreviousGap), and the
+        // document information's
         // line on how much the markers cover.
         {30190, "ファイル全体のエントロピー・バイトの種類・マーカの位置を\r"
                 "ダンプリストの横に表示します\n全体像"},
         {30191, "基準点を、次のマーカのない部分の先頭に移動します (F8)\n次の隙間"},
         {30192, "基準点を、前のマーカのない部分の先頭に移動します (Shift+F8)\n前の隙間"},
         {30193, "マーカが覆う割合"},
-        // Our own: markers laid from a Kaitai Struct description (prompt of command 30270).
-        // The file's path leads 30271, the reason why the description cannot be laid 30272,
-        // and a count 30273 to 30275.
+        // Markers laid from a Kaitai Struct description (the prompt of Command::LayDescription).
+        // The file's path leads msg::KsyTooLarge, the reason why the description cannot be laid
+        // msg::KsyRefused,
+        // and a count msg::KsyMarkersLaid to msg::KsyFieldsOverCapacity.
         {30270, "Kaitai Struct の構造定義 (.ksy) を読み込み、\r"
                 "その項目ごとにマーカを配置します\n構造定義から マーカを配置"},
         {30271, "構造定義ファイルが大きすぎるため、読み込めません"},
@@ -203,7 +205,7 @@ const std::map<int, std::string>& stringTable() {
         {30380, "これより後に、マーカのない部分はありません"},
         {30381, "これより前に、マーカのない部分はありません"},
         // Our own: files from markers that a shrinking replace left past the file's end; a
-        // count leads 30383, which itself leads 30030.
+        // count leads msg::MarkersCutShortAtEnd, which itself leads msg::AskShowSavedFolder.
         {30382, "マーカがファイルの終端より後にあるため、書き出すバイトがありません\n"
                 "ファイルは作成していません"},
         {30383, " 個のマーカはファイルの終端を越えているため、終端までのバイトを書き出しました"},

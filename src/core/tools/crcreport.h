@@ -15,9 +15,9 @@ class UiPort;
 
 // "CB F4 39 26": the eight hexadecimal digits in pairs, most significant first.
 [[nodiscard]] std::string groupedCrc(std::uint32_t crc);
-// "Address:\t0000000A - 00000012\nCRC:\tCB F4 39 26\n", the lead text of 30050.
+// "Address:\t0000000A - 00000012\nCRC:\tCB F4 39 26\n", the lead text of msg::CrcReport.
 [[nodiscard]] std::string crcReportText(Offset first, Offset last, std::uint32_t crc);
-// Shows the report with 30050 and the information icon.
+// Shows the report with msg::CrcReport and the information icon.
 void showCrcReport(UiPort& ui, Offset first, Offset last, std::uint32_t crc);
 
 } // namespace byzel

@@ -9,8 +9,8 @@
 namespace byzel {
 
 // The bytes a value typed into an integer or float row of the inspector stands for, in the
-// row's width and byte order; or the message that refuses it (30150 not a number of the row's
-// kind, 30151 out of its range), bytes then empty.
+// row's width and byte order; or the message that refuses it (msg::InspectNotANumber not a number
+// of the row's kind, msg::InspectOutOfRange out of its range), bytes then empty.
 //
 // Integers are decimal, optionally signed and grouped with commas ("-1,234"), or hexadecimal
 // with "0x", which gives the bits themselves (0xFFFF is -1 in s16). Floats are decimal or

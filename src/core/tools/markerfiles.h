@@ -45,18 +45,18 @@ enum class MarkerBytesResult { Written, CannotCreate, WriteFailed, Stopped };
 [[nodiscard]] MarkerBytesResult
 copyMarkerBytes(const ByteSource& source, const MarkerTable& markers, std::span<const int> indexes,
                 const std::string& path, const ProgressFn& progress = {});
-// The same, telling failures: 30003 (with the path) when the file cannot be created and 30006
-// when writing fails.
+// The same, telling failures: msg::OpenFailed (with the path) when the file cannot be created and
+// msg::WriteFailed when writing fails.
 [[nodiscard]] bool writeMarkerBytes(const ByteSource& source, const MarkerTable& markers,
                                     std::span<const int> indexes, const std::string& path,
                                     UiPort& ui);
 
 // Creates a file from the listed markers: asks for its name, refuses the kept files (the work's
-// own), asks 30005 before replacing an existing file, writes it through runPass, then offers
-// with 30030 to show its folder, saying first how many markers ended at the file's end. False,
-// without asking anything, when the list is empty or names a marker that does not exist; false
-// after 30382 when the markers hold no byte of the file; false too when the user cancels or
-// declines, the name is refused or writing fails.
+// own), asks msg::AskOverwriteFile before replacing an existing file, writes it through runPass,
+// then offers with msg::AskShowSavedFolder to show its folder, saying first how many markers ended
+// at the file's end. False, without asking anything, when the list is empty or names a marker that
+// does not exist; false after msg::MarkersHoldNoBytes when the markers hold no byte of the file;
+// false too when the user cancels or declines, the name is refused or writing fails.
 bool writeMarkersToFile(const ByteSource& source, const MarkerTable& markers,
                         std::span<const int> indexes, std::span<const KeptFile> kept, UiPort& ui,
                         const FolderShower& showFolder, const PassRunner& runPass = runPassHere);

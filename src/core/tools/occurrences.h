@@ -107,7 +107,7 @@ struct CharacterRow {
 };
 struct CharacterTable {
     std::vector<CharacterRow> rows;
-    // The table reached its capacity: 30065 is shown once.
+    // The table reached its capacity: msg::CharTableFull is shown once.
     bool full = false;
 };
 // The characters the filter admits, at most capacity of them: the first ones met, each with

@@ -20,7 +20,8 @@ public:
 
     void allowOverwrite(bool allowed) { m_overwriteAllowed = allowed; }
     // The file the command writes from now on: a failure to create or write a file that the
-    // code reporting it does not name (30003, 30006 without a path) is told with this path.
+    // code reporting it does not name (msg::OpenFailed, msg::WriteFailed without a path) is told
+    // with this path.
     void nameOutput(std::string path) { m_outputPath = std::move(path); }
 
     int showMessageBox(int messageId, const std::string& text, BoxStyle style) override;

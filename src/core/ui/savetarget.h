@@ -23,7 +23,8 @@ struct KeptFile {
                                   UiPort& ui);
 
 // Whether the file the user chose may be written at path: not when it is one of kept (after
-// refuseKeptFile's message), nor when something has that name and the answer to 30005 is No.
+// refuseKeptFile's message), nor when something has that name and the answer to
+// msg::AskOverwriteFile is No.
 [[nodiscard]] bool confirmSaveTarget(const std::string& path, std::span<const KeptFile> kept,
                                      UiPort& ui);
 

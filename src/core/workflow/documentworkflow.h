@@ -133,7 +133,8 @@ private:
     // re-find the markers when it no longer matches.
     void offerRefind();
     // Whether a save may replace the file at path: not the marker file whose extension block
-    // the work could not read in full, unless the user agrees (30366) to drop what is unread.
+    // the work could not read in full, unless the user agrees (msg::AskOverwriteUnreadExtension) to
+    // drop what is unread.
     [[nodiscard]] bool mayDropUnreadExtension(const std::string& path);
     // Tells in passing how many markers of the save just made a reader of the plain format
     // does not see, when there are any.

@@ -12,8 +12,8 @@ class Work;
 enum class OwnMarkerFile { Kept, MayBeReplaced };
 
 // The work's own files, which no file the user saves may replace: the dump file with the copy
-// it is read from (30120), and the marker file (30121). Writing the dump file would rewrite it
-// without its backup, under the markers laid over it.
+// it is read from (msg::DumpFileNotATarget), and the marker file (msg::MarkerFileNotATarget).
+// Writing the dump file would rewrite it without its backup, under the markers laid over it.
 [[nodiscard]] std::vector<KeptFile> workFilesKept(const Work& work,
                                                   OwnMarkerFile markerFile = OwnMarkerFile::Kept);
 
