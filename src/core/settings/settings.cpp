@@ -15,9 +15,9 @@ std::vector<SettingDef> buildTable() {
         {S, "FontBold", T::Integer, 0, ""},
         {S, "OpenLast", T::Integer, 0, ""},
         {S, "LeftScrolBar", T::Integer, 0, ""},
-        // Our own: whether the overview strip shows beside the list.
+        // Whether the overview strip shows beside the list.
         {S, "Overview", T::Integer, 1, ""},
-        // Our own: whether a save keeps the fingerprint that finds the markers again in a
+        // Whether a save keeps the fingerprint that finds the markers again in a
         // changed dump file. Off, marker files are written in the plain format alone.
         {S, "Fingerprints", T::Integer, 1, ""},
         {L, "Zoomed", T::Integer, 0, ""},

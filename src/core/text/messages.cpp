@@ -71,68 +71,68 @@ const std::map<int, std::string>& stringTable() {
         {30072, "OLEライブラリの初期化に失敗しました"},
         {30164, "実行ファイルと同じ場所にＰＤＦファイルがありません"},
         {30165, "Manual"},
-        // Our own: told at the start after a signal ended a work with unsaved markers.
+        // Told at the start after a signal ended a work with unsaved markers.
         {30100, "前回の終了時に保存されていなかったマーカを、このファイルに保存しました"},
-        // Our own: the dump file changed while its working copy was made.
+        // The dump file changed while its working copy was made.
         {30111, "読込み中にファイルが変更されたため、読み直します"},
-        // Our own: the dump file, read without a working copy, changed under the program.
+        // The dump file, read without a working copy, changed under the program.
         {30220, "ファイルが他のプログラムによって変更されたため、読み直します"},
-        // Our own: another program (or window) rewrites the dump file right now.
+        // Another program (or window) rewrites the dump file right now.
         {30112, "他のプログラムがこのファイルを書き換えているため、処理できません\n"
                 "書き換えが終わってから、やり直してください"},
-        // Our own: no rewrite without its backup.
+        // No rewrite without its backup.
         {30113, "バックアップを作成できないため、ファイルは変更していません"},
-        // Our own: told at the start when a rewrite in place never ended.
+        // Told at the start when a rewrite in place never ended.
         {30114,
          "このファイルの書き換えは、前回終わる前に中断されました\n"
          "ファイルの内容が欠けている可能性があります。書き換える前の内容はバックアップにあります"},
-        // Our own: files a killed program was writing lie beside the dump file.
+        // Files a killed program was writing lie beside the dump file.
         {30115, "中断された書き換えの一時ファイルが残っています。削除しますか"},
-        // Our own: a file the user saves may not replace the open dump file or the work's
+        // A file the user saves may not replace the open dump file or the work's
         // marker file.
         {30120, "開いているダンプファイルには保存できません\n別のファイルを指定してください"},
         {30121, "作業中のマーカファイルには保存できません\n別のファイルを指定してください"},
-        // Our own: asked before a remark is stored with characters that Shift-JIS cannot
+        // Asked before a remark is stored with characters that Shift-JIS cannot
         // hold, which the lead names.
         {30130, "はShift-JISで表せないため、｢?｣に置き換わります\n"
                 "置き換えて保存してよろしいですか"},
-        // Our own: the search or replacement text loses the characters the lead names.
+        // The search or replacement text loses the characters the lead names.
         {30131, "はShift-JISで表せないため、検索(置換)文字列に入りません"},
-        // Our own: asked before a remark is stored without the tail the lead names.
+        // Asked before a remark is stored without the tail the lead names.
         {30132, "は説明の長さの上限(239バイト)を超えるため、切り捨てられます\n"
                 "切り捨てて保存してよろしいですか"},
-        // Our own: hexadecimal bytes pasted into a row of boxes that could not take them all.
+        // Hexadecimal bytes pasted into a row of boxes that could not take them all.
         {30133, "はボックスに入りきらないため、貼り付けていません"},
-        // Our own: a number typed into the move dialog lies outside its field's range; the
+        // A number typed into the move dialog lies outside its field's range; the
         // second is followed by that range.
         {30140, "移動量は 1 から 1,000 までの数を指定してください"},
         {30141, "最後のマーカ№は次の範囲の数を指定してください"},
-        // Our own: a file rewritten straight from itself changed while it was read.
+        // A file rewritten straight from itself changed while it was read.
         {30170, "読込み中にファイルが変更されたため、ファイルは変更していません"},
-        // Our own: a value typed into the data inspector, whose row the lead names, is no number
+        // A value typed into the data inspector, whose row the lead names, is no number
         // of the row's kind, or lies outside the range of its type.
         {30150, "は、この型の数値として読めないため、書き込めません"},
         {30151, "は、この型の範囲を超えているため、書き込めません"},
-        // Our own: the dump file no longer holds every byte of a value to be written there.
+        // The dump file no longer holds every byte of a value to be written there.
         {30152, "ファイルが短くなっているため、書き込めません"},
-        // Our own: a rewrite refused on a dump file the user may not write, whose path leads it.
+        // A rewrite refused on a dump file the user may not write, whose path leads it.
         {30300, "このファイルは読み取り専用のため、書き換えられません\nファイルは変更していません"},
-        // Our own: asked before the data inspector writes a value; the address, the row's type
+        // Asked before the data inspector writes a value; the address, the row's type
         // and the bytes before and after lead it.
         {30301, "この値を書き込んでもよろしいですか"},
-        // Our own: undo or redo of a byte write finds other bytes than it wrote, or the file of
+        // Undo or redo of a byte write finds other bytes than it wrote, or the file of
         // another length (a count leads msg::ByteStepsForgotten).
         {30302, "は、書き込んだときから変わっているため、書き換えられません\n"
                 "ファイルは変更せず、この書込みを元に戻す履歴から外しました"},
         {30303, " 件のバイトの書込みは、その後ファイルのサイズか場所が変わったため、"
                 "元に戻せなくなりました"},
-        // Our own: the last rewrite of the dump file taken back from its backup, whose path
+        // The last rewrite of the dump file taken back from its backup, whose path
         // leads both.
         {30180, "書き換える前の内容に戻しますか\n現在の内容は、このバックアップに残ります"},
         {30181, "書き換える前の内容を残したバックアップがありません"},
         {30182, "このファイルは、バックアップと入れ替えることができません\n"
                 "ファイルは変更していません"},
-        // Our own: the overview strip beside the list, and the walk through the bytes that no
+        // The overview strip beside the list, and the walk through the bytes that no
         // marker covers (the prompts of Command::Overview, NextGap and PreviousGap), and the
         // document information's
         // line on how much the markers cover.
@@ -153,7 +153,7 @@ const std::map<int, std::string>& stringTable() {
         {30274, " 項目は、既にあるマーカと重なるため配置していません"},
         {30275, " 項目は、マーカの上限 (5,000 個) を超えるため配置していません"},
         {30276, "構造定義のうち、読み取れずに飛ばしたものと、配置を止めたところ:"},
-        // Our own: asked where the file's bytes differ from what the description demands; the
+        // Asked where the file's bytes differ from what the description demands; the
         // place and the difference lead it.
         {30340, "ここから先も、構造定義のとおりに配置しますか\n"
                 "(ファイルがこの構造定義の形式でなければ、意味のないマーカになります)"},
@@ -163,7 +163,7 @@ const std::map<int, std::string>& stringTable() {
                 "マーカを再検出"},
         // A count leads it: accepted markers whose new place other markers' bytes hold.
         {30252, " 個のマーカは、移動先が他のマーカと重なるため元の位置のままです"},
-        // Our own: what of a marker file's extension block (after the records) could not be
+        // What of a marker file's extension block (after the records) could not be
         // read; the file's path leads each. The records are always read.
         {30360, "マーカファイルの拡張ブロックが途中で切れています。\n"
                 "0x80000000 以降にかかるマーカと再検出用の指紋は、記録されていても読めません。"
@@ -201,15 +201,15 @@ const std::map<int, std::string>& stringTable() {
         // Its tip.
         {30368, "0x80000000 以降にかかるマーカは、マーカファイルの拡張ブロックに保存しました。\n"
                 "古い版のバイゼル (Windows 版など) は、拡張ブロックを読みません"},
-        // Our own: the walk through the bytes no marker covers has reached its last gap.
+        // The walk through the bytes no marker covers has reached its last gap.
         {30380, "これより後に、マーカのない部分はありません"},
         {30381, "これより前に、マーカのない部分はありません"},
-        // Our own: files from markers that a shrinking replace left past the file's end; a
+        // Files from markers that a shrinking replace left past the file's end; a
         // count leads msg::MarkersCutShortAtEnd, which itself leads msg::AskShowSavedFolder.
         {30382, "マーカがファイルの終端より後にあるため、書き出すバイトがありません\n"
                 "ファイルは作成していません"},
         {30383, " 個のマーカはファイルの終端を越えているため、終端までのバイトを書き出しました"},
-        // Our own: a marker past the end of its file, named by the lead.
+        // A marker past the end of its file, named by the lead.
         {30384, "は、ファイルの終端より後にあります"},
         {30385, "は、ファイルの終端を越えています"},
 
