@@ -24,9 +24,7 @@ inline constexpr int TooLarge = 30004;
 inline constexpr int AskOverwriteFile = 30005;
 inline constexpr int WriteFailed = 30006;
 inline constexpr int AskLocateDumpFile = 30007;
-inline constexpr int PrinterInitFailed = 30008;
 inline constexpr int AskSaveChanges = 30009;
-inline constexpr int FileObjectFailed = 30010;
 inline constexpr int DropOneFile = 30011;
 inline constexpr int MarkerLimit = 30012;
 inline constexpr int NoFontSelected = 30013;
@@ -67,7 +65,6 @@ inline constexpr int FileManagerFailed = 30048;
 inline constexpr int PathTooLong = 30049;
 inline constexpr int CrcReport = 30050;
 inline constexpr int CharTableFull = 30065;
-inline constexpr int OleInitFailed = 30072;
 inline constexpr int RecoveredMarkers = 30100;
 inline constexpr int ChangedWhileCopying = 30111;
 inline constexpr int DumpFileChanged = 30220;
@@ -124,7 +121,6 @@ inline constexpr int MarkersCutShortAtEnd = 30383;
 inline constexpr int MarkerPastEnd = 30384;
 inline constexpr int MarkerOverEnd = 30385;
 inline constexpr int ProgramName = 57344;
-inline constexpr int DocumentTemplate = 128;
 } // namespace msg
 
 // Text of a string-table entry (UTF-8), or an empty view when the table has no such id.
