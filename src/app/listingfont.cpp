@@ -26,22 +26,22 @@ void installFontSubstitutions() {
 }
 
 QFont createListingFont(const SettingsStore& settings, int points) {
-    const std::string face = settings.readText(section::Settings, "FontName");
+    const std::string face = settings.readText(section::Settings, key::FontName);
     QFont font(QString::fromUtf8(face.data(), qsizetype(face.size())));
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     // A size edited by hand into the settings file beyond any the dialogs offer would leave
     // no row on the page: the default takes its place.
     font.setPointSize(points > 0 && points <= kMaxListingPoints ? points : 12);
-    font.setWeight(settings.readInt(section::Settings, "FontBold") == 1 ? QFont::Bold
-                                                                        : QFont::Normal);
+    font.setWeight(settings.readInt(section::Settings, key::FontBold) == 1 ? QFont::Bold
+                                                                           : QFont::Normal);
     // Cells are placed one by one; kerning would only blur that.
     font.setKerning(false);
     return font;
 }
 
 QFont createListingFont(const SettingsStore& settings) {
-    return createListingFont(settings, settings.readInt(section::Settings, "FontSize"));
+    return createListingFont(settings, settings.readInt(section::Settings, key::FontSize));
 }
 
 } // namespace byzel

@@ -18,8 +18,6 @@
 namespace byzel {
 namespace {
 
-constexpr std::string_view kShownSetting = "Overview";
-
 QIcon drawnIcon(const std::function<void(QPainter&)>& draw) {
     QIcon icon;
     for (int size : {16, 24, 32}) {
@@ -100,7 +98,7 @@ OverviewCommands::OverviewCommands(ByzelApp& app, DumpView& view, CommandTable& 
     connect(&m_view, &DumpView::repainted, m_strip, qOverload<>(&QWidget::update));
     connect(&m_app, &ByzelApp::workChanged, m_strip, &OverviewStrip::followWork);
 
-    m_strip->setVisible(m_app.settings().readInt(section::Settings, kShownSetting) != 0);
+    m_strip->setVisible(m_app.settings().readInt(section::Settings, key::Overview) != 0);
     m_view.setSideStrip(m_strip);
 }
 
@@ -116,7 +114,7 @@ bool OverviewCommands::shown() const {
 }
 
 void OverviewCommands::setShown(bool shown) {
-    m_app.settings().writeInt(section::Settings, kShownSetting, shown ? 1 : 0);
+    m_app.settings().writeInt(section::Settings, key::Overview, shown ? 1 : 0);
     m_strip->setVisible(shown);
     m_view.setSideStrip(m_strip);
 }

@@ -192,7 +192,7 @@ void PrintDialog::loadSettings() {
     (print.orientation == 2 ? m_landscape : m_portrait)->setChecked(true);
     showPrinterName();
 
-    switch (s.readInt(section::Last, "PrintRange")) {
+    switch (s.readInt(section::Last, key::PrintRange)) {
     case 1:
         m_all->setChecked(true);
         break;
@@ -203,13 +203,13 @@ void PrintDialog::loadSettings() {
         m_followingPages->setChecked(true);
         break;
     }
-    m_pageCount->setValue(s.readInt(section::Last, "PageCnt"));
+    m_pageCount->setValue(s.readInt(section::Last, key::PageCount));
     const Margins stored = print.pageMargins();
     m_top->setValue(stored.top);
     m_bottom->setValue(stored.bottom);
     m_left->setValue(stored.left);
     m_right->setValue(stored.right);
-    m_fontSize->setCurrentIndex(fontSizeIndex(s.readInt(section::Settings, "FontSize")));
+    m_fontSize->setCurrentIndex(fontSizeIndex(s.readInt(section::Settings, key::FontSize)));
     showFontName();
 }
 
@@ -242,7 +242,7 @@ Margins PrintDialog::margins() const {
 
 int PrintDialog::fontPoints() const {
     // The stored size, shared with the view; the list shows it when it offers it.
-    const int points = m_source.settings().readInt(section::Settings, "FontSize");
+    const int points = m_source.settings().readInt(section::Settings, key::FontSize);
     return points > 0 ? points : 12;
 }
 
@@ -349,7 +349,7 @@ void PrintDialog::onFontSizeChosen(int index) {
     if (index < 0)
         return;
     // The view shares the size: it takes effect there too, even if the dialog is cancelled.
-    m_source.settings().writeInt(section::Settings, "FontSize",
+    m_source.settings().writeInt(section::Settings, key::FontSize,
                                  kPrintFontSizes[static_cast<size_t>(index)]);
     showFontName();
     redrawPreview();
@@ -417,13 +417,13 @@ void PrintDialog::fileOutput() {
     request.filter = "ダンプリストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*||";
     request.defaultExtension = "txt";
     request.proposedName = "DumpList.txt";
-    request.initialPath = m_source.settings().readText(section::Last, "SaveFile");
+    request.initialPath = m_source.settings().readText(section::Last, key::SaveFile);
     UiPort& ui = m_source.ui();
     const std::string path = ui.chooseSaveFile(request);
     // The export asks itself before it replaces another file.
     if (path.empty() || refuseKeptFile(path, workFilesKept(m_source.work()), ui))
         return;
-    m_source.settings().writeText(section::Last, "SaveFile", path);
+    m_source.settings().writeText(section::Last, key::SaveFile, path);
     if (!exportText(path))
         return;
     redrawPreview();
@@ -442,10 +442,10 @@ bool PrintDialog::exportText(const std::string& path) {
 
 void PrintDialog::done(int result) {
     SettingsStore& s = m_source.settings();
-    s.writeInt(section::Last, "PrintRange", static_cast<int>(range()));
-    s.writeInt(section::Last, "PageCnt", m_pageCount->value());
-    s.writeInt(section::Last, "PaperSize", m_source.printSettings().paperSize);
-    s.writeInt(section::Last, "Orientation", m_source.printSettings().orientation);
+    s.writeInt(section::Last, key::PrintRange, static_cast<int>(range()));
+    s.writeInt(section::Last, key::PageCount, m_pageCount->value());
+    s.writeInt(section::Last, key::PaperSize, m_source.printSettings().paperSize);
+    s.writeInt(section::Last, key::Orientation, m_source.printSettings().orientation);
     QDialog::done(result);
 }
 

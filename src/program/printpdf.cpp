@@ -35,7 +35,7 @@ int runPrintPdf(const PrintPdfRequest& request) {
     const PrintSettings& print = app.printSettings();
     // The margins of the print dialog, so that a page here is a page there.
     const Margins margins = print.pageMargins();
-    const int points = settings.readInt(section::Settings, "FontSize");
+    const int points = settings.readInt(section::Settings, key::FontSize);
     const QPageLayout layout = pdfPageLayout(print.paperSize, print.orientation);
     const QFont font = createListingFont(settings, points);
 

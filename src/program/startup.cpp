@@ -59,7 +59,7 @@ void tellInterruptedRewrites(ByzelApp& app, const std::vector<InterruptedRewrite
 bool openStartingWork(ByzelApp& app, const std::vector<std::string>& arguments) {
     const std::string path = startingPath(arguments);
     if (path.empty()) {
-        if (app.settings().readInt(section::Settings, "OpenLast") == 1)
+        if (app.settings().readInt(section::Settings, key::OpenLast) == 1)
             app.workflow().openRecentFile(0);
         return true;
     }

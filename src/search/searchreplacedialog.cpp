@@ -127,8 +127,8 @@ SearchReplaceDialog::SearchReplaceDialog(DumpEditing& editing, DumpView& view, Q
     setRow(kReplaceRowId, storedHexRow(settings, kReplaceRowId, kReplaceRowBoxes));
     setRow(kOffsetRowId, storedHexRow(settings, kOffsetRowId, kOffsetRowBoxes));
     static_cast<QLineEdit*>(control(Control::DecimalOffset))
-        ->setText(QString::fromStdString(settings.readText(section::Last, "Off10")));
-    (settings.readInt(section::Last, "Endian") == 1 ? m_bigEndian : m_littleEndian)
+        ->setText(QString::fromStdString(settings.readText(section::Last, key::DecimalOffset)));
+    (settings.readInt(section::Last, key::ByteOrder) == 1 ? m_bigEndian : m_littleEndian)
         ->setChecked(true);
     updateOffsetLabels();
     updateReplaceButton();
@@ -319,7 +319,7 @@ QWidget* SearchReplaceDialog::buildOffsetRows() {
 }
 
 void SearchReplaceDialog::done(int result) {
-    m_editing.settings().writeInt(section::Last, "Endian", bigEndian() ? 1 : 2);
+    m_editing.settings().writeInt(section::Last, key::ByteOrder, bigEndian() ? 1 : 2);
     QDialog::done(result);
 }
 
@@ -426,7 +426,7 @@ void SearchReplaceDialog::gotoHexOffset() {
 
 void SearchReplaceDialog::gotoDecimalOffset() {
     const QString text = static_cast<QLineEdit*>(control(Control::DecimalOffset))->text();
-    m_editing.settings().writeText(section::Last, "Off10", text.toStdString());
+    m_editing.settings().writeText(section::Last, key::DecimalOffset, text.toStdString());
     if (!m_editing.work().isOpen())
         return;
     gotoOffset(m_editing.work(), m_editing.view(), decimalDistance(text), m_editing.ui());

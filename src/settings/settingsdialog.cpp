@@ -125,15 +125,15 @@ void SettingsDialog::fillFontNames(const QStringList& faces) {
 void SettingsDialog::showStoredValues() {
     // The first name that begins with the stored one, letter case aside; none when the face
     // is no longer installed.
-    const QString stored = fromSetting(m_settings.readText(section::Settings, "FontName"));
+    const QString stored = fromSetting(m_settings.readText(section::Settings, key::FontName));
     m_fontName->setCurrentIndex(m_fontName->findText(stored, Qt::MatchStartsWith));
-    m_fontSize->setValue(m_settings.readInt(section::Settings, "FontSize"));
-    const bool bold = m_settings.readInt(section::Settings, "FontBold") == 1;
+    m_fontSize->setValue(m_settings.readInt(section::Settings, key::FontSize));
+    const bool bold = m_settings.readInt(section::Settings, key::FontBold) == 1;
     m_bold->setChecked(bold);
     m_normal->setChecked(!bold);
-    m_openLast->setChecked(m_settings.readInt(section::Settings, "OpenLast") == 1);
-    m_leftScrollBar->setChecked(m_settings.readInt(section::Settings, "LeftScrolBar") == 1);
-    m_fingerprints->setChecked(m_settings.readInt(section::Settings, "Fingerprints") != 0);
+    m_openLast->setChecked(m_settings.readInt(section::Settings, key::OpenLast) == 1);
+    m_leftScrollBar->setChecked(m_settings.readInt(section::Settings, key::LeftScrollBar) == 1);
+    m_fingerprints->setChecked(m_settings.readInt(section::Settings, key::Fingerprints) != 0);
 }
 
 void SettingsDialog::accept() {
@@ -143,22 +143,23 @@ void SettingsDialog::accept() {
         return;
     }
     m_fontSize->interpretText();
-    m_settings.writeText(section::Settings, "FontName", m_fontName->currentText().toStdString());
-    m_settings.writeInt(section::Settings, "FontSize", m_fontSize->value());
-    m_settings.writeInt(section::Settings, "FontBold", m_bold->isChecked() ? 1 : 0);
-    m_settings.writeInt(section::Settings, "OpenLast", m_openLast->isChecked() ? 1 : 0);
-    m_settings.writeInt(section::Settings, "LeftScrolBar", m_leftScrollBar->isChecked() ? 1 : 0);
-    m_settings.writeInt(section::Settings, "Fingerprints", m_fingerprints->isChecked() ? 1 : 0);
+    m_settings.writeText(section::Settings, key::FontName, m_fontName->currentText().toStdString());
+    m_settings.writeInt(section::Settings, key::FontSize, m_fontSize->value());
+    m_settings.writeInt(section::Settings, key::FontBold, m_bold->isChecked() ? 1 : 0);
+    m_settings.writeInt(section::Settings, key::OpenLast, m_openLast->isChecked() ? 1 : 0);
+    m_settings.writeInt(section::Settings, key::LeftScrollBar,
+                        m_leftScrollBar->isChecked() ? 1 : 0);
+    m_settings.writeInt(section::Settings, key::Fingerprints, m_fingerprints->isChecked() ? 1 : 0);
     QDialog::accept();
 }
 
 bool showSettings(ByzelApp& app, DumpView& view, QWidget* parent) {
     SettingsStore& settings = app.settings();
-    const int leftBefore = settings.readInt(section::Settings, "LeftScrolBar");
+    const int leftBefore = settings.readInt(section::Settings, key::LeftScrollBar);
     SettingsDialog dialog(settings, app.ui(), SettingsDialog::installedFaces(), parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    const int leftNow = settings.readInt(section::Settings, "LeftScrolBar");
+    const int leftNow = settings.readInt(section::Settings, key::LeftScrollBar);
     if (leftNow != leftBefore)
         view.setScrollBarOnLeft(leftNow == 1);
     // A new size changes the row height and so the rows on a page.

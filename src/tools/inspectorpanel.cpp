@@ -30,9 +30,6 @@
 namespace byzel {
 namespace {
 
-constexpr std::string_view kShownSetting = "Inspector";
-constexpr std::string_view kSideSetting = "InspectorSide";
-
 QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -192,7 +189,7 @@ void InspectorPanel::valueEdited(QTableWidgetItem* item) {
 }
 
 void InspectorPanel::rememberShown(bool shown) {
-    m_editing.settings().writeInt(section::Last, kShownSetting, shown ? 1 : 0);
+    m_editing.settings().writeInt(section::Last, key::InspectorShown, shown ? 1 : 0);
 }
 
 void InspectorPanel::closeEvent(QCloseEvent* event) {
@@ -223,19 +220,19 @@ InspectorPanel* addInspectorPanel(DumpEditing& editing, DumpView& view, QMainWin
     auto* panel = new InspectorPanel(editing, view, &window);
     // On the side the user last put it.
     SettingsStore& settings = editing.settings();
-    const bool left = settings.readInt(section::Last, kSideSetting) == Qt::LeftDockWidgetArea;
+    const bool left = settings.readInt(section::Last, key::InspectorSide) == Qt::LeftDockWidgetArea;
     window.addDockWidget(left ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea, panel);
     QObject::connect(panel, &QDockWidget::dockLocationChanged, panel,
                      [store = &settings](Qt::DockWidgetArea area) {
                          if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea)
-                             store->writeInt(section::Last, kSideSetting, area);
+                             store->writeInt(section::Last, key::InspectorSide, area);
                      });
     QAction* toggle = panel->toggleViewAction();
     toggle->setIcon(window.style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     toggle->setToolTip(panel->tr("データ インスペクタ\n"
                                  "基準点からのバイトを、整数・浮動小数点数・日時・文字列として"
                                  "読んだ値を表示します"));
-    panel->setVisible(settings.readInt(section::Last, kShownSetting) != 0);
+    panel->setVisible(settings.readInt(section::Last, key::InspectorShown) != 0);
     // The user's choices only: the panel is also hidden when the window goes away.
     QObject::connect(toggle, &QAction::triggered, panel, &InspectorPanel::rememberShown);
     // Shown beside the list, it takes its room from the screen rather than from the listing,

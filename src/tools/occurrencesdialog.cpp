@@ -32,8 +32,6 @@
 namespace byzel {
 namespace {
 
-constexpr std::string_view kMaxChar = "MaxChar";
-constexpr std::string_view kCharType = "CharType";
 constexpr int kColumnWidth = 70;
 // Characters of a code table line with nine-character cells, and one to spare.
 constexpr int kCodeTableLine = 5 + 16 * 9 + 1;
@@ -126,13 +124,14 @@ OccurrencesDialog::OccurrencesDialog(const ByteSource& source, SettingsStore& se
     grid->setRowStretch(3, 1);
 
     selectStoredCapacity();
-    if (QAbstractButton* radio = m_kinds->button(m_settings.readInt(section::Last, kCharType)))
+    if (QAbstractButton* radio =
+            m_kinds->button(m_settings.readInt(section::Last, key::OccurrenceType)))
         radio->setChecked(true);
 
     connect(m_maxCombo, &QComboBox::currentIndexChanged, this,
-            [this] { m_settings.writeInt(section::Last, kMaxChar, capacity()); });
+            [this] { m_settings.writeInt(section::Last, key::OccurrenceCapacity, capacity()); });
     connect(m_kinds, &QButtonGroup::idClicked, this,
-            [this](int kind) { m_settings.writeInt(section::Last, kCharType, kind); });
+            [this](int kind) { m_settings.writeInt(section::Last, key::OccurrenceType, kind); });
     connect(refresh, &QPushButton::clicked, this, [this] { countCharacters(); });
     connect(m_logarithmic, &QCheckBox::toggled, m_histogram, &ByteHistogram::setLogarithmic);
 
@@ -143,7 +142,8 @@ OccurrencesDialog::OccurrencesDialog(const ByteSource& source, SettingsStore& se
 OccurrencesDialog::~OccurrencesDialog() = default;
 
 void OccurrencesDialog::selectStoredCapacity() {
-    const QString stored = QString::number(m_settings.readInt(section::Last, kMaxChar));
+    const QString stored =
+        QString::number(m_settings.readInt(section::Last, key::OccurrenceCapacity));
     int index = 0;
     for (int i = 0; i < m_maxCombo->count(); ++i)
         if (m_maxCombo->itemText(i).startsWith(stored)) {
@@ -197,7 +197,7 @@ bool OccurrencesDialog::countCharacters() {
 void OccurrencesDialog::fillCharacterList(const OccurrenceCounter& counts) {
     m_list->setRowCount(0);
     const CharacterTable table =
-        characterTable(counts, m_settings.readInt(section::Last, kCharType), capacity());
+        characterTable(counts, m_settings.readInt(section::Last, key::OccurrenceType), capacity());
     if (table.full)
         showMessage(m_ui, msg::CharTableFull, {}, BoxStyle::Information);
     m_list->setRowCount(static_cast<int>(table.rows.size()));

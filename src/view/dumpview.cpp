@@ -47,7 +47,7 @@ DumpView::DumpView(ByzelApp& app, QWidget* parent)
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &DumpView::onVerticalAction);
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
             &DumpView::onHorizontalAction);
-    setScrollBarOnLeft(m_app.settings().readInt(section::Settings, "LeftScrolBar") == 1);
+    setScrollBarOnLeft(m_app.settings().readInt(section::Settings, key::LeftScrollBar) == 1);
     refreshFont();
 }
 

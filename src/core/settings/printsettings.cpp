@@ -10,16 +10,16 @@ namespace byzel {
 PrintSettings PrintSettings::load(const SettingsStore& settings) {
     // A margin edited by hand beyond any the print dialog sets would put the listing off the
     // sheet, or past what a page can measure.
-    const auto margin = [&settings](const char* name) {
+    const auto margin = [&settings](std::string_view name) {
         return std::clamp(settings.readInt(section::Last, name), 0, kMaxMargin);
     };
     PrintSettings p;
-    p.marginTop = margin("MarginT");
-    p.marginBottom = margin("MarginB");
-    p.marginLeft = margin("MarginL");
-    p.marginRight = margin("MarginR");
-    p.paperSize = settings.readInt(section::Last, "PaperSize");
-    p.orientation = settings.readInt(section::Last, "Orientation");
+    p.marginTop = margin(key::MarginTop);
+    p.marginBottom = margin(key::MarginBottom);
+    p.marginLeft = margin(key::MarginLeft);
+    p.marginRight = margin(key::MarginRight);
+    p.paperSize = settings.readInt(section::Last, key::PaperSize);
+    p.orientation = settings.readInt(section::Last, key::Orientation);
     return p;
 }
 
@@ -29,10 +29,10 @@ Margins PrintSettings::pageMargins() const {
 }
 
 void PrintSettings::saveMargins(SettingsStore& settings) const {
-    settings.writeInt(section::Last, "MarginT", marginTop);
-    settings.writeInt(section::Last, "MarginB", marginBottom);
-    settings.writeInt(section::Last, "MarginL", marginLeft);
-    settings.writeInt(section::Last, "MarginR", marginRight);
+    settings.writeInt(section::Last, key::MarginTop, marginTop);
+    settings.writeInt(section::Last, key::MarginBottom, marginBottom);
+    settings.writeInt(section::Last, key::MarginLeft, marginLeft);
+    settings.writeInt(section::Last, key::MarginRight, marginRight);
 }
 
 } // namespace byzel

@@ -10,44 +10,44 @@ std::vector<SettingDef> buildTable() {
     using T = SettingType;
     const std::string S(section::Settings), L(section::Last), R(section::Recent);
     std::vector<SettingDef> t = {
-        {S, "FontName", T::Text, 0, "ＭＳ ゴシック"},
-        {S, "FontSize", T::Integer, 12, ""},
-        {S, "FontBold", T::Integer, 0, ""},
-        {S, "OpenLast", T::Integer, 0, ""},
-        {S, "LeftScrolBar", T::Integer, 0, ""},
+        {S, std::string(key::FontName), T::Text, 0, "ＭＳ ゴシック"},
+        {S, std::string(key::FontSize), T::Integer, 12, ""},
+        {S, std::string(key::FontBold), T::Integer, 0, ""},
+        {S, std::string(key::OpenLast), T::Integer, 0, ""},
+        {S, std::string(key::LeftScrollBar), T::Integer, 0, ""},
         // Whether the overview strip shows beside the list.
-        {S, "Overview", T::Integer, 1, ""},
+        {S, std::string(key::Overview), T::Integer, 1, ""},
         // Whether a save keeps the fingerprint that finds the markers again in a
         // changed dump file. Off, marker files are written in the plain format alone.
-        {S, "Fingerprints", T::Integer, 1, ""},
-        {L, "Zoomed", T::Integer, 0, ""},
-        {L, "PX", T::Integer, 0, ""},
-        {L, "PY", T::Integer, 0, ""},
-        {L, "SX", T::Integer, 640, ""},
-        {L, "SY", T::Integer, 480, ""},
-        {L, "OpenFile", T::Text, 0, ""},
-        {L, "MarginT", T::Integer, 10, ""},
-        {L, "MarginB", T::Integer, 5, ""},
-        {L, "MarginL", T::Integer, 5, ""},
-        {L, "MarginR", T::Integer, 20, ""},
-        {L, "PaperSize", T::Integer, 9, ""},
+        {S, std::string(key::Fingerprints), T::Integer, 1, ""},
+        {L, std::string(key::Zoomed), T::Integer, 0, ""},
+        {L, std::string(key::WindowX), T::Integer, 0, ""},
+        {L, std::string(key::WindowY), T::Integer, 0, ""},
+        {L, std::string(key::WindowWidth), T::Integer, 640, ""},
+        {L, std::string(key::WindowHeight), T::Integer, 480, ""},
+        {L, std::string(key::OpenFile), T::Text, 0, ""},
+        {L, std::string(key::MarginTop), T::Integer, 10, ""},
+        {L, std::string(key::MarginBottom), T::Integer, 5, ""},
+        {L, std::string(key::MarginLeft), T::Integer, 5, ""},
+        {L, std::string(key::MarginRight), T::Integer, 20, ""},
+        {L, std::string(key::PaperSize), T::Integer, 9, ""},
         // Lying: the listing with its remarks is wider than high. On A4 upright the remark
         // column kept only a few characters at the default font size.
-        {L, "Orientation", T::Integer, 2, ""},
-        {L, "PrintRange", T::Integer, 2, ""},
-        {L, "PageCnt", T::Integer, 5, ""},
-        {L, "SaveFile", T::Text, 0, ""},
-        {L, "MaxChar", T::Integer, 4000, ""},
-        {L, "CharType", T::Integer, 0, ""},
-        {L, "Off10", T::Text, 0, ""},
-        {L, "Endian", T::Integer, 1, ""},
+        {L, std::string(key::Orientation), T::Integer, 2, ""},
+        {L, std::string(key::PrintRange), T::Integer, 2, ""},
+        {L, std::string(key::PageCount), T::Integer, 5, ""},
+        {L, std::string(key::SaveFile), T::Text, 0, ""},
+        {L, std::string(key::OccurrenceCapacity), T::Integer, 4000, ""},
+        {L, std::string(key::OccurrenceType), T::Integer, 0, ""},
+        {L, std::string(key::DecimalOffset), T::Text, 0, ""},
+        {L, std::string(key::ByteOrder), T::Integer, 1, ""},
         // Recovery files written when a signal ended a modified work, one path a line, shown
         // and forgotten at the next start.
-        {L, "Recovered", T::Text, 0, ""},
+        {L, std::string(key::Recovered), T::Text, 0, ""},
         // Whether the data inspector is shown beside the dump list.
-        {L, "Inspector", T::Integer, 0, ""},
+        {L, std::string(key::InspectorShown), T::Integer, 0, ""},
         // The side it is docked on: 1 left, 2 right (Qt's dock area numbers).
-        {L, "InspectorSide", T::Integer, 2, ""},
+        {L, std::string(key::InspectorSide), T::Integer, 2, ""},
     };
     // The console's hexadecimal boxes, named by their control ids.
     auto boxes = [&](int first, int count) {

@@ -32,6 +32,39 @@ inline constexpr std::string_view RecentFiles = "Recent File List";
 
 inline constexpr int kRecentFileCount = 10;
 
+// The names of the settings, as the settings file keeps them.
+namespace key {
+inline constexpr std::string_view FontName = "FontName";
+inline constexpr std::string_view FontSize = "FontSize";
+inline constexpr std::string_view FontBold = "FontBold";
+inline constexpr std::string_view OpenLast = "OpenLast";
+inline constexpr std::string_view LeftScrollBar = "LeftScrolBar";
+inline constexpr std::string_view Overview = "Overview";
+inline constexpr std::string_view Fingerprints = "Fingerprints";
+inline constexpr std::string_view Zoomed = "Zoomed";
+inline constexpr std::string_view WindowX = "PX";
+inline constexpr std::string_view WindowY = "PY";
+inline constexpr std::string_view WindowWidth = "SX";
+inline constexpr std::string_view WindowHeight = "SY";
+inline constexpr std::string_view OpenFile = "OpenFile";
+inline constexpr std::string_view MarginTop = "MarginT";
+inline constexpr std::string_view MarginBottom = "MarginB";
+inline constexpr std::string_view MarginLeft = "MarginL";
+inline constexpr std::string_view MarginRight = "MarginR";
+inline constexpr std::string_view PaperSize = "PaperSize";
+inline constexpr std::string_view Orientation = "Orientation";
+inline constexpr std::string_view PrintRange = "PrintRange";
+inline constexpr std::string_view PageCount = "PageCnt";
+inline constexpr std::string_view SaveFile = "SaveFile";
+inline constexpr std::string_view OccurrenceCapacity = "MaxChar";
+inline constexpr std::string_view OccurrenceType = "CharType";
+inline constexpr std::string_view DecimalOffset = "Off10";
+inline constexpr std::string_view ByteOrder = "Endian";
+inline constexpr std::string_view Recovered = "Recovered";
+inline constexpr std::string_view InspectorShown = "Inspector";
+inline constexpr std::string_view InspectorSide = "InspectorSide";
+} // namespace key
+
 // Typed access to the store. Reading a value that is absent gives the table's default; reading
 // or writing a name the table does not know is a programming error and is refused (0 / "").
 class SettingsStore {

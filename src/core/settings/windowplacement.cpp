@@ -8,18 +8,20 @@
 namespace byzel {
 
 WindowRect storedWindowRect(const SettingsStore& settings) {
-    return {settings.readInt(section::Last, "PX"), settings.readInt(section::Last, "PY"),
-            settings.readInt(section::Last, "SX"), settings.readInt(section::Last, "SY")};
+    return {settings.readInt(section::Last, key::WindowX),
+            settings.readInt(section::Last, key::WindowY),
+            settings.readInt(section::Last, key::WindowWidth),
+            settings.readInt(section::Last, key::WindowHeight)};
 }
 
 bool hasStoredWindowRect(const SettingsStore& settings) {
-    return std::ranges::any_of(std::array{"PX", "PY", "SX", "SY"}, [&](const char* name) {
-        return settings.isStored(section::Last, name);
-    });
+    return std::ranges::any_of(
+        std::array{key::WindowX, key::WindowY, key::WindowWidth, key::WindowHeight},
+        [&](std::string_view name) { return settings.isStored(section::Last, name); });
 }
 
 bool storedZoomed(const SettingsStore& settings) {
-    return settings.readInt(section::Last, "Zoomed") == 1;
+    return settings.readInt(section::Last, key::Zoomed) == 1;
 }
 
 WindowRect placeOnScreen(WindowRect r, int screenWidth, int screenHeight) {
@@ -38,11 +40,11 @@ WindowRect firstStartRect(int width, int height, const WindowRect& available) {
 }
 
 void storeWindowPlacement(SettingsStore& settings, const WindowRect& normal, bool zoomed) {
-    settings.writeInt(section::Last, "Zoomed", zoomed ? 1 : 0);
-    settings.writeInt(section::Last, "PX", std::max(normal.x, 0));
-    settings.writeInt(section::Last, "PY", std::max(normal.y, 0));
-    settings.writeInt(section::Last, "SX", normal.width);
-    settings.writeInt(section::Last, "SY", normal.height);
+    settings.writeInt(section::Last, key::Zoomed, zoomed ? 1 : 0);
+    settings.writeInt(section::Last, key::WindowX, std::max(normal.x, 0));
+    settings.writeInt(section::Last, key::WindowY, std::max(normal.y, 0));
+    settings.writeInt(section::Last, key::WindowWidth, normal.width);
+    settings.writeInt(section::Last, key::WindowHeight, normal.height);
 }
 
 } // namespace byzel

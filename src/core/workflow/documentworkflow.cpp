@@ -12,11 +12,7 @@
 #include <utility>
 
 namespace byzel {
-namespace {
-
-constexpr std::string_view kLastOpenFile = "OpenFile";
-
-} // namespace
+namespace {} // namespace
 
 DocumentWorkflow::DocumentWorkflow(Work& work, ViewState& viewState, WorkView& view, UiPort& ui,
                                    SettingsStore& settings, RecentFileList& recentFiles,
@@ -71,10 +67,10 @@ std::string DocumentWorkflow::chooseDumpFile() {
     FileDialogRequest request;
     request.title = "ダンプリストを表示するファイルを指定";
     request.filter = "すべてのファイル(*.*)|*.*||";
-    request.initialPath = m_settings.readText(section::Last, kLastOpenFile);
+    request.initialPath = m_settings.readText(section::Last, key::OpenFile);
     std::string path = m_ui.chooseOpenFile(request);
     if (!path.empty())
-        m_settings.writeText(section::Last, kLastOpenFile, path);
+        m_settings.writeText(section::Last, key::OpenFile, path);
     return path;
 }
 

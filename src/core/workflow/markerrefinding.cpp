@@ -15,8 +15,6 @@
 namespace byzel {
 namespace {
 
-constexpr std::string_view kFingerprintsSetting = "Fingerprints";
-
 [[nodiscard]] bool found(RefindOutcome outcome) {
     return outcome != RefindOutcome::NotFound;
 }
@@ -24,7 +22,7 @@ constexpr std::string_view kFingerprintsSetting = "Fingerprints";
 } // namespace
 
 std::optional<DumpFingerprint> DocumentWorkflow::fingerprintToSave() {
-    if (m_settings.readInt(section::Settings, kFingerprintsSetting) == 0)
+    if (m_settings.readInt(section::Settings, key::Fingerprints) == 0)
         return std::nullopt;
     if (const DumpFingerprint* held = m_work.currentFingerprint())
         return *held;

@@ -13,7 +13,6 @@
 namespace byzel {
 namespace {
 
-constexpr std::string_view kRecoveredKey = "Recovered";
 // Enough for every end a user could leave unlooked-at.
 constexpr int kMaxRecoveryNumber = 999;
 
@@ -76,16 +75,16 @@ std::string saveRecoveryFile(const Work& work, const std::string& dataFolder) {
 void rememberRecoveryFile(SettingsStore& settings, const std::string& path) {
     // Another program ending at the same time may have noted its own file meanwhile.
     settings.sync();
-    std::string noted = settings.readText(section::Last, kRecoveredKey);
+    std::string noted = settings.readText(section::Last, key::Recovered);
     if (!noted.empty())
         noted += '\n';
-    settings.writeText(section::Last, kRecoveredKey, noted + path);
+    settings.writeText(section::Last, key::Recovered, noted + path);
     settings.sync();
 }
 
 std::vector<std::string> takeRecoveryFiles(SettingsStore& settings) {
-    std::istringstream noted(settings.readText(section::Last, kRecoveredKey));
-    settings.remove(section::Last, kRecoveredKey);
+    std::istringstream noted(settings.readText(section::Last, key::Recovered));
+    settings.remove(section::Last, key::Recovered);
     settings.sync();
     std::vector<std::string> paths;
     for (std::string line; std::getline(noted, line);)
