@@ -112,9 +112,4 @@ void PendingBackup::discard() {
     errno = error;
 }
 
-bool backupDumpFile(const std::string& path) {
-    PendingBackup backup;
-    return backup.prepare(path, PendingBackup::Kind::Copy) && backup.commit();
-}
-
 } // namespace byzel

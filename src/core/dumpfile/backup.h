@@ -59,8 +59,4 @@ private:
     bool m_committed = false;
 };
 
-// Copies the dump file to its backup path, replacing an older backup only once the new one is
-// complete and on disk. Shows nothing; false when there is no backup path or the copy failed.
-[[nodiscard]] bool backupDumpFile(const std::string& path);
-
 } // namespace byzel

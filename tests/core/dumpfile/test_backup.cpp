@@ -18,6 +18,12 @@ std::vector<std::uint8_t> bytesOf(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
+// A backup copy made and put in place at once.
+bool copyBackup(const std::string& path) {
+    PendingBackup backup;
+    return backup.prepare(path, PendingBackup::Kind::Copy) && backup.commit();
+}
+
 TEST(Backup, NameGetsBackBeforeTheLastDotOfTheFileName) {
     EXPECT_EQ(backupPathFor("/w/data.bin"), "/w/data_Back.bin");
     EXPECT_EQ(backupPathFor("/w/archive.tar.gz"), "/w/archive.tar_Back.gz");
@@ -31,11 +37,11 @@ TEST(Backup, CopyReplacesAnOlderBackupAndLeavesNothingElse) {
     TempFolder folder;
     const std::string path = folder.write("data.bin", "new contents");
     folder.write("data_Back.bin", "old");
-    ASSERT_TRUE(backupDumpFile(path));
+    ASSERT_TRUE(copyBackup(path));
     EXPECT_EQ(TempFolder::read(folder.path("data_Back.bin")), TempFolder::read(path));
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"data.bin", "data_Back.bin"}));
-    EXPECT_FALSE(backupDumpFile(folder.path("missing.bin")));
-    EXPECT_FALSE(backupDumpFile("data.bin"));
+    EXPECT_FALSE(copyBackup(folder.path("missing.bin")));
+    EXPECT_FALSE(copyBackup("data.bin"));
 }
 
 TEST(Backup, ASecondNameTakesTheBackupsNameOnlyWhenCommitted) {
@@ -86,7 +92,7 @@ TEST(Backup, ACopyStaysWhenWithdrawnAndAFolderInTheWayRefusesEarly) {
         EXPECT_FALSE(refused.prepare(other, kind));
         EXPECT_FALSE(refused.commit());
     }
-    EXPECT_FALSE(backupDumpFile(other));
+    EXPECT_FALSE(copyBackup(other));
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"data.bin", "data_Back.bin", "other.bin",
                                                           "other_Back.bin"}));
 }
