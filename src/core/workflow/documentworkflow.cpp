@@ -12,7 +12,6 @@
 #include <utility>
 
 namespace byzel {
-namespace {} // namespace
 
 DocumentWorkflow::DocumentWorkflow(Work& work, ViewState& viewState, WorkView& view, UiPort& ui,
                                    SettingsStore& settings, RecentFileList& recentFiles,
@@ -109,43 +108,6 @@ bool DocumentWorkflow::openAsNewWork(const std::string& path) {
     m_work.setMarkerFilePath(std::string(kUnnamedMarkerFile));
     m_work.startHistory();
     offerToRemoveLeftovers(path);
-    return true;
-}
-
-bool DocumentWorkflow::openDumpFile(const std::string& path, Offset topRow, UniqueFd content) {
-    if (!m_work.dump().open(path, m_ui, std::move(content)))
-        return false;
-    // A rewritten file may have shrunk: the top row stays on the last page.
-    const Offset lastTop = m_work.dump().totalRows() - m_viewState.visibleRows;
-    m_viewState.topRow = std::clamp<Offset>(topRow, 0, std::max<Offset>(lastTop, 0));
-    m_viewState.remarkStart = 0;
-    m_view.layOut();
-    return true;
-}
-
-bool DocumentWorkflow::reopenDumpFile(const std::string& path, bool keepView, UniqueFd content) {
-    const Offset topRow = keepView ? m_viewState.topRow : 0;
-    m_work.dump().close();
-    m_work.header().clearDumpPath();
-    if (refuseLongPath(path)) {
-        m_view.layOut();
-        return false;
-    }
-    (void)m_work.header().setDumpPath(path);
-    if (openDumpFile(path, topRow, std::move(content))) {
-        // Another file than before: anything a killed program left beside it is news.
-        if (!keepView)
-            offerToRemoveLeftovers(path);
-        return true;
-    }
-    m_view.layOut();
-    return false;
-}
-
-bool DocumentWorkflow::refuseLongPath(const std::string& path) {
-    if (storedPathLength(path) <= kMaxStoredPathBytes)
-        return false;
-    showMessage(m_ui, msg::PathTooLong, path + "\n", BoxStyle::Error);
     return true;
 }
 

@@ -1,10 +1,8 @@
 #include "core/workflow/documentworkflow.h"
 
-#include "core/markerfile/markerfile.h"
 #include "core/markers/stepnames.h"
 #include "core/refind/applyrefound.h"
 #include "core/refind/refind.h"
-#include "core/settings/settings.h"
 #include "core/text/messages.h"
 #include "core/ui/uiport.h"
 #include "core/workflow/work.h"
@@ -20,33 +18,6 @@ namespace {
 }
 
 } // namespace
-
-std::optional<DumpFingerprint> DocumentWorkflow::fingerprintToSave() {
-    if (m_settings.readInt(section::Settings, key::Fingerprints) == 0)
-        return std::nullopt;
-    if (const DumpFingerprint* held = m_work.currentFingerprint())
-        return *held;
-    std::optional<DumpFingerprint> taken;
-    const auto markers = m_work.markers().records();
-    // Markers that kept their range keep what the work knew of them over this file: a marker
-    // the last re-find left where it was is still looked for by the bytes it was laid on.
-    const DumpFingerprint* earlier = m_work.fingerprintOfOpenDump();
-    (void)m_runPass("マーカの指紋を取っています...", [&](const ProgressFn& progress) {
-        taken = earlier ? refreshFingerprint(m_work.dump(), markers, {}, *earlier, progress)
-                        : takeFingerprint(m_work.dump(), markers, progress);
-        return taken.has_value();
-    });
-    return taken;
-}
-
-bool DocumentWorkflow::writeWork(const std::string& path) {
-    auto fingerprint = fingerprintToSave();
-    if (!writeMarkerFile(path, m_work.header(), m_work.markers(), false, m_ui,
-                         fingerprint ? &*fingerprint : nullptr))
-        return false;
-    m_work.holdFingerprint(std::move(fingerprint), m_work.dump().generation());
-    return true;
-}
 
 void DocumentWorkflow::offerRefind() {
     const auto& held = m_work.fingerprint();
