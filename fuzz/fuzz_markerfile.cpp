@@ -102,7 +102,7 @@ std::vector<std::uint8_t> withBlockMadeWhole(std::span<const std::uint8_t> data)
         std::min(image.size() - at - kExtensionHeadSize, kMaxExtensionPayloadBytes);
     const std::size_t length = std::min<std::size_t>(loadLe32(&head[kExtensionLengthAt]), room);
     storeLe32(&head[kExtensionLengthAt], static_cast<std::uint32_t>(length));
-    storeLe32(&head[kExtensionCrcAt], Crc32(0, length, head + kExtensionHeadSize));
+    storeLe32(&head[kExtensionCrcAt], crc32(0, length, head + kExtensionHeadSize));
     return image;
 }
 

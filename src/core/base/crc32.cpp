@@ -32,7 +32,7 @@ constexpr auto kPowersOfX = [] {
 
 } // namespace
 
-std::uint32_t Crc32(std::uint32_t running, std::size_t length, const std::uint8_t* bytes) {
+std::uint32_t crc32(std::uint32_t running, std::size_t length, const std::uint8_t* bytes) {
     // libdeflate picks the fastest routine the processor offers (carry-less multiply).
     return length == 0 ? running : libdeflate_crc32(running, bytes, length);
 }

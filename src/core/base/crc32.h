@@ -8,7 +8,7 @@ namespace byzel {
 // The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320). running is the CRC of the bytes
 // before these, 0 at the start, so a result fed back in continues the checksum over further
 // bytes.
-[[nodiscard]] std::uint32_t Crc32(std::uint32_t running, std::size_t length,
+[[nodiscard]] std::uint32_t crc32(std::uint32_t running, std::size_t length,
                                   const std::uint8_t* bytes);
 
 // The CRC-32 of two pieces one after the other, from the CRC of each and the second's length,

@@ -16,7 +16,7 @@ std::optional<std::uint32_t> crcOfRange(const ByteSource& source, Offset first, 
             return scanBlocks(
                 source, from, to,
                 [&crc](std::span<const std::uint8_t> bytes) {
-                    crc = Crc32(crc, bytes.size(), bytes.data());
+                    crc = crc32(crc, bytes.size(), bytes.data());
                     return true;
                 },
                 partProgress);

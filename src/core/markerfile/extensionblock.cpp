@@ -26,7 +26,7 @@ std::vector<std::uint8_t> encodeExtensionBlock(std::span<const ExtensionSection>
     std::vector<std::uint8_t> block(kExtensionSignature.begin(), kExtensionSignature.end());
     appendLe32(block, kExtensionVersion);
     appendLe32(block, static_cast<std::uint32_t>(payload.size()));
-    appendLe32(block, Crc32(0, payload.size(), payload.data()));
+    appendLe32(block, crc32(0, payload.size(), payload.data()));
     block.insert(block.end(), payload.begin(), payload.end());
     return block;
 }
@@ -57,7 +57,7 @@ ExtensionRead parseExtensionBlock(std::span<const std::uint8_t> bytes) {
         return read;
     }
     const auto payload = bytes.subspan(kExtensionHeadSize, length);
-    if (Crc32(0, payload.size(), payload.data()) != loadLe32(&bytes[kExtensionCrcAt])) {
+    if (crc32(0, payload.size(), payload.data()) != loadLe32(&bytes[kExtensionCrcAt])) {
         read.state = ExtensionState::ChecksumWrong;
         return read;
     }

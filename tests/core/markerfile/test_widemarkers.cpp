@@ -174,7 +174,7 @@ TEST(WideMarkers, DamageAfterTheRecordsLeavesTheRecordsReadAndIsTold) {
     // A section running past the payload, under a checksum that matches.
     auto overlong = valid;
     storeLe32(&overlong[payloadAt + 4], 0xFFFFFF);
-    storeLe32(&overlong[blockAt + 16], Crc32(0, overlong.size() - payloadAt, &overlong[payloadAt]));
+    storeLe32(&overlong[blockAt + 16], crc32(0, overlong.size() - payloadAt, &overlong[payloadAt]));
 
     struct Case {
         const char* what;

@@ -39,7 +39,7 @@ TEST(Fingerprint, HoldsSizeCrcAndTheBytesOfEachMarkerWithTheirSurroundings) {
     const auto print = takeFingerprint(source, markers, {});
     ASSERT_TRUE(print);
     EXPECT_EQ(print->size, 1000);
-    EXPECT_EQ(print->crc, Crc32(0, bytes.size(), bytes.data()));
+    EXPECT_EQ(print->crc, crc32(0, bytes.size(), bytes.data()));
     ASSERT_EQ(print->markers.size(), markers.size());
 
     const auto& first = print->markers[0];

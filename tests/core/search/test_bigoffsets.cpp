@@ -58,7 +58,7 @@ TEST_F(BigOffsetsTest, SearchFindsAPatternAcrossEachBoundaryBothWays) {
 }
 
 TEST_F(BigOffsetsTest, CrcOfARangeAcrossEachBoundaryAndItsReport) {
-    const std::uint32_t expected = Crc32(0, kPattern.size(), kPattern.data());
+    const std::uint32_t expected = crc32(0, kPattern.size(), kPattern.data());
     for (const Offset b : kBoundaries) {
         openStraddling(b);
         EXPECT_EQ(crcOfRange(work.dump(), b - 2, b + 1), expected) << b;

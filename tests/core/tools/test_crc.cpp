@@ -16,7 +16,7 @@ namespace {
 using testing::MemorySource;
 
 std::uint32_t crcOf(std::string_view text) {
-    return Crc32(0, text.size(), reinterpret_cast<const std::uint8_t*>(text.data()));
+    return crc32(0, text.size(), reinterpret_cast<const std::uint8_t*>(text.data()));
 }
 
 TEST(Crc32, CheckValueAndContinuation) {
@@ -26,7 +26,7 @@ TEST(Crc32, CheckValueAndContinuation) {
     // Feeding a result back in continues the checksum over further bytes.
     const std::string_view digits = "123456789";
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(digits.data());
-    EXPECT_EQ(Crc32(Crc32(0, 4, bytes), 5, bytes + 4), 0xCBF43926u);
+    EXPECT_EQ(crc32(crc32(0, 4, bytes), 5, bytes + 4), 0xCBF43926u);
 }
 
 TEST(CrcReport, RangeIsReadWholeInBlocksAndAcrossShortReads) {
@@ -36,13 +36,13 @@ TEST(CrcReport, RangeIsReadWholeInBlocksAndAcrossShortReads) {
     source.limitReads(kPassBlockSize / 3);
     const Offset last = static_cast<Offset>(data.size() - 1);
     // A range ending at the last byte of the data is read to its end.
-    EXPECT_EQ(crcOfRange(source, 5, last), Crc32(0, data.size() - 5, data.data() + 5));
-    EXPECT_EQ(crcOfRange(source, 7, 7), Crc32(0, 1, data.data() + 7));
+    EXPECT_EQ(crcOfRange(source, 5, last), crc32(0, data.size() - 5, data.data() + 5));
+    EXPECT_EQ(crcOfRange(source, 7, 7), crc32(0, 1, data.data() + 7));
     // Past the end of the data fewer bytes arrive: no value at all.
     EXPECT_EQ(crcOfRange(source, 5, last + 1), std::nullopt);
     // The same where the bytes lie in memory.
     source.handOutMemory();
-    EXPECT_EQ(crcOfRange(source, 5, last), Crc32(0, data.size() - 5, data.data() + 5));
+    EXPECT_EQ(crcOfRange(source, 5, last), crc32(0, data.size() - 5, data.data() + 5));
     EXPECT_EQ(crcOfRange(source, 5, last + 1), std::nullopt);
 }
 
@@ -53,10 +53,10 @@ TEST(Crc32, JoinedPiecesGiveTheCrcOfTheWhole) {
         b = static_cast<std::uint8_t>(random());
     for (int round = 0; round < 50; ++round) {
         const std::size_t split = random() % (data.size() + 1);
-        const auto first = Crc32(0, split, data.data());
-        const auto second = Crc32(0, data.size() - split, data.data() + split);
+        const auto first = crc32(0, split, data.data());
+        const auto second = crc32(0, data.size() - split, data.data() + split);
         EXPECT_EQ(crc32Joined(first, second, static_cast<std::int64_t>(data.size() - split)),
-                  Crc32(0, data.size(), data.data()))
+                  crc32(0, data.size(), data.data()))
             << "split at " << split;
     }
 }
@@ -72,7 +72,7 @@ TEST(CrcReport, ALargeRangeIsCheckedInTwoPartsAtOnce) {
     for (const auto& [first, last] :
          {std::pair<Offset, Offset>{0, (40 << 20) - 1}, {12345, (33 << 20) + 7}}) {
         const auto expected =
-            Crc32(0, static_cast<std::size_t>(last - first + 1), data.data() + first);
+            crc32(0, static_cast<std::size_t>(last - first + 1), data.data() + first);
         EXPECT_EQ(crcOfRange(read, first, last), expected);
         EXPECT_EQ(crcOfRange(mapped, first, last), expected);
     }
