@@ -3,7 +3,7 @@
 #include "core/settings/windowplacement.h"
 #include "core/viewmodel/commandstate.h"
 #include "core/viewmodel/viewgeometry.h"
-#include "markers/markertools.h"
+#include "markers/markertoolhooks.h"
 
 #include <QMainWindow>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "markers/markerediting.h"
-#include "markers/markertools.h"
+#include "markers/markertoolhooks.h"
 
 #include <QDialog>
 
