@@ -12,8 +12,8 @@
 #include "core/markers/remarktext.h"
 #include "core/settings/memorysettings.h"
 #include "core/ui/uiport.h"
-#include "frame/mainwindow.h"
 #include "guibench.h"
+#include "mainwindow/mainwindow.h"
 #include "view/dumpview.h"
 
 #include <QApplication>

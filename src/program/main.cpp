@@ -7,7 +7,7 @@
 #include "core/text/argumenttext.h"
 #include "core/ui/termination.h"
 #include "core/workflow/worktitle.h"
-#include "frame/mainwindow.h"
+#include "mainwindow/mainwindow.h"
 #include "program/printpdf.h"
 #include "program/signalshutdown.h"
 #include "program/snapshot.h"

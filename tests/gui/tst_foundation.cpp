@@ -3,7 +3,7 @@
 #include "app/qsettingsstore.h"
 #include "app/qtuiport.h"
 #include "core/settings/memorysettings.h"
-#include "frame/mainwindow.h"
+#include "mainwindow/mainwindow.h"
 #include "scriptedui.h"
 
 #include <QAbstractButton>

@@ -1,10 +1,10 @@
-#include "frame/undocommands.h"
+#include "mainwindow/undocommands.h"
 
 #include "app/byzelapp.h"
 #include "app/progressrunner.h"
 #include "core/rewrite/dumprewriter.h"
 #include "core/viewmodel/command.h"
-#include "frame/commandtable.h"
+#include "mainwindow/commandtable.h"
 #include "view/dumpview.h"
 
 #include <QAction>

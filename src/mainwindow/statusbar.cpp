@@ -1,4 +1,4 @@
-#include "frame/statusbar.h"
+#include "mainwindow/statusbar.h"
 
 #include "app/byzelapp.h"
 #include "core/base/scaled.h"

@@ -1,4 +1,4 @@
-#include "frame/markernumberbox.h"
+#include "mainwindow/markernumberbox.h"
 
 #include "core/viewmodel/commandstate.h"
 

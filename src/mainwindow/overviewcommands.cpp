@@ -1,11 +1,11 @@
-#include "frame/overviewcommands.h"
+#include "mainwindow/overviewcommands.h"
 
 #include "app/byzelapp.h"
 #include "core/markers/coverage.h"
 #include "core/settings/settings.h"
 #include "core/text/messages.h"
 #include "core/viewmodel/command.h"
-#include "frame/commandtable.h"
+#include "mainwindow/commandtable.h"
 #include "view/dumpview.h"
 #include "view/overviewstrip.h"
 

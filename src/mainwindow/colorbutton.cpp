@@ -1,8 +1,8 @@
-#include "frame/colorbutton.h"
+#include "mainwindow/colorbutton.h"
 
 #include "app/colors.h"
 #include "core/markers/markerrecord.h"
-#include "frame/ribbonicons.h"
+#include "mainwindow/ribbonicons.h"
 
 #include <QAction>
 #include <QGridLayout>

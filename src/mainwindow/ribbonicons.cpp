@@ -1,4 +1,4 @@
-#include "frame/ribbonicons.h"
+#include "mainwindow/ribbonicons.h"
 
 #include "app/colors.h"
 #include "core/viewmodel/command.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/viewmodel/command.h"
-#include "frame/colorbutton.h"
-#include "frame/valuebox.h"
+#include "mainwindow/colorbutton.h"
+#include "mainwindow/valuebox.h"
 
 #include <QFrame>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "frame/commandtable.h"
+#include "mainwindow/commandtable.h"
 
 #include "core/text/messages.h"
 

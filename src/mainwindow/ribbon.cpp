@@ -1,10 +1,10 @@
-#include "frame/ribbon.h"
+#include "mainwindow/ribbon.h"
 
 #include "core/settings/settings.h"
 #include "core/viewmodel/command.h"
-#include "frame/commandtable.h"
-#include "frame/markernumberbox.h"
-#include "frame/valuebox.h"
+#include "mainwindow/commandtable.h"
+#include "mainwindow/markernumberbox.h"
+#include "mainwindow/valuebox.h"
 
 #include <QGridLayout>
 #include <QKeySequence>

@@ -1,4 +1,4 @@
-#include "frame/valuebox.h"
+#include "mainwindow/valuebox.h"
 
 #include "core/text/thousands.h"
 #include "core/viewmodel/valuecheck.h"
