@@ -256,12 +256,12 @@ private slots:
     }
 
     // By its button, or by a termination signal, which the program then follows at once.
-    void aLongLayingShowsItsProgressAndCanBeStopped_data() {
+    void aLayingThatTakesLongShowsItsProgressAndCanBeStopped_data() {
         QTest::addColumn<bool>("bySignal");
         QTest::newRow("中止") << false;
         QTest::newRow("SIGTERM") << true;
     }
-    void aLongLayingShowsItsProgressAndCanBeStopped() {
+    void aLayingThatTakesLongShowsItsProgressAndCanBeStopped() {
         QFETCH(bool, bySignal);
         Program p;
         const auto before = p.image();
