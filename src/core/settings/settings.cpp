@@ -49,7 +49,7 @@ std::vector<SettingDef> buildTable() {
         // The side it is docked on: 1 left, 2 right (Qt's dock area numbers).
         {L, std::string(key::InspectorSide), T::Integer, 2, ""},
     };
-    // The console's hexadecimal boxes, named by their control ids.
+    // The console's hexadecimal boxes, kept under their row's number plus their place in it.
     auto boxes = [&](int first, int count) {
         for (int id = first; id < first + count; ++id)
             t.push_back({L, std::to_string(id), T::Text, 0, ""});
