@@ -12,7 +12,7 @@
 #include "mainwindow/ribbon.h"
 #include "mainwindow/statusbar.h"
 #include "mainwindow/valuebox.h"
-#include "scriptedui.h"
+#include "programrig.h"
 #include "tools/inspectorpanel.h"
 #include "view/dumpview.h"
 
@@ -25,7 +25,6 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
 #include <QtTest>
@@ -33,45 +32,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 
 using namespace byzel;
 
 namespace {
 
-// A program with its main window, settings in memory and scripted answers.
-struct Program {
-    MemorySettingsStore settings;
-    testing::ScriptedUi ui;
-    QTemporaryDir folder;
-    std::unique_ptr<ByzelApp> app;
-    std::unique_ptr<MainWindow> frame;
-
+// The program without its window until show(), on no work until a dump file is opened.
+struct Program : testing::ProgramRig {
     // seed writes settings that must be there before the program starts.
-    explicit Program(const std::function<void(MemorySettingsStore&)>& seed = {}) {
-        if (seed)
-            seed(settings);
-        app = std::make_unique<ByzelApp>(settings, ui, folder.path());
-        app->work().setMarkerFilePath(std::string(kUnnamedMarkerFile));
-    }
-    MainWindow& show() {
-        frame = std::make_unique<MainWindow>(*app);
-        frame->resize(900, 600);
-        frame->show();
-        if (!QTest::qWaitForWindowExposed(frame.get()))
-            qWarning("main window not exposed");
-        return *frame;
-    }
+    explicit Program(const std::function<void(MemorySettingsStore&)>& seed = {})
+        : ProgramRig(testing::ProgramStart().seed(seed).noWindow()) {}
     // Starts an unnamed work on a dump file of size bytes.
-    void openDumpFile(int size) {
-        const std::string path = folder.filePath("dump.bin").toStdString();
-        std::ofstream out(path, std::ios::binary);
-        for (int i = 0; i < size; ++i)
-            out.put(char(i * 7));
-        out.close();
-        QVERIFY(app->workflow().openAsNewWork(path));
-        frame->updateCommands();
-    }
+    void openDumpFile(int size) { QVERIFY(open(testing::countingBytes(size, 7))); }
     // The same on a sparse file of size bytes, which costs no disk space however large.
     void openSparseDumpFile(qint64 size) {
         const QString path = folder.filePath("sparse.bin");
@@ -80,11 +52,6 @@ struct Program {
         file.close();
         QVERIFY(app->workflow().openAsNewWork(path.toStdString()));
         frame->updateCommands();
-    }
-    QAction* command(Command id) { return frame->commands().action(id); }
-    void run(Command id) {
-        QVERIFY2(command(id)->isEnabled(), qPrintable(QString::number(static_cast<int>(id))));
-        command(id)->trigger();
     }
 };
 
