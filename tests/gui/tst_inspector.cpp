@@ -4,6 +4,7 @@
 #include "core/viewmodel/command.h"
 #include "mainwindow/commandtable.h"
 #include "mainwindow/mainwindow.h"
+#include "programrig.h"
 #include "scriptedui.h"
 #include "tools/inspectorpanel.h"
 #include "view/dumpview.h"
@@ -20,43 +21,23 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include <fstream>
-#include <memory>
-
 using namespace byzel;
 
 namespace {
 
-// The program's window on a dump file whose byte i is i * 7, settings in memory.
-struct Program {
-    MemorySettingsStore settings;
-    testing::ScriptedUi ui;
-    QTemporaryDir folder;
-    std::unique_ptr<ByzelApp> app;
-    std::unique_ptr<MainWindow> frame;
-    std::string path;
-
-    explicit Program(int size = 64) {
-        app = std::make_unique<ByzelApp>(settings, ui, folder.path());
-        frame = std::make_unique<MainWindow>(*app);
-        frame->resize(1200, 700);
-        frame->show();
-        if (!QTest::qWaitForWindowExposed(frame.get()))
-            qWarning("main window not exposed");
-        path = folder.filePath("dump.bin").toStdString();
-        std::ofstream out(path, std::ios::binary);
-        for (int i = 0; i < size; ++i)
-            out.put(char(i * 7));
-        out.close();
-        if (!app->workflow().openAsNewWork(path))
-            qWarning("dump file not opened");
+// The program's window on a dump file whose byte i is i * 7, with the inspector shown.
+struct Program : testing::ProgramRig {
+    explicit Program(int size = 64)
+        : ProgramRig(testing::ProgramStart()
+                         .dump(testing::countingBytes(static_cast<std::size_t>(size), 7))
+                         .windowSize(1200, 700)) {
         // Shown from the ribbon, as the user does at first.
         panel()->toggleViewAction()->trigger();
     }
     InspectorPanel* panel() const { return frame->findChild<InspectorPanel*>(); }
     QString value(int row) const { return panel()->table()->item(row, 1)->text(); }
     QByteArray onDisk() const {
-        QFile file(QString::fromStdString(path));
+        QFile file(QString::fromStdString(dumpPath));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
@@ -219,13 +200,14 @@ private slots:
         QVERIFY(backup.open(QIODevice::WriteOnly));
         backup.write("older");
         backup.close();
-        QVERIFY(QFile::setPermissions(QString::fromStdString(p.path),
+        QVERIFY(QFile::setPermissions(QString::fromStdString(p.dumpPath),
                                       QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         const QByteArray before = p.onDisk();
         QVERIFY(!p.panel()->writeValue(kU8, QStringLiteral("9")));
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::DumpFileReadOnly});
-        QVERIFY(QString::fromStdString(p.ui.shown().back().text)
-                    .startsWith(QString::fromStdString(p.path) + "\nこのファイルは読み取り専用"));
+        QVERIFY(
+            QString::fromStdString(p.ui.shown().back().text)
+                .startsWith(QString::fromStdString(p.dumpPath) + "\nこのファイルは読み取り専用"));
         QCOMPARE(p.onDisk(), before);
         QVERIFY(backup.open(QIODevice::ReadOnly));
         QCOMPARE(backup.readAll(), QByteArray("older"));
