@@ -1,6 +1,4 @@
 #include "app/byzelapp.h"
-#include "core/markerfile/markerfile.h"
-#include "core/settings/memorysettings.h"
 #include "core/structure/ksyfile.h"
 #include "core/text/messages.h"
 #include "core/ui/termination.h"
@@ -8,7 +6,7 @@
 #include "mainwindow/commandtable.h"
 #include "mainwindow/mainwindow.h"
 #include "markers/markercommands.h"
-#include "scriptedui.h"
+#include "programrig.h"
 #include "tools/ksyoffsetdialog.h"
 #include "tools/ksyreportdialog.h"
 #include "view/dumpview.h"
@@ -19,12 +17,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -36,40 +32,18 @@ constexpr int kDumpSize = 0x100;
 
 // The frame on an unnamed work over a dump file of the bytes 00 to FF, with one marker at
 // 80..8F as a marker file just opened holds it.
-struct Program {
-    MemorySettingsStore settings;
-    testing::ScriptedUi ui;
-    QTemporaryDir folder;
-    std::unique_ptr<ByzelApp> app;
-    std::unique_ptr<MainWindow> frame;
-
-    Program() {
-        settings.writeInt(section::Settings, "FontSize", 11);
-        app = std::make_unique<ByzelApp>(settings, ui, folder.path());
-        app->work().setMarkerFilePath(std::string(kUnnamedMarkerFile));
-        std::string bytes(kDumpSize, '\0');
-        for (int i = 0; i < kDumpSize; ++i)
-            bytes[static_cast<std::size_t>(i)] = static_cast<char>(i);
-        const std::string path = file("dump.bin", bytes);
-        if (!app->workflow().openAsNewWork(path))
-            qWarning("dump file not opened");
-        app->work().markers().append(0x80, 0x8F, 0x0000FF);
-        app->work().startHistory();
-        frame = std::make_unique<MainWindow>(*app);
-        frame->resize(1000, 700);
-        frame->show();
+struct Program : testing::ProgramRig {
+    Program()
+        : ProgramRig(testing::ProgramStart()
+                         .dump(testing::countingBytes(kDumpSize))
+                         .fontSize(11)
+                         .noWindow()
+                         .windowSize(1000, 700)) {
+        loadMarkers({{0x80, 0x8F}}, 0x0000FF);
+        show();
         frame->updateCommands();
     }
-    Work& work() { return app->work(); }
-    std::string file(const QString& name, const std::string& content) {
-        const std::string path = folder.filePath(name).toStdString();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    [[nodiscard]] std::vector<std::uint8_t> image() {
-        return encodeMarkerFile(work().header(), work().markers().records());
-    }
-    void run() { frame->commands().trigger(Command::LayDescription); }
+    void layDescription() { frame->commands().trigger(Command::LayDescription); }
 };
 
 // Deals with the first modal dialog of type Dialog that shows while owner lives; the flag
@@ -108,7 +82,7 @@ private slots:
     void theCommandAsksForTheFileWithAKsyFilterAndNeedsAnOpenWork() {
         Program p;
         QVERIFY(p.frame->commands().action(Command::LayDescription)->isEnabled());
-        p.run();
+        p.layDescription();
         QCOMPARE(p.ui.fileRequests().size(), std::size_t{1});
         const auto filters = parseFileFilter(p.ui.fileRequests()[0].filter);
         QCOMPARE(filters.front().patterns, std::vector<std::string>{"*.ksy"});
@@ -132,7 +106,7 @@ private slots:
             QVERIFY(dialog.isVisible());
             dialog.reject();
         });
-        p.run();
+        p.layDescription();
         QCOMPARE(prefilled, QStringLiteral("2A"));
         QCOMPARE(error, QString::fromUtf8(stringText(msg::OffsetPastEnd)));
         QVERIFY(p.ui.shown().empty());
@@ -141,39 +115,39 @@ private slots:
 
     void badFilesAreRefusedBeforeTheOffsetIsAsked() {
         Program p;
-        const auto before = p.image();
+        const auto before = p.markerFileImage();
         p.ui.chooseFile(p.file("huge.ksy", std::string(kMaxDescriptionBytes + 10, '#')));
         const auto asked = whenShown<KsyOffsetDialog>(
             p.frame.get(), [](KsyOffsetDialog& dialog) { dialog.reject(); });
-        p.run();
+        p.layDescription();
         QVERIFY(!*asked);
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::KsyTooLarge});
-        QCOMPARE(p.image(), before);
+        QCOMPARE(p.markerFileImage(), before);
         QVERIFY(!p.work().modified());
     }
 
     void aRefusedDescriptionShowsWhyAndChangesNothing() {
         Program p;
-        const auto before = p.image();
+        const auto before = p.markerFileImage();
         const std::string path = p.file("list.ksy", "[1, 2, 3]\n");
         p.ui.chooseFile(path);
         acceptOffset(p, QStringLiteral("0"));
-        p.run();
+        p.layDescription();
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::KsyRefused});
         const std::string& text = p.ui.shown()[0].text;
         QVERIFY(text.starts_with(path + "\n" + std::string(stringText(msg::KsyRefused)) + "\n"));
         QVERIFY(text.ends_with("Kaitai Struct の構造定義 (YAML のマップ) ではありません"));
-        QCOMPARE(p.image(), before);
+        QCOMPARE(p.markerFileImage(), before);
         QVERIFY(!p.work().modified());
     }
 
     // Needs the description reader itself, not only its refusals.
     void laidMarkersAreReportedAndOneUndoTakesThemAllBack() {
         Program p;
-        const auto before = p.image();
+        const auto before = p.markerFileImage();
         p.ui.chooseFile(p.file("pair.ksy", kPair));
         acceptOffset(p, QStringLiteral("7E"));
-        p.run();
+        p.layDescription();
         QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::KsyMarkersLaid});
         QVERIFY(p.ui.shown()[0].text.starts_with("1 個のマーカを配置しました\n1 項目は"));
         QCOMPARE(p.work().markers().count(), 2);
@@ -183,7 +157,7 @@ private slots:
 
         p.frame->updateCommands();
         p.frame->commands().trigger(Command::Undo);
-        QCOMPARE(p.image(), before);
+        QCOMPARE(p.markerFileImage(), before);
         QVERIFY(!p.work().modified());
     }
 
@@ -200,7 +174,7 @@ private slots:
                 QVERIFY(dialog.notesBox()->isReadOnly());
                 dialog.accept();
             });
-        p.run();
+        p.layDescription();
         QVERIFY(*reported);
         QVERIFY(notes.contains(QStringLiteral("instances: instances は読み取りません")));
         QCOMPARE(p.work().markers().count(), 3);
@@ -240,7 +214,7 @@ private slots:
                     allInView = dialog.notesBox()->horizontalScrollBar()->maximum() == 0;
                     dialog.accept();
                 });
-            p.run();
+            p.layDescription();
             QCOMPARE(p.ui.shownIds(), std::vector<int>{msg::KsyAskPastMismatch});
             const std::string& question = p.ui.shown()[0].text;
             QVERIFY(
@@ -264,7 +238,7 @@ private slots:
     void aLayingThatTakesLongShowsItsProgressAndCanBeStopped() {
         QFETCH(bool, bySignal);
         Program p;
-        const auto before = p.image();
+        const auto before = p.markerFileImage();
         // Each element evaluates an expression of some 4,000 bytes: seconds of work in all.
         std::string slow = "(";
         for (int i = 0; i < 1990; ++i)
@@ -293,13 +267,13 @@ private slots:
             p.frame.get(), [](KsyReportDialog& dialog) { dialog.reject(); });
         QElapsedTimer timer;
         timer.start();
-        p.run();
+        p.layDescription();
         clearTerminationRequest();
         QVERIFY(stopped);
         QVERIFY(!*reported);
         QVERIFY(timer.elapsed() < 2500);
         QVERIFY(p.ui.shown().empty());
-        QCOMPARE(p.image(), before);
+        QCOMPARE(p.markerFileImage(), before);
         QVERIFY(!p.work().modified());
     }
 };
