@@ -1,6 +1,5 @@
 #include "app/byzelapp.h"
 #include "core/markers/markernudge.h"
-#include "core/settings/memorysettings.h"
 #include "core/text/messages.h"
 #include "core/viewmodel/command.h"
 #include "handlerwatch.h"
@@ -13,7 +12,7 @@
 #include "markers/markerlistmodel.h"
 #include "markers/markerpropertiesdialog.h"
 #include "markers/movemarkersdialog.h"
-#include "scriptedui.h"
+#include "programrig.h"
 #include "tools/occurrencesdialog.h"
 #include "view/dumpview.h"
 
@@ -27,13 +26,11 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
-#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -43,41 +40,14 @@ namespace {
 
 constexpr Offset kDumpSize = 0x100;
 
-// A program on an unnamed work over a dump file of kDumpSize bytes, with scripted answers and
-// a record of the repaints the dialogs ask for.
-struct Program {
-    MemorySettingsStore settings;
-    testing::ScriptedUi ui;
-    QTemporaryDir folder;
-    std::unique_ptr<ByzelApp> app;
-    std::unique_ptr<MainWindow> frame;
-    std::vector<RepaintRegion> repaints;
-
-    Program() {
-        app = std::make_unique<ByzelApp>(settings, ui, folder.path());
-        app->work().setMarkerFilePath(std::string(kUnnamedMarkerFile));
-        const std::string path = folder.filePath("dump.bin").toStdString();
-        std::ofstream out(path, std::ios::binary);
-        for (int i = 0; i < kDumpSize; ++i)
-            out.put(char(i));
-        out.close();
-        if (!app->workflow().openAsNewWork(path))
-            qWarning("dump file not opened");
-    }
-    MarkerTable& markers() { return app->work().markers(); }
+// A program on an unnamed work over a dump file of kDumpSize bytes, its window not yet shown.
+struct Program : testing::ProgramRig {
+    Program()
+        : ProgramRig(testing::ProgramStart().dump(testing::countingBytes(kDumpSize)).noWindow()) {}
     void addMarkers(std::initializer_list<std::pair<Offset, Offset>> ranges,
                     ColorRef color = 0x0000FF) {
         for (auto [s, e] : ranges)
             markers().append(s, e, color);
-    }
-    MarkerEditing editing() {
-        return {app->work(), ui, [this](RepaintRegion r) { repaints.push_back(r); }};
-    }
-    MainWindow& showFrame() {
-        frame = std::make_unique<MainWindow>(*app);
-        frame->resize(900, 600);
-        frame->show();
-        return *frame;
     }
     MarkerCommands& commands() { return frame->markerCommands(); }
     [[nodiscard]] bool modified() const { return app->work().modified(); }
@@ -103,12 +73,6 @@ template <typename Id> QAction* actionOf(const QMenu* menu, Id id) {
             return a;
     }
     return nullptr;
-}
-
-// The centre of a byte's hexadecimal cell in the view.
-QPoint cellCentre(const DumpView& view, Offset b) {
-    const PixelRect cell = view.byteCellRect(b);
-    return {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
 }
 
 // How a context menu's item is chosen: by its key, or by clicking it.
@@ -446,7 +410,7 @@ private slots:
         QVERIFY(note->isHidden());
 
         // Shown at the top, it is named in the status bar: the list ends before it.
-        MainWindow& frame = p.showFrame();
+        MainWindow& frame = p.show();
         QSignalSpy noticed(frame.view(), &DumpView::noticed);
         frame.view()->scrollToMarker(2);
         QCOMPARE(frame.statusBar()->currentMessage(),
@@ -644,7 +608,7 @@ private slots:
     void contextMenusHaveTheirItemsAndGreyWhatCannotRun() {
         Program p;
         p.addMarkers({{0, 3}});
-        p.showFrame();
+        p.show();
         QGuiApplication::clipboard()->clear();
         std::unique_ptr<QMenu> view(p.commands().buildMenu("VIEW", -1, {}));
         QCOMPARE(itemTexts(view.get()),
@@ -693,7 +657,7 @@ private slots:
         Program p;
         p.addMarkers({{0, 1}, {4, 5}}, 0x0000FF);
         p.addMarkers({{8, 9}}, 0x00FF00);
-        p.showFrame();
+        p.show();
         // The same colour picked again asks nothing.
         p.ui.chooseColorAnswer(0x0000FF);
         p.commands().run(MarkerMenuCommand::RecolorAll, 1, {});
@@ -716,7 +680,7 @@ private slots:
     void clearingAMarkerRenumbersTheRest() {
         Program p;
         p.addMarkers({{0, 1}, {4, 5}, {8, 9}});
-        p.showFrame();
+        p.show();
         p.ui.answer(No);
         p.commands().run(MarkerMenuCommand::ClearMarker, 0, {});
         QCOMPARE(p.markers().count(), 3);
@@ -733,7 +697,7 @@ private slots:
         Program p;
         p.addMarkers({{0, 1}, {4, 5}, {8, 9}});
         QVERIFY(p.markers().setRemark(0, "\x82\xA0 first"));
-        p.showFrame();
+        p.show();
         p.commands().run(MarkerMenuCommand::CopyRemark, 0, {});
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("あ first"));
         // Onto an empty remark: no question.
@@ -764,7 +728,7 @@ private slots:
     void frameAndViewOpenTheMarkerDialogsAndMenus() {
         Program p;
         p.addMarkers({{0, 3}});
-        p.showFrame();
+        p.show();
         p.frame->updateCommands();
         QString opened;
         auto closeNextDialog = [&] {
@@ -802,7 +766,7 @@ private slots:
     void menuCommandsWithLongWorkLeaveTheirMenuWhole() {
         Program p;
         p.addMarkers({{0x10, 0x13}, {0x20, 0x21}});
-        p.showFrame();
+        p.show();
         DumpView& view = *p.frame->view();
         p.app->view().referencePoint = 0;
         int countersOpened = 0;
@@ -846,8 +810,7 @@ private slots:
                             p.folder.filePath(QString("part%1.bin").arg(++files)).toStdString())
                         .answer(No);
                 const int counted = countersOpened;
-                QTest::mouseClick(view.viewport(), Qt::RightButton, {},
-                                  cellCentre(view, c.clicked));
+                QTest::mouseClick(view.viewport(), Qt::RightButton, {}, p.cellCentre(c.clicked));
                 chooseFromMenu(choice, c.path);
                 if (c.tells)
                     QTRY_VERIFY2(p.ui.wasShown(c.tells), what);
@@ -866,7 +829,7 @@ private slots:
 
     void referencePointCommandNeedsAByte() {
         Program p;
-        p.showFrame();
+        p.show();
         p.app->view().referencePoint = 0;
         const PixelRect cell = p.frame->view()->byteCellRect(0x12);
         p.commands().run(MarkerMenuCommand::SetReferencePoint, -1,
