@@ -1,11 +1,10 @@
 #include "app/byzelapp.h"
 #include "core/markerfile/markerfile.h"
-#include "core/settings/memorysettings.h"
 #include "core/viewmodel/command.h"
 #include "mainwindow/commandtable.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/overviewcommands.h"
-#include "scriptedui.h"
+#include "programrig.h"
 #include "tools/bytehistogram.h"
 #include "tools/documentinfodialog.h"
 #include "tools/occurrencesdialog.h"
@@ -17,31 +16,19 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <fstream>
 #include <random>
 
 using namespace byzel;
 
 namespace {
 
-struct Program {
-    MemorySettingsStore settings;
-    testing::ScriptedUi ui;
-    QTemporaryDir folder;
-    ByzelApp app{settings, ui, folder.path()};
-
-    Program() { app.work().setMarkerFilePath(std::string(kUnnamedMarkerFile)); }
-    std::string file(const char* name, const std::string& bytes) {
-        const std::string path = folder.filePath(name).toStdString();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    bool open(const std::string& bytes) {
-        return app.workflow().openAsNewWork(file("dump.bin", bytes));
-    }
+// The program on an unnamed work, without its main window: a test makes the windows it needs.
+struct Program : testing::ProgramRig {
+    Program() : ProgramRig(testing::ProgramStart().noWindow()) {}
+    // The application itself, as these tests hand it on.
+    ByzelApp& app = *ProgramRig::app;
 };
 
 std::string randomBytes(std::size_t n) {
