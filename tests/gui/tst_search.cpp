@@ -1,13 +1,12 @@
 #include "app/byzelapp.h"
 #include "app/progressrunner.h"
 #include "core/search/hexboxrow.h"
-#include "core/settings/memorysettings.h"
 #include "core/settings/settings.h"
 #include "core/viewmodel/command.h"
 #include "mainwindow/commandtable.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/statusbar.h"
-#include "scriptedui.h"
+#include "programrig.h"
 #include "search/binaryeditordialog.h"
 #include "search/hexbox.h"
 #include "search/searchreplacedialog.h"
@@ -23,11 +22,9 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <fstream>
-#include <memory>
 
 using namespace byzel;
 
@@ -35,32 +32,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The main window on a dump file, settings in memory and scripted answers.
-struct Program {
-    MemorySettingsStore settings;
-    testing::ScriptedUi ui;
-    QTemporaryDir folder;
-    std::unique_ptr<ByzelApp> app;
-    std::unique_ptr<MainWindow> frame;
-    std::string path;
-
-    explicit Program(const Bytes& bytes) {
-        app = std::make_unique<ByzelApp>(settings, ui, folder.path());
-        app->work().setMarkerFilePath(std::string(kUnnamedMarkerFile));
-        frame = std::make_unique<MainWindow>(*app);
-        frame->resize(900, 600);
-        frame->show();
-        if (!QTest::qWaitForWindowExposed(frame.get()))
-            qWarning("main window not exposed");
-        path = folder.filePath("dump.bin").toStdString();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        if (!app->workflow().openAsNewWork(path))
-            qWarning("dump file not opened");
-    }
+// The main window on a dump file of these bytes.
+struct Program : testing::ProgramRig {
+    explicit Program(const Bytes& bytes)
+        : ProgramRig(testing::ProgramStart().dump(std::string(bytes.begin(), bytes.end()))) {}
     Bytes onDisk() const {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(dumpPath, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 };
