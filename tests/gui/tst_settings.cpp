@@ -5,6 +5,7 @@
 #include "core/viewmodel/command.h"
 #include "mainwindow/commandtable.h"
 #include "mainwindow/mainwindow.h"
+#include "programrig.h"
 #include "scriptedui.h"
 #include "settings/aboutdialog.h"
 #include "settings/manualwindow.h"
@@ -22,36 +23,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <fstream>
 #include <functional>
-#include <memory>
 
 using namespace byzel;
 
 namespace {
 
-// A program with its main window on an open dump file, settings in memory, scripted answers.
-struct Program {
-    MemorySettingsStore settings;
-    testing::ScriptedUi ui;
-    QTemporaryDir folder;
-    std::unique_ptr<ByzelApp> app;
-    std::unique_ptr<MainWindow> frame;
-
-    Program() {
-        app = std::make_unique<ByzelApp>(settings, ui, folder.path());
-        frame = std::make_unique<MainWindow>(*app);
-        frame->resize(900, 600);
-        frame->show();
-        const std::string path = folder.filePath("dump.bin").toStdString();
-        std::ofstream(path, std::ios::binary) << std::string(0x1000, 'x');
-        if (!app->workflow().openAsNewWork(path))
-            qWarning("dump file not opened");
-        frame->updateCommands();
-    }
+// A program with its main window on an open dump file.
+struct Program : testing::ProgramRig {
+    Program() : ProgramRig(testing::ProgramStart().dump(std::string(0x1000, 'x'))) {}
     // Runs a command whose modal window act handles; the window is closed afterwards if act
     // left it open. Returns whether a modal window was seen.
     bool runWithModal(Command id, const std::function<void(QWidget*)>& act) {
