@@ -8,6 +8,7 @@
 #include "mainwindow/commandtable.h"
 #include "mainwindow/mainwindow.h"
 #include "memorysource.h"
+#include "programrig.h"
 #include "scriptedui.h"
 #include "tools/crcreportcommand.h"
 #include "tools/documentinfodialog.h"
@@ -26,12 +27,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
 #include <cstring>
-#include <fstream>
 #include <thread>
 
 using namespace byzel;
@@ -75,21 +74,11 @@ void stopWhenTheProgressDialogShows(bool& pressed) {
     poll->start(20);
 }
 
-struct Program {
-    MemorySettingsStore settings;
-    testing::ScriptedUi ui;
-    QTemporaryDir folder;
-    ByzelApp app{settings, ui, folder.path()};
-
-    Program() { app.work().setMarkerFilePath(std::string(kUnnamedMarkerFile)); }
-    std::string file(const char* name, const std::string& bytes) {
-        const std::string path = folder.filePath(name).toStdString();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    void open(const std::string& bytes) {
-        QVERIFY(app.workflow().openAsNewWork(file("dump.bin", bytes)));
-    }
+// The program on an unnamed work, without its main window: a test makes the windows it needs.
+struct Program : testing::ProgramRig {
+    Program() : ProgramRig(testing::ProgramStart().noWindow()) {}
+    // The application itself, as these tests hand it on.
+    ByzelApp& app = *ProgramRig::app;
 };
 
 QStringList row(const QTableWidget& list, int r) {
@@ -271,7 +260,7 @@ private slots:
 
     void crcReportRunsFromTheReferencePointToTheClickedByte() {
         Program p;
-        p.open("..........123456789");
+        QVERIFY(p.open("..........123456789"));
         p.app.view().referencePoint = 10;
         reportCrc(p.app, 18, nullptr);
         reportCrc(p.app, 9, nullptr);
@@ -286,7 +275,7 @@ private slots:
         std::string bytes(0x40, '\0');
         for (int i = 0; i < 0x40; ++i)
             bytes[i] = char(i);
-        p.open(bytes);
+        QVERIFY(p.open(bytes));
         p.app.work().markers().append(0x10, 0x13, 0);
         p.app.work().markers().append(0x20, 0x21, 0);
         FolderRecorder recorder;
@@ -331,7 +320,7 @@ private slots:
 
     void documentInfoShowsTheFilesAndQuotesMarkers() {
         Program p;
-        p.open(std::string(1048576, 'x'));
+        QVERIFY(p.open(std::string(1048576, 'x')));
         HeaderBlock header;
         MarkerTable table;
         table.append(30, 31, 0);
@@ -367,7 +356,7 @@ private slots:
 
     void titleAndDocumentInfoFollowTheWork() {
         Program p;
-        p.open("abcdefgh");
+        QVERIFY(p.open("abcdefgh"));
         const std::string saved = p.folder.filePath("work.mkg").toStdString();
         p.app.work().markers().append(1, 2, 0);
         QVERIFY(writeMarkerFile(saved, p.app.work().header(), p.app.work().markers(), false, p.ui));
@@ -401,7 +390,7 @@ private slots:
 
     void everyDialogHereGivesEachButtonItsOwnAltKey() {
         Program p;
-        p.open("abc");
+        QVERIFY(p.open("abc"));
         DocumentInfoDialog info(p.app);
         testing::MemorySource source(std::string_view("abc"));
         OccurrencesDialog counter(source, p.settings, p.ui);
@@ -429,7 +418,7 @@ private slots:
         MainWindow frame(p.app);
         frame.updateCommands();
         QVERIFY(!frame.commands().action(Command::DocumentInfo)->isEnabled());
-        p.open("abc");
+        QVERIFY(p.open("abc"));
         frame.updateCommands();
         QVERIFY(frame.commands().action(Command::DocumentInfo)->isEnabled());
         QString shown;
