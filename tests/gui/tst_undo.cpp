@@ -1,26 +1,24 @@
 #include "app/byzelapp.h"
-#include "core/markerfile/markerfile.h"
-#include "core/settings/memorysettings.h"
 #include "core/viewmodel/command.h"
 #include "mainwindow/commandtable.h"
 #include "mainwindow/mainwindow.h"
 #include "markers/bulkremarksdialog.h"
 #include "markers/markercommands.h"
 #include "markers/markerpropertiesdialog.h"
-#include "scriptedui.h"
+#include "programrig.h"
 #include "view/dumpview.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QtTest>
 
-#include <fstream>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace byzel;
 
@@ -29,47 +27,23 @@ namespace {
 constexpr int kDumpSize = 0x10000;
 
 // The program's frame on an unnamed work over a dump file of kDumpSize bytes.
-struct Program {
-    MemorySettingsStore settings;
-    testing::ScriptedUi ui;
-    QTemporaryDir folder;
-    std::unique_ptr<ByzelApp> app;
-    std::unique_ptr<MainWindow> frame;
-
-    Program() {
-        settings.writeInt(section::Settings, "FontSize", 11);
-        app = std::make_unique<ByzelApp>(settings, ui, folder.path());
-        app->work().setMarkerFilePath(std::string(kUnnamedMarkerFile));
-        const std::string path = folder.filePath("dump.bin").toStdString();
-        std::ofstream(path, std::ios::binary) << std::string(kDumpSize, 'A');
-        if (!app->workflow().openAsNewWork(path))
-            qWarning("dump file not opened");
-        frame = std::make_unique<MainWindow>(*app);
-        frame->resize(1000, 700);
-        frame->show();
+struct Program : testing::ProgramRig {
+    Program()
+        : ProgramRig(testing::ProgramStart()
+                         .dump(std::string(kDumpSize, 'A'))
+                         .fontSize(11)
+                         .noWindow()
+                         .windowSize(1000, 700)) {
+        show();
         if (!QTest::qWaitForWindowActive(frame.get()))
             qWarning("main window not active");
     }
-    Work& work() { return app->work(); }
-    DumpView& view() { return *frame->view(); }
     // Markers as a marker file just opened holds them: nothing to undo yet.
     void loadMarkers(int count, Offset spacing = 16) {
+        std::vector<std::pair<Offset, Offset>> ranges;
         for (int i = 0; i < count; ++i)
-            work().markers().append(i * spacing, i * spacing + 3, 0xB0B0FF);
-        work().startHistory();
-        frame->updateCommands();
-    }
-    [[nodiscard]] std::vector<std::uint8_t> image() {
-        return encodeMarkerFile(work().header(), work().markers().records());
-    }
-    // A key as the user presses it, once the events before it were handled.
-    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
-        QCoreApplication::processEvents();
-        QTest::keyClick(frame.get(), k, modifiers);
-    }
-    QPoint cellOf(Offset b) {
-        const PixelRect cell = view().byteCellRect(b);
-        return {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+            ranges.emplace_back(i * spacing, i * spacing + 3);
+        ProgramRig::loadMarkers(ranges, 0xB0B0FF);
     }
     QToolButton* quickAccessButton(Command id) {
         for (auto* button : frame->findChildren<QToolButton*>())
@@ -91,41 +65,41 @@ private slots:
         Program p;
         p.frame->commands().trigger(Command::PenRed);
         QWidget* viewport = p.view().viewport();
-        QTest::mousePress(viewport, Qt::LeftButton, {}, p.cellOf(0x12));
-        QTest::mouseMove(viewport, p.cellOf(0x25));
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, p.cellOf(0x25));
+        QTest::mousePress(viewport, Qt::LeftButton, {}, p.cellCentre(0x12));
+        QTest::mouseMove(viewport, p.cellCentre(0x25));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, p.cellCentre(0x25));
         QCOMPARE(p.work().markers().count(), 1);
-        const auto laid = p.image();
+        const auto laid = p.markerFileImage();
         QVERIFY(p.work().modified());
 
         p.key(Qt::Key_Z);
         QVERIFY(p.work().markers().empty());
         QVERIFY(!p.work().modified());
         p.key(Qt::Key_Y);
-        QCOMPARE(p.image(), laid);
+        QCOMPARE(p.markerFileImage(), laid);
         p.key(Qt::Key_Z);
         p.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(p.image(), laid);
+        QCOMPARE(p.markerFileImage(), laid);
 
         // Mid-drag the table holds the half-laid marker: the keys leave it alone.
-        QTest::mousePress(viewport, Qt::LeftButton, {}, p.cellOf(0x40));
+        QTest::mousePress(viewport, Qt::LeftButton, {}, p.cellCentre(0x40));
         p.key(Qt::Key_Z);
         QCOMPARE(p.work().markers().count(), 2);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, p.cellOf(0x44));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, p.cellCentre(0x44));
         QCOMPARE(p.work().markers().count(), 2);
         p.key(Qt::Key_Z);
-        QCOMPARE(p.image(), laid);
+        QCOMPARE(p.markerFileImage(), laid);
     }
 
     void ctrlZAfterClearAllBringsEveryMarkerBackAndShowsTheFirst() {
         Program p;
         p.loadMarkers(300, 0x100);
-        const auto before = p.image();
+        const auto before = p.markerFileImage();
         p.frame->commands().trigger(Command::ClearAllMarkers);
         QVERIFY(p.work().markers().empty());
         p.view().scrollToRow(0x800);
         p.key(Qt::Key_Z);
-        QCOMPARE(p.image(), before);
+        QCOMPARE(p.markerFileImage(), before);
         // Scrolled back to the first marker.
         QCOMPARE(p.app->view().topRow, 0);
         QVERIFY(!p.work().modified());
@@ -145,7 +119,7 @@ private slots:
     void ctrlZAfterABulkSaveRestoresEveryRemark() {
         Program p;
         p.loadMarkers(3);
-        const auto before = p.image();
+        const auto before = p.markerFileImage();
         MarkerEditing editing{p.work(), p.ui, {}};
         BulkRemarksDialog editor(editing);
         editor.editor()->setPlainText("[0001]one\n[0002]two\n[0003]three\n");
@@ -155,7 +129,7 @@ private slots:
         QCOMPARE(p.frame->commands().action(Command::Undo)->text(),
                  QString("元に戻す: 説明文の一括編集"));
         p.key(Qt::Key_Z);
-        QCOMPARE(p.image(), before);
+        QCOMPARE(p.markerFileImage(), before);
     }
 
     void typingARemarkIsOneStepPerVisitOfThePropertyDialog() {
