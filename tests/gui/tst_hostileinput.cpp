@@ -4,7 +4,6 @@
 #include "core/markerfile/markerfile.h"
 #include "core/markers/markernudge.h"
 #include "core/markers/remarktext.h"
-#include "core/settings/memorysettings.h"
 #include "core/tools/markerfiles.h"
 #include "core/viewmodel/command.h"
 #include "core/workflow/workfiles.h"
@@ -17,7 +16,7 @@
 #include "markers/movemarkersdialog.h"
 #include "print/printdialog.h"
 #include "print/printjob.h"
-#include "scriptedui.h"
+#include "programrig.h"
 #include "tempfolder.h"
 #include "tools/documentinfodialog.h"
 #include "view/dumpview.h"
@@ -38,7 +37,6 @@
 
 #include <cstring>
 #include <limits>
-#include <memory>
 
 using namespace byzel;
 
@@ -72,26 +70,17 @@ MarkerRecord record(Offset start, Offset end, const QString& remark = {}, ColorR
 }
 
 // The program over a dump file whose path is hostile too, loaded from a marker file the way a
-// user opens one.
-struct Program {
-    testing::TempFolder folder;
-    testing::ScriptedUi ui;
-    MemorySettingsStore settings;
-    std::unique_ptr<ByzelApp> app;
-    std::unique_ptr<MainWindow> frame;
-    std::string dumpPath;
+// user opens one; its window not yet shown.
+struct Program : testing::ProgramRig {
     std::string markerPath;
 
     Program(const std::string& folderName, std::size_t dumpSize,
-            const std::vector<MarkerRecord>& records) {
-        app = std::make_unique<ByzelApp>(settings, ui, QString::fromStdString(folder.path()));
-        const std::string place = folder.path(folderName);
-        std::filesystem::create_directories(place);
-        std::vector<std::uint8_t> bytes(dumpSize);
-        for (std::size_t i = 0; i < dumpSize; ++i)
-            bytes[i] = static_cast<std::uint8_t>(i * 13);
-        dumpPath = testing::TempFolder::writeFile(place + "/dump <b>1<b>.bin", bytes);
-        markerPath = place + "/<i>work<i> 'q\".mkg";
+            const std::vector<MarkerRecord>& records)
+        : ProgramRig(testing::ProgramStart().noWindow().windowSize(1200, 700)) {
+        const QString place = QString::fromStdString(folderName);
+        std::filesystem::create_directories(folder.filePath(place).toStdString());
+        dumpPath = file(place + "/dump <b>1<b>.bin", testing::countingBytes(dumpSize, 13));
+        markerPath = folder.filePath(place + "/<i>work<i> 'q\".mkg").toStdString();
         HeaderBlock header;
         if (!header.setDumpPath(dumpPath))
             qFatal("path too long");
@@ -101,15 +90,6 @@ struct Program {
         testing::TempFolder::writeFile(markerPath, image);
         if (!app->workflow().loadMarkerFile(markerPath))
             qWarning("marker file not loaded");
-    }
-    MarkerEditing editing() {
-        return {app->work(), ui, [](RepaintRegion) {}};
-    }
-    MainWindow& showFrame() {
-        frame = std::make_unique<MainWindow>(*app);
-        frame->resize(1200, 700);
-        frame->show();
-        return *frame;
     }
     // Pages through the whole listing the way the scroll bar does, painting each stop.
     void paintEveryStop(int stops) {
@@ -133,7 +113,7 @@ struct Program {
         (void)dialog.grab();
     }
     std::string printed(int pages, bool linkLines = true) {
-        const std::string pdf = folder.path("print.pdf");
+        const std::string pdf = folder.filePath("print.pdf").toStdString();
         const QFont font = createListingFont(settings, 8);
         // Small and with narrow margins: the remarks print whole, not cut short.
         const PrintResult result = printToPdf(pdf, pdfPageLayout(9, 1), {10, 15, 3, 3}, font, 8,
@@ -200,7 +180,7 @@ private slots:
 
         p.app->recentFiles().add(p.markerPath);
 
-        MainWindow& frame = p.showFrame();
+        MainWindow& frame = p.show();
         QCOMPARE(frame.windowTitle(), QStringLiteral("<i>work<i> 'q\""));
         p.paintEveryStop(1);
         const QAction* recent = frame.commands().action(Command::RecentFileFirst);
@@ -259,7 +239,7 @@ private slots:
         for (const QString& remark : kMarkupRemarks)
             QVERIFY2(printed.contains(remark), qPrintable(printed));
 
-        const std::string exported = p.folder.path("list <b>.txt");
+        const std::string exported = p.folder.filePath("list <b>.txt").toStdString();
         QVERIFY(p.exportList(exported));
         const auto text = testing::TempFolder::read(exported);
         QVERIFY(std::search(text.begin(), text.end(), std::begin("<b>x</b>"),
@@ -322,7 +302,7 @@ private slots:
         QVERIFY2(p.ui.shown().empty(), p.ui.shown().empty() ? "" : p.ui.shown()[0].text.c_str());
         QCOMPARE(p.app->work().markers().count(), static_cast<int>(records.size()));
 
-        MainWindow& frame = p.showFrame();
+        MainWindow& frame = p.show();
         p.paintEveryStop(4);
         for (auto row : {Offset(0), Offset(8), Offset(15)}) {
             frame.view()->scrollToRow(row);
@@ -375,13 +355,13 @@ private slots:
         p.showPrintDialog();
         QVERIFY(!p.printed(2).empty());
         QVERIFY(!p.printed(2, false).empty());
-        QVERIFY(p.exportList(p.folder.path("list.txt")));
-        QVERIFY(p.exportList(p.folder.path("dump only.txt"), true));
+        QVERIFY(p.exportList(p.folder.filePath("list.txt").toStdString()));
+        QVERIFY(p.exportList(p.folder.filePath("dump only.txt").toStdString(), true));
         // Files from markers take the bytes the file has under each range: none before it or
         // past it, never more than the file holds.
         std::vector<int> all(records.size());
         std::iota(all.begin(), all.end(), 0);
-        const std::string out = p.folder.path("bytes.bin");
+        const std::string out = p.folder.filePath("bytes.bin").toStdString();
         p.ui.chooseFile(out);
         QVERIFY(writeMarkersToFile(p.app->work().dump(), p.app->work().markers(), all,
                                    workFilesKept(p.app->work()), p.ui,
@@ -389,7 +369,7 @@ private slots:
         QVERIFY(std::filesystem::file_size(out) <= 4 * 0x100u);
 
         // The work saves back what it read, byte for byte, apart from the sorting.
-        const std::string again = p.folder.path("again.mkg");
+        const std::string again = p.folder.filePath("again.mkg").toStdString();
         QVERIFY(
             writeMarkerFile(again, p.app->work().header(), p.app->work().markers(), false, p.ui));
         const auto reread = readMarkerFile(again, p.ui);
@@ -406,7 +386,7 @@ private slots:
         Program p("five thousand", 4 * MarkerTable::kCapacity, records);
         QCOMPARE(p.app->work().markers().count(), MarkerTable::kCapacity);
 
-        MainWindow& frame = p.showFrame();
+        MainWindow& frame = p.show();
         p.paintEveryStop(20);
         frame.view()->scrollToMarker(MarkerTable::kCapacity - 1);
         (void)frame.view()->viewport()->grab();
@@ -457,7 +437,7 @@ private slots:
             const QByteArray what = QByteArray::number(qulonglong(size)) + " bytes";
             Program p("tiny", size, {record(0, 0, QStringLiteral("first"))});
             QVERIFY2(p.app->work().dump().isOpen(), what);
-            MainWindow& frame = p.showFrame();
+            MainWindow& frame = p.show();
             p.paintEveryStop(2);
             frame.view()->scrollToMarker(0);
             MarkerListDialog list(p.editing(), frame.markerTools());
@@ -470,7 +450,7 @@ private slots:
             info.show();
             p.showPrintDialog();
             QVERIFY2(!p.printed(1).empty(), what);
-            QVERIFY2(p.exportList(p.folder.path("list.txt")), what);
+            QVERIFY2(p.exportList(p.folder.filePath("list.txt").toStdString()), what);
         }
     }
 };
