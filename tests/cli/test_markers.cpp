@@ -1,5 +1,4 @@
 #include "cli/markerjson.h"
-
 #include "clirun.h"
 #include "core/markerfile/markerfile.h"
 #include "markerrecords.h"
@@ -8,18 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 namespace byzel::cli {
 namespace {
 
-using byzel::testing::TempFolder;
-
 using byzel::testing::CliRun;
 using byzel::testing::imageOf;
 using byzel::testing::marker;
 using byzel::testing::runCli;
+using byzel::testing::TempFolder;
 
 // A marker file with everything a careless writer might leave in it.
 MarkerFileContents oddContents() {
