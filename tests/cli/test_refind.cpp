@@ -208,20 +208,8 @@ TEST(CliRefind, AChunkPutInAfterTheFormatMovesOnlyWhatFollowsIt) {
     TempFolder dir;
     const auto wav = byzel::testing::pcmWav(byzel::testing::toneSamples(4000), 2, 22050);
     dir.write("data.bin", wav);
-    const std::string work = writeWork(dir, {{0, 3},
-                                             {4, 7},
-                                             {8, 11},
-                                             {12, 15},
-                                             {16, 19},
-                                             {20, 21},
-                                             {22, 23},
-                                             {24, 27},
-                                             {28, 31},
-                                             {32, 33},
-                                             {34, 35},
-                                             {36, 39},
-                                             {40, 43},
-                                             {44, 8043}});
+    const auto fields = byzel::testing::pcmWavFields(8000);
+    const std::string work = writeWork(dir, {fields.begin(), fields.end()});
     const std::string file = dir.write("fact.wav", byzel::testing::withFactChunk(wav, 2000));
     const CliRun run = runCli(dir, "refind " + work + " " + file);
     ASSERT_EQ(run.status, 0) << run.err;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace byzel::testing {
@@ -54,6 +55,14 @@ inline std::vector<std::uint8_t> pcmWav(const std::vector<std::int16_t>& samples
     for (const std::int16_t s : samples)
         appendLe(wav, static_cast<std::uint16_t>(s), 2);
     return wav;
+}
+
+// The first and last offset of each field of such a file: "RIFF", its size, "WAVE", "fmt ", its
+// size, format tag, channels, rate, byte rate, block align, bits, "data", its size, and the
+// samples, sampleBytes of them.
+inline std::vector<std::pair<long long, long long>> pcmWavFields(long long sampleBytes) {
+    return {{0, 3},   {4, 7},   {8, 11},  {12, 15}, {16, 19}, {20, 21}, {22, 23},
+            {24, 27}, {28, 31}, {32, 33}, {34, 35}, {36, 39}, {40, 43}, {44, 43 + sampleBytes}};
 }
 
 // The same file with the 12-byte "fact" chunk (the number of frames) after "fmt ", as some

@@ -18,6 +18,7 @@ using testing::inserted;
 using testing::markerAt;
 using testing::MemorySource;
 using testing::pcmWav;
+using testing::pcmWavFields;
 using testing::randomBytes;
 using testing::toneSamples;
 using testing::withFactChunk;
@@ -148,23 +149,8 @@ TEST(Refind, AFileThatSharesNothingFindsNothingAndChangesNothing) {
 
 TEST(Refind, AChunkPutInAfterTheFormatLeavesTheHeaderFieldsAtTheirOldPlace) {
     const auto wav = pcmWav(toneSamples(2000), 2, 44100);
-    // RIFF, its size, WAVE, "fmt ", its size, format tag, channels, rate, byte rate, block
-    // align, bits, "data", its size, the samples.
     std::vector<MarkerRecord> fields;
-    for (const auto& [start, end] : {std::pair{0, 3},
-                                     {4, 7},
-                                     {8, 11},
-                                     {12, 15},
-                                     {16, 19},
-                                     {20, 21},
-                                     {22, 23},
-                                     {24, 27},
-                                     {28, 31},
-                                     {32, 33},
-                                     {34, 35},
-                                     {36, 39},
-                                     {40, 43},
-                                     {44, 4043}})
+    for (const auto& [start, end] : pcmWavFields(4000))
         fields.push_back(markerAt(start, end));
     const Work work(wav, fields);
     // The format tag's neighbourhood changed on both sides: the RIFF size before it, the new
